@@ -1,0 +1,24 @@
+// Display set-up: taking the screen, the composition and bitmap surfaces, and
+// their reload after a display loss.
+#pragma once
+
+#include <string>
+
+#include "platform/surface.h"
+
+namespace rw {
+
+struct Game;
+
+struct Display {
+    Surface* surfPrimary = nullptr;  // owned by the platform
+    Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
+    Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
+};
+
+// Takes the screen and creates every surface, or shows a message and ends.
+void initdd(Game& g);
+// (Re)loads the eight bitmaps; first shows loading progress. Ends with drawlevel(True).
+void initsurfaces(Game& g, bool first);
+
+}  // namespace rw

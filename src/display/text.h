@@ -1,0 +1,19 @@
+// Text in the bitmap font: five fonts of 224 glyphs, stretched to any square size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace rw {
+
+struct Game;
+
+void DrawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y,
+              const std::string& text, int16_t size, bool user);
+
+// "00000"-style formatting: at least five digits, a minus sign before them.
+std::string fmt00000(int32_t v);
+
+}  // namespace rw

@@ -1,0 +1,15 @@
+// Start-up, the level loop and shut-down (Form_Load), and the key-press handler.
+#pragma once
+
+#include <cstdint>
+
+namespace rw {
+
+struct Game;
+
+[[noreturn]] void Form_Load(Game& g);
+void Form_KeyPress(Game& g, int16_t key);
+// One pass of the level loop up to the menu: load levelNr, draw its picture.
+void preparelevel(Game& g);
+
+}  // namespace rw

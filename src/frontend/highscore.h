@@ -1,0 +1,11 @@
+// The highscore screen after a won level: placement, name entry, save.
+#pragma once
+
+namespace rw {
+
+struct Game;
+class SafeNr;
+
+void highscores(Game& g, const SafeNr& pkt);
+
+}  // namespace rw

@@ -1,0 +1,13 @@
+// The Game object's construction: the parts start in their documented states,
+// and typed characters reach the key-press handler.
+#include "game.h"
+
+#include "frontend/frontend.h"
+
+namespace rw {
+
+Game::Game(Platform& platform) : plat(platform), music(platform) {
+    platform.onKeyPress = [this](int16_t key) { Form_KeyPress(*this, key); };
+}
+
+}  // namespace rw

@@ -1,0 +1,47 @@
+// The Game object: all state of the running game, one part per subsystem, and
+// the platform it runs on. Every procedure takes it as its first argument.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "game/roundstate.h"
+#include "levels/hiscore.h"
+#include "levels/level.h"
+#include "platform/platform.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+
+namespace rw {
+
+// Front-end state: the level list, the selection and the menu.
+struct Frontend {
+    std::vector<std::string> levelTexts = std::vector<std::string>(1001);
+    int16_t levelCount = 0;
+    int16_t levelNr = 1;
+    std::string appPath;
+    bool quitRequested = false;
+    uint8_t menuFont = 0;
+    int16_t slideOffset = 0;
+    int16_t slideStep = 0;
+    int16_t lastKey = 0;
+    uint32_t nextMenuFrame = 0;  // the menu's 60 Hz pacing
+};
+
+struct Game {
+    explicit Game(Platform& platform);
+    Platform& plat;
+    Level lvl;          // levels/level.cpp
+    Hiscore hiscore;    // levels/hiscore.cpp
+    Display disp;       // display/display.cpp
+    RoundState round;   // game/round.cpp, game/person.cpp, display/mapdraw.cpp
+    Sound snd;          // sound/sound.cpp
+    BgMusic music;      // sound/music.cpp
+    Frontend front;     // frontend/
+};
+
+}  // namespace rw

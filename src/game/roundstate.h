@@ -1,0 +1,40 @@
+// Round-wide state shared by the round loop, the persons and the map drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "levels/safenr.h"
+
+namespace rw {
+
+struct RoundState {
+    int16_t stepPhase = 0;  // 0..7
+    int16_t animFrame = 0;  // 0..3
+    int16_t fireTimer = 0;  // 0..39
+    bool roundLost = false;
+    bool studentsLeft = false;
+
+    // How the last round ended, for headless play and tests: "won", "lost-time",
+    // "lost-fire", "lost-exit", "lost-collision", "esc", or "" while it runs.
+    std::string outcome;
+    bool ringShown = false;
+    int16_t ringX = 0, ringY = 0;
+    uint32_t steps = 0;      // steps taken in the current round
+    int32_t finalScore = 0;
+};
+
+// The state local to one call of spiel; arrow placement works on it too.
+struct RoundLocal {
+    std::unique_ptr<SafeNr> score;
+    uint32_t stepDelay = 200;
+    bool running = false;
+    uint32_t lastTick = 0;
+    bool tuwas = false;
+    uint8_t hudFont = 0;
+    int16_t arrowType = 0;
+    int16_t mouseLatch = 0;
+};
+
+}  // namespace rw

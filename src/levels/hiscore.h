@@ -1,0 +1,30 @@
+// The highscore record of one entry, encode, and the loading and check of a
+// level's table from the settings store.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "levels/safenr.h"
+
+namespace rw {
+
+struct Game;
+
+struct ScoreEntry {
+    std::string name = std::string(15, ' ');
+    std::unique_ptr<SafeNr> pkt;
+};
+
+using Hiscore = std::array<ScoreEntry, 11>;  // index = rank 1..10; 0 unused
+
+// The 19-character stored record of an entry of the current level (g.lvl.title).
+std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam);
+
+// Last step of openlevel: fills ranks 1..10, writing every value back; a tampered
+// entry deletes the level's section and ends the program.
+void loadhiscore(Game& g);
+
+}  // namespace rw

@@ -1,0 +1,125 @@
+// The one seam to the outside world: screen, clock, input, settings, resources,
+// files, randomness, sound and music. The game above it never sees SDL; the SDL
+// platform (sdl/) runs the game, the scripted one (scripted/) runs the tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "platform/surface.h"
+
+namespace rw {
+
+// Virtual-key codes the game polls.
+enum : int {
+    VK_LBUTTON = 1,
+    VK_RBUTTON = 2,
+    VK_BACK = 8,
+    VK_TAB = 9,
+    VK_RETURN = 13,
+    VK_SHIFT = 16,
+    VK_CONTROL = 17,
+    VK_PAUSE = 19,
+    VK_ESCAPE = 27,
+    VK_LEFT = 37,
+    VK_RIGHT = 39,
+};
+
+// initDisplay results.
+enum class DisplayResult { Ok, NoLibrary, ModeRefused };
+
+// Thrown by the scripted platform's endProgram, so a test can watch the game end.
+struct ProgramEnded {
+    int status;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- screen ---
+    // Takes the screen at 640 x 480 and creates the primary surface.
+    virtual DisplayResult initDisplay() = 0;
+    virtual Surface& primary() = 0;
+    virtual PixelFormat pixelFormat() const = 0;
+    // Display-availability test: 0 while we own the display.
+    virtual int testCooperativeLevel() = 0;
+    // Re-creates what a display loss took; surface contents must be redrawn.
+    virtual void restoreAllSurfaces() = 0;
+    // Hands the screen back (shut-down).
+    virtual void releaseDisplay() = 0;
+
+    // --- time ---
+    // Monotonic milliseconds.
+    virtual uint32_t tickCount() = 0;
+    // A hint for the next pump: nothing the caller does is due before this tick,
+    // so the pump may sleep until then unless input arrives. Cleared by the pump.
+    virtual void nextDue(uint32_t tick) = 0;
+
+    // --- input ---
+    // Bit 15 while held; bit 0 when pressed since the previous query of the code,
+    // cleared by this query.
+    virtual int16_t GetAsyncKeyState(int vk) = 0;
+    // Picture coordinates, 0..639 and 0..479.
+    virtual void GetCursorPos(int32_t& x, int32_t& y) = 0;
+    // Processes pending window events, delivering typed characters to the key-press
+    // handler. May yield the processor until something is due (see nextDue).
+    virtual void pumpEvents() = 0;
+    std::function<void(int16_t)> onKeyPress;
+
+    // --- dialogs and ending ---
+    virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    virtual void beep() = 0;
+    [[noreturn]] virtual void endProgram(int status) = 0;
+
+    // --- settings, resources, files ---
+    virtual SettingsStore& settings() = 0;
+    // String resource by number, bitmap and WAV data by name; false when absent.
+    virtual bool loadString(int id, std::string& out);
+    virtual bool loadResource(const std::string& name, std::string& out);
+    // The folder the program was started from, without trailing slash.
+    virtual std::string programFolder() = 0;
+    // Per-user data folder of the game ($XDG_DATA_HOME/rauchweg).
+    virtual std::string userDataFolder() = 0;
+    // Names (not paths) of the normal files of a folder matching a glob pattern,
+    // in name order. An absent folder lists nothing.
+    virtual std::vector<std::string> listFolder(const std::string& folder,
+                                                const std::string& pattern);
+    // Reads a whole file as bytes; false with a reason when it cannot.
+    virtual bool readFile(const std::string& path, std::string& out, std::string& why);
+
+    // --- randomness ---
+    virtual uint32_t secondsSinceMidnight() = 0;
+    void seedRandom(uint32_t seed) { rndState_ = seed * 2654435761u + 1; }
+    double rnd();  // [0, 1)
+
+    // --- sound effects: handles > 0, 0 = none ---
+    virtual bool soundOpen() = 0;
+    virtual int soundLoad(const std::string& wavBytes) = 0;
+    // A copy that shares the sound data and plays independently.
+    virtual int soundDuplicate(int buffer) = 0;
+    virtual void soundRelease(int buffer) = 0;
+    virtual void soundPlay(int buffer, bool looping) = 0;
+    virtual void soundStop(int buffer) = 0;
+    // Hundredths of a decibel, 0 = full volume.
+    virtual bool soundGetVolume(int buffer, int32_t& vol) = 0;
+    virtual void soundSetVolume(int buffer, int32_t vol) = 0;
+
+    // --- music: one piece at a time ---
+    virtual bool musicPlay(const std::string& path) = 0;  // render + run
+    virtual void musicStop() = 0;
+    // Seconds; false when the format or the state cannot tell.
+    virtual bool musicDuration(double& d) = 0;
+    virtual bool musicPosition(double& p) = 0;
+    virtual bool musicPlaying() = 0;
+    virtual void musicSetVolume(int32_t vol) = 0;
+
+private:
+    uint64_t rndState_ = 1;
+};
+
+}  // namespace rw
