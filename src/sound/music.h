@@ -1,6 +1,7 @@
 // Background music from the folder named in the settings, piece after piece.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ public:
     void TestMusic();
     void StopMusic();
     bool musicOn() const { return musicOn_; }
+    const std::string& musicPath() const { return musicPath_; }
+
+    // After this many milliseconds a folder in which nothing would play is tried again.
+    static constexpr uint32_t kRetryMs = 5000;
 
 private:
     void PlayMusicFile(const std::string& file);
@@ -24,6 +29,11 @@ private:
     bool musicOn_ = false;
     std::vector<std::string> listing_;
     size_t pos_ = 0;
+    bool started_ = false;      // StartMusic ran
+    bool seenPlaying_ = false;  // the current piece was found sounding at least once
+    size_t failsInRow_ = 0;     // pieces in a row that never sounded
+    bool resting_ = false;      // a whole round failed: wait until restUntil_
+    uint32_t restUntil_ = 0;
 };
 
 }  // namespace rw

@@ -9,9 +9,9 @@ namespace rw {
 struct Game;
 
 struct Sound {
-    bool device = false;              // ds: the device opened
-    std::array<int, 8> sfx{};         // buffer handles, 0 = none
-    std::array<int, 101> sfxCopies{}; // ring slots 0..99; 100 unused
+    bool device = false;               // ds: the device opened
+    std::array<int, 8> sfx{};          // buffer handles, 0 = none
+    std::array<int, 101> sfxCopies{};  // ring slots 0..99; 100 unused
     int32_t sfxRing = 0;
     bool crackling = false;
 };

@@ -1,0 +1,96 @@
+// Sound effects: opening the device, loading the eight built-in effects, the ring
+// of one-shot copies and the fire crackle whose loudness follows the fire.
+#include "sound/sound.h"
+
+#include <string>
+
+#include "display/loading.h"
+#include "game.h"
+
+namespace rw {
+
+namespace {
+
+// The WAV names in effect-number order.
+constexpr const char* kEffectNames[8] = {"KNISTER",   "KLICK",  "GONG",    "MANAUSSEN",
+                                         "NEXTLEVEL", "MANTOT", "GOODTOT", "APPLAUS"};
+
+// The crackle starts quiet and gains this much per further burning cell, up to
+// kCrackleLoudest: a map full of fire is loud, one flame is a whisper.
+constexpr int32_t kCrackleStart = -2000;
+constexpr int32_t kCrackleStep = 100;
+constexpr int32_t kCrackleLoudest = -100;
+
+int loadEffect(Game& g, int nr) {
+    std::string bytes;
+    if (!g.plat.loadResource(kEffectNames[nr], bytes)) return 0;
+    // A buffer that fails to load stays 0; playsound then plays nothing for it.
+    return g.plat.soundLoad(bytes);
+}
+
+}  // namespace
+
+void initds(Game& g) {
+    Sound& s = g.snd;
+    showloading(g, "loading  DS", 50);
+    s.device = g.plat.soundOpen();
+    if (!s.device) return;  // no device: the whole game stays silent
+    showloading(g, "Loading SFX", 25);
+    s.sfx[0] = loadEffect(g, 0);
+    showloading(g, "Loading SFX", 25);
+    s.sfx[1] = loadEffect(g, 1);
+    showloading(g, "lOading SFX", 25);
+    s.sfx[2] = loadEffect(g, 2);
+    showloading(g, "lOading SFX", 25);
+    s.sfx[3] = loadEffect(g, 3);
+    showloading(g, "loAding SFX", 50);
+    s.sfx[4] = loadEffect(g, 4);
+    showloading(g, "loaDing SFX", 50);
+    s.sfx[5] = loadEffect(g, 5);
+    showloading(g, "loadIng SFX", 50);
+    s.sfx[6] = loadEffect(g, 6);
+    showloading(g, "loadiNg SFX", 50);
+    s.sfx[7] = loadEffect(g, 7);
+    showloading(g, "loadinG SFX", 50);
+    showloading(g, "loading SFX", 50);
+}
+
+void playsound(Game& g, int32_t nr) {
+    Sound& s = g.snd;
+    if (!s.device || nr < 0 || nr > 7) return;
+    Platform& p = g.plat;
+    if (nr == 0) {
+        int b = s.sfx[0];
+        if (!b) return;
+        if (!s.crackling) {
+            // Playing a loop that already sounds does not restart it, so the first
+            // burning cell of every map pass only resets the loudness.
+            p.soundPlay(b, true);
+            p.soundSetVolume(b, kCrackleStart);
+            s.crackling = true;
+        } else {
+            int32_t vol;
+            if (p.soundGetVolume(b, vol) && vol < kCrackleLoudest)
+                p.soundSetVolume(b, vol + kCrackleStep);
+        }
+        return;
+    }
+    s.sfxRing = (s.sfxRing + 1) % 100;
+    if (!s.sfx[nr]) return;
+    // Each play gets its own copy so an effect can overlap itself; the slot's
+    // previous copy is given up only once the fresh one exists, so a failed copy
+    // leaves what was sounding alone.
+    int fresh = p.soundDuplicate(s.sfx[nr]);
+    if (!fresh) return;
+    int& slot = s.sfxCopies[s.sfxRing];
+    if (slot) p.soundRelease(slot);  // releasing stops a copy still sounding
+    slot = fresh;
+    p.soundPlay(slot, false);
+}
+
+void stopcrackle(Game& g) {
+    // crackling is left as it is: the next map pass clears it and starts the loop anew.
+    if (g.snd.device && g.snd.sfx[0]) g.plat.soundStop(g.snd.sfx[0]);
+}
+
+}  // namespace rw
