@@ -56,9 +56,12 @@ public:
 
     // --- in-memory world ---
     MemorySettings memSettings;
-    SettingsStore* settingsOverride = nullptr;     // e.g. a FileSettings for a test
-    std::map<std::string, std::string> files;      // path -> bytes
-    std::map<int, std::string> strings;            // replaces the built-in strings when set
+    SettingsStore* settingsOverride = nullptr;  // e.g. a FileSettings for a test
+    // path -> bytes. A path whose bytes are exactly kFolderMark is a folder: it is
+    // not listed and cannot be read, like a folder named "x.rwl" on disk.
+    std::map<std::string, std::string> files;
+    static constexpr const char* kFolderMark = "\x01DIR";
+    std::map<int, std::string> strings;  // replaces the built-in strings when set
     bool useBuiltinStrings = true;
     std::map<std::string, std::string> resources;  // replaces built-in data by name
     std::string folder = "/game";
@@ -71,11 +74,12 @@ public:
     // --- recorded sound and music ---
     std::vector<SoundCall> soundCalls;
     std::map<int, int32_t> volumes;
-    std::map<int, bool> soundPlaying;  // buffer -> sounding now
+    std::map<int, bool> soundPlaying;     // buffer -> sounding now
     std::vector<std::string> musicCalls;  // "play <path>", "stop", "vol <v>"
-    // Fake media: path -> duration in seconds (absent: cannot be rendered).
+    // Fake media: path -> duration in seconds (absent: cannot be rendered). A
+    // piece plays on the virtual clock from the pump that started it.
     std::map<std::string, double> musicFiles;
-    double musicElapsed = 0;  // seconds since the current piece started
+    int32_t musicVolume = 0;
 
     // --- Platform ---
     DisplayResult initDisplay() override;
@@ -133,13 +137,13 @@ private:
     bool hasDue_ = false;
     uint64_t pumps_ = 0;
     std::deque<ScriptEvent> script_;  // kept sorted by time, stable
-    std::vector<ScriptEvent> pendingChars_;
     int16_t keys_[256] = {};
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
     int nextBuffer_ = 1;
-    std::string musicNow_;
-    bool musicOk_ = false;
+    bool musicOk_ = false;  // a playable piece was started and not stopped
+    double musicLength_ = 0;
+    uint32_t musicStart_ = 0;
 };
 
 }  // namespace rw
