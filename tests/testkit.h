@@ -2,7 +2,9 @@
 // the built-in bitmaps loaded, ready to drive the real loops.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "game.h"
@@ -17,9 +19,13 @@ struct TestGame {
     // Loads a level text as the level loop does (fresh holders, openlevel, drawlevel).
     void load(const std::string& text);
     // A level text from a readable map block of 15 rows of 20 characters.
+    // persons: {kind, column, row, dir} each. Rows may be given with or without
+    // newlines; each must be 20 characters.
     static std::string levelText(const std::string& mapRows, int points = 999,
                                  std::array<int, 4> stock = {5, 5, 5, 5},
-                                 const std::string& persons = "");
+                                 std::vector<std::array<int, 4>> persons = {});
+    // The 15 map rows as one string with newlines, for comparing with a block.
+    std::string map() const;
     ScriptedPlatform plat;
     Game g;
 };

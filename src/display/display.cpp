@@ -1,0 +1,79 @@
+// Display set-up: taking the screen, the composition surfaces, and loading the
+// eight bitmaps (again after every display loss).
+#include "display/display.h"
+
+#include <cstdio>
+
+#include "display/loading.h"
+#include "display/mapdraw.h"
+#include "game.h"
+
+namespace rw {
+
+namespace {
+
+[[noreturn]] void fail(Game& g, const std::string& text) {
+    g.plat.messageBox("Rauchweg", text);
+    g.plat.endProgram(1);
+}
+
+// A bitmap that cannot be loaded is a broken install, not something to play on.
+void loadsurf(Game& g, Surface& s, const char* name, int w, int h, bool keyed, uint16_t key) {
+    std::string bytes, why;
+    if (!g.plat.loadResource(name, bytes)) fail(g, std::string("Die Grafik ") + name + " fehlt.");
+    Surface fresh;
+    if (!loadBmp(bytes, g.disp.surfPrimary->format(), fresh, &why))
+        fail(g, std::string("Die Grafik ") + name + " ist beschädigt: " + why);
+    if (fresh.width() != w || fresh.height() != h)
+        fail(g, std::string("Die Grafik ") + name + " hat die falsche Größe.");
+    if (keyed) fresh.setColorKey(key);
+    s = std::move(fresh);
+}
+
+uint16_t keyOf(const Surface& primary) {
+    return uint16_t(primary.format().rMask | primary.format().bMask);
+}
+
+}  // namespace
+
+void initdd(Game& g) {
+    switch (g.plat.initDisplay()) {
+        case DisplayResult::Ok:
+            break;
+        case DisplayResult::NoLibrary:
+            fail(g, "Dieses Spiel benötigt SDL 2 oder höher, erhältlich bei https://www.libsdl.org.");
+        case DisplayResult::ModeRefused:
+            fail(g, "Bitte stellen Sie die Farbtiefe Ihres Monitors auf 16 Bit ein!");
+    }
+    Display& d = g.disp;
+    d.surfPrimary = &g.plat.primary();
+    PixelFormat fmt = d.surfPrimary->format();
+    d.surfFrame = Surface(672, 512, fmt);
+    d.surfLevel = Surface(672, 512, fmt);
+    d.surfScratch = Surface(672, 512, fmt);
+    initsurfaces(g, true);
+}
+
+void initsurfaces(Game& g, bool first) {
+    Display& d = g.disp;
+    uint16_t key = keyOf(*d.surfPrimary);
+    loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
+    if (first) showloading(g, "Loading GFX", 50);
+    loadsurf(g, d.surfStart, "START", 640, 480, false, key);
+    if (first) showloading(g, "lOading GFX", 50);
+    key = keyOf(*d.surfPrimary);
+    if (first) showloading(g, "loAding GFX", 50);
+    loadsurf(g, d.surfGood, "GOOD", 128, 128, true, key);
+    if (first) showloading(g, "loaDing GFX", 50);
+    loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
+    if (first) showloading(g, "loadIng GFX", 50);
+    loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
+    if (first) showloading(g, "loadiNg GFX", 50);
+    loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
+    loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
+    if (first) showloading(g, "loadinG GFX", 50);
+    loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
+    drawlevel(g, true);
+}
+
+}  // namespace rw

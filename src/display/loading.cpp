@@ -1,0 +1,22 @@
+// The loading screen: black, one line of flame letters, held a few milliseconds
+// unless Ctrl is down.
+#include "display/loading.h"
+
+#include "display/text.h"
+#include "game.h"
+
+namespace rw {
+
+void showloading(Game& g, const std::string& text, uint32_t delay) {
+    Surface& primary = *g.disp.surfPrimary;
+    primary.BltColorFill(makerect(0, 0, 640, 480), 0);
+    DrawText(g, primary, 0, 144, 224, text, 32, false);
+    const uint32_t start = g.plat.tickCount();
+    if (g.plat.GetAsyncKeyState(VK_CONTROL) != 0) return;
+    while (!(g.plat.tickCount() > start + delay)) {
+        g.plat.nextDue(start + delay + 1);
+        g.plat.pumpEvents();
+    }
+}
+
+}  // namespace rw

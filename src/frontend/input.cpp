@@ -1,0 +1,43 @@
+// Input polling helpers and the event pump. Keys are polled, never queued; the
+// pump is also where a lost display is waited out and reloaded.
+#include "frontend/input.h"
+
+#include "display/display.h"
+#include "game.h"
+
+namespace rw {
+
+void GetKeyStates(Game& g) {
+    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE}) g.plat.GetAsyncKeyState(vk);
+}
+
+void recoverdisplay(Game& g, bool music) {
+    while (g.plat.testCooperativeLevel() != 0) {
+        g.plat.pumpEvents();
+        if (music) g.music.TestMusic();
+    }
+    g.plat.restoreAllSurfaces();
+    initsurfaces(g, false);
+    GetKeyStates(g);
+}
+
+void waitrelease(Game& g) {
+    g.front.lastKey = 0;
+    for (;;) {
+        g.plat.pumpEvents();
+        // All three are queried on every pass, so their pressed-since bits clear together.
+        const int16_t a = g.plat.GetAsyncKeyState(VK_LBUTTON);
+        const int16_t b = g.plat.GetAsyncKeyState(VK_RETURN);
+        const int16_t c = g.plat.GetAsyncKeyState(VK_ESCAPE);
+        if (a == 0 && b == 0 && c == 0) break;
+    }
+    if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+}
+
+void MyDoEvents(Game& g) {
+    g.plat.pumpEvents();
+    g.music.TestMusic();
+    if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, true);
+}
+
+}  // namespace rw

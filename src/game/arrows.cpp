@@ -1,0 +1,109 @@
+// The player's hand in a round: the cursor that tells what a click would do,
+// laying and taking back arrows, choosing the type, and the top bar.
+#include "game/arrows.h"
+
+#include <cstring>
+
+#include "display/mapdraw.h"
+#include "game.h"
+#include "game/person.h"
+
+namespace rw {
+
+namespace {
+
+constexpr const char* kArrows = "orul";
+
+bool removable(char c) { return c != 0 && std::strchr(kArrows, c) != nullptr; }
+
+// The cell under the mouse; the cursor is kept inside the picture, but a cell
+// outside the map is never named.
+bool cellAt(int32_t mx, int32_t my, int16_t& col, int16_t& row) {
+    col = int16_t(mx / 32 + 1);
+    row = int16_t(my / 32 + 1);
+    return mx >= 0 && my >= 0 && col <= 20 && row <= 15;
+}
+
+void pointer(Game& g, int32_t mx, int32_t my, int32_t sx) {
+    g.disp.surfFrame.BltFast(mx, my, g.disp.surfTiles, makerect(sx, 96, 32, 32),
+                             BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+}
+
+}  // namespace
+
+void slower(RoundLocal& r) {
+    if (r.stepDelay < 1000) r.stepDelay *= 2;
+}
+
+void faster(RoundLocal& r) {
+    if (r.stepDelay < 2) return;
+    const uint32_t half = r.stepDelay / 2;
+    // An odd delay halves to a .5: round it to the even neighbour.
+    r.stepDelay = (r.stepDelay % 2 == 0 || half % 2 == 0) ? half : half + 1;
+}
+
+void drawcursor(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
+    int16_t col, row;
+    if (my < 32 || !cellAt(mx, my, col, row)) {
+        pointer(g, mx, my, 32);
+        return;
+    }
+    const char c = g.lvl.at(col, row);
+    if (c == ' ') {
+        g.disp.surfFrame.BltFast((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
+                                 makerect(r.arrowType * 32, 128, 32, 32),
+                                 BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        pointer(g, mx, my, g.lvl.stock[r.arrowType] >= 1 ? 32 : 64);
+    } else if (removable(c)) {
+        pointer(g, mx, my, 96);
+    } else {
+        pointer(g, mx, my, 64);
+    }
+}
+
+void mousestep(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
+    if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) {
+        if (r.mouseLatch != 1) {
+            int16_t col, row;
+            if (my < 32) {
+                if (mx >= 32 && mx <= 416) {
+                    r.arrowType = int16_t(mx <= 127 ? 0 : mx <= 223 ? 1 : mx <= 319 ? 2 : 3);
+                } else if (mx >= 417 && mx <= 448) {
+                    if (r.running) slower(r);
+                } else if (mx >= 449 && mx <= 575) {
+                    r.running = !r.running;
+                } else if (mx >= 576 && mx <= 607) {
+                    if (r.running) faster(r);
+                }
+            } else if (cellAt(mx, my, col, row)) {
+                char& c = g.lvl.at(col, row);
+                if (c == ' ') {
+                    if (g.lvl.stock[r.arrowType] >= 1) {
+                        c = kArrows[r.arrowType];
+                        drawpos(g, col, row, true);
+                        g.lvl.stock[r.arrowType] = int16_t(g.lvl.stock[r.arrowType] - 1);
+                        r.score->Value(r.score->Value() - 60);
+                    }
+                } else if (removable(c)) {
+                    const int k = int(std::strchr(kArrows, c) - kArrows);
+                    inc(g.lvl.stock[k]);
+                    c = ' ';
+                    drawpos(g, col, row, true);
+                    r.score->Value(r.score->Value() + 60);
+                } else {
+                    g.plat.beep();
+                }
+            }
+        }
+        r.mouseLatch = 1;
+    } else if (g.plat.GetAsyncKeyState(VK_RBUTTON) != 0) {
+        if (r.mouseLatch != 2) {
+            r.arrowType = int16_t((r.arrowType + 1) % 4);
+            r.mouseLatch = 2;
+        }
+    } else {
+        r.mouseLatch = 0;
+    }
+}
+
+}  // namespace rw

@@ -1,0 +1,177 @@
+// The round loop: slide the level in, then one frame after another until the
+// round is won, lost or left. Steps are paced by the tick counter alone.
+#include "game/round.h"
+
+#include "display/mapdraw.h"
+#include "display/text.h"
+#include "frontend/highscore.h"
+#include "frontend/input.h"
+#include "game.h"
+#include "game/arrows.h"
+#include "game/person.h"
+#include "sound/sound.h"
+
+namespace rw {
+
+namespace {
+
+std::string fmtStock(int16_t n) {
+    std::string s = std::to_string(n < 0 ? -n : n);
+    if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
+    return std::string("x") + (n < 0 ? "-" : "") + s;
+}
+
+void hud(Game& g, RoundLocal& r) {
+    Surface& frame = g.disp.surfFrame;
+    DrawText(g, frame, r.hudFont, 224, 448, "Punkte: " + fmt00000(r.score->Value()), 32, false);
+    for (int k = 0; k < 4; ++k) {
+        const RECT icon = k == r.arrowType ? makerect(k * 32, 128, 32, 32)
+                                           : makerect(k * 32, 32, 32, 32);
+        frame.BltFast(k * 96 + 32, 0, g.disp.surfTiles, icon, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        DrawText(g, frame, k == r.arrowType ? r.hudFont : 4, int16_t(k * 96 + 65), 8,
+                 fmtStock(g.lvl.stock[k]), 16, false);
+    }
+    DrawText(g, frame, r.running ? 4 : r.hudFont, 450, 2, "PAUSE", 24, false);
+    DrawText(g, frame, r.running ? r.hudFont : 4, 576, 0, std::string(1, char(141)), 32, false);
+    DrawText(g, frame, r.running ? r.hudFont : 4, 416, 0, std::string(1, char(142)), 32, false);
+}
+
+void normalend(Game& g) {
+    waitrelease(g);
+    stopcrackle(g);
+    g.front.lastKey = 0;
+}
+
+}  // namespace
+
+void spiel(Game& g) {
+    RoundState& R = g.round;
+    Display& D = g.disp;
+    R.outcome.clear();
+    R.ringShown = false;
+    R.steps = 0;
+
+    // The level pushes in from the left over the menu picture; a held button,
+    // Enter or Esc halts it until released.
+    const uint32_t slideStart = g.plat.tickCount();
+    for (int v = 640, n = 0; v >= 0; v -= 10, ++n) {
+        if (v < 640) D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
+        D.surfPrimary->BltFast(0, 0, D.surfScratch, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        g.plat.nextDue(slideStart + 8 * (n + 1));
+        MyDoEvents(g);
+        g.plat.nextDue(g.plat.tickCount());
+        waitrelease(g);
+    }
+
+    RoundLocal r;
+    r.score = std::make_unique<SafeNr>();
+    r.score->Value(g.lvl.points->Value() +
+                   60 * (g.lvl.stock[0] + g.lvl.stock[1] + g.lvl.stock[2] + g.lvl.stock[3]));
+    R.animFrame = 0;
+    R.stepPhase = 0;
+    r.stepDelay = 200;
+    r.running = false;
+    R.fireTimer = 1;
+    r.lastTick = g.plat.tickCount();
+    drawlevel(g, true);
+
+    for (;;) {
+        if (r.tuwas) {
+            R.stepPhase = int16_t((R.stepPhase + 1) % 8);
+            R.animFrame = int16_t(R.stepPhase % 4);
+            R.fireTimer = int16_t((R.fireTimer + 1) % 40);
+            r.hudFont = uint8_t((r.hudFont + 1) % 4);
+            ++R.steps;
+            r.score->Value(r.score->Value() - 1);
+            if (r.score->Value() <= 0) {
+                playsound(g, 2);
+                // This step's map pass will not run; leave the fire cadence as that
+                // pass would, or the next fresh level would be drawn with spread fire.
+                if (R.fireTimer == 0) R.fireTimer = 1;
+                R.outcome = "lost-time";
+                R.finalScore = r.score->Value();
+                tot(g, 600, 448);
+                return;
+            }
+            drawlevel(g, false);
+        }
+
+        D.surfFrame.BltFast(0, 0, D.surfLevel, RECT{}, BLTFAST_WAIT);
+        R.studentsLeft = false;
+        hud(g, r);
+
+        R.roundLost = false;
+        showperson(g, r.tuwas);
+        if (R.roundLost) {
+            R.finalScore = r.score->Value();
+            normalend(g);
+            return;
+        }
+
+        // Only persons present can meet: gone and empty entries keep old coordinates.
+        const auto& P = g.lvl.persons;
+        for (int i = 1; i <= 100; ++i) {
+            if (P[i].kind == 0) continue;
+            for (int j = i; j <= 100; ++j) {
+                if (P[j].kind != 0 && P[i].x == P[j].x && P[i].y == P[j].y &&
+                    P[i].kind != P[j].kind) {
+                    playsound(g, 3);
+                    R.outcome = "lost-collision";
+                    R.finalScore = r.score->Value();
+                    tot(g, P[i].x, P[i].y);
+                    return;
+                }
+            }
+        }
+
+        if (!R.studentsLeft) {
+            playsound(g, 7);
+            R.outcome = "won";
+            R.finalScore = r.score->Value();
+            highscores(g, *r.score);
+            normalend(g);
+            return;
+        }
+
+        int32_t mx, my;
+        g.plat.GetCursorPos(mx, my);
+        drawcursor(g, r, mx, my);
+        D.surfPrimary->BltFast(0, 0, D.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+
+        // Nothing moves before the next step is due, so the pump may sleep till then.
+        if (r.running) g.plat.nextDue(r.lastTick + r.stepDelay + 1);
+        MyDoEvents(g);
+
+        if (r.lastTick + r.stepDelay < g.plat.tickCount() && r.running) {
+            r.tuwas = true;
+            r.lastTick = g.plat.tickCount();
+        } else {
+            r.tuwas = false;
+        }
+
+        mousestep(g, r, mx, my);
+
+        // No latch on the keys: held, they act again on every frame that sees them.
+        if (g.plat.GetAsyncKeyState(VK_PAUSE) != 0) r.running = !r.running;
+        if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && r.running && r.tuwas) slower(r);
+        if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && r.running && r.tuwas) faster(r);
+        if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {
+            r.running = !r.running;
+            g.front.lastKey = 0;
+        }
+
+        if (r.tuwas) g.plat.nextDue(g.plat.tickCount());  // show the step at once
+        else if (r.running) g.plat.nextDue(r.lastTick + r.stepDelay + 1);
+        g.plat.pumpEvents();
+        if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+
+        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
+            R.outcome = "esc";
+            R.finalScore = r.score->Value();
+            normalend(g);
+            return;
+        }
+    }
+}
+
+}  // namespace rw

@@ -1,0 +1,44 @@
+// The shared test fixture.
+#include "testkit.h"
+
+#include <stdexcept>
+
+#include "display/display.h"
+#include "display/mapdraw.h"
+#include "levels/hiscore.h"
+#include "levels/level.h"
+
+namespace rw::test {
+
+void TestGame::initScreen() { initdd(g); }
+
+void TestGame::load(const std::string& text) {
+    freshholders(g);
+    openlevel(g, text);
+    drawlevel(g, true);
+}
+
+std::string TestGame::levelText(const std::string& mapRows, int points, std::array<int, 4> stock,
+                                std::vector<std::array<int, 4>> persons) {
+    std::string map;
+    for (char c : mapRows)
+        if (c != '\n') map += c;
+    if (map.size() != 300) throw std::invalid_argument("map must be 15 rows of 20 characters");
+    std::string t = std::string(1, char(0x8D)) + "TESTLEVEL          ";
+    t += map;
+    t += char(32 + points / 224);
+    t += char(32 + points % 224);
+    for (int s : stock) t += char(32 + s);
+    for (auto& p : persons)
+        for (int v : p) t += char(32 + v);
+    t += "    ";
+    return t;
+}
+
+std::string TestGame::map() const {
+    std::string s;
+    for (int r = 1; r <= 15; ++r) s += g.lvl.grid[r] + "\n";
+    return s;
+}
+
+}  // namespace rw::test
