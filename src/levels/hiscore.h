@@ -23,6 +23,10 @@ using Hiscore = std::array<ScoreEntry, 11>;  // index = rank 1..10; 0 unused
 // The 19-character stored record of an entry of the current level (g.lvl.title).
 std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam);
 
+// Gives entries 0..10 new, empty pkt holders, as every pass of the level loop
+// does before openlevel: whatever held the old numbers is let go.
+void freshholders(Game& g);
+
 // Last step of openlevel: fills ranks 1..10, writing every value back; a tampered
 // entry deletes the level's section and ends the program.
 void loadhiscore(Game& g);

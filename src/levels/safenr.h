@@ -10,7 +10,7 @@ namespace rw {
 class SafeNr {
 public:
     SafeNr();
-    int32_t Value() const;   // raises CheatAlarm on a tampered store, still returns a number
+    int32_t Value() const;  // raises CheatAlarm on a tampered store, still returns a number
     void Value(int32_t v);
     std::function<void()> CheatAlarm;
 

@@ -1,0 +1,65 @@
+// The current level and its loader openlevel: a level text into g.lvl, then the
+// level's highscore table. A malformed text is shown as a closed, empty map.
+#include "levels/level.h"
+
+#include "game.h"
+#include "levels/hiscore.h"
+#include "levels/levelsource.h"
+
+namespace rw {
+
+Level::Level() {
+    grid.fill(std::string(20, '\0'));
+}
+
+std::string levelProblem(const std::string& lvl) {
+    LevelData d;
+    return parseLevelText(lvl, d);
+}
+
+namespace {
+
+void clearPersons(Level& l) {
+    for (int n = 1; n <= MAX_PERSONS; ++n) l.persons[n] = Person{};
+}
+
+}  // namespace
+
+void openlevel(Game& g, const std::string& lvl) {
+    Level& l = g.lvl;
+    LevelData d;
+    l.malformed = parseLevelText(lvl, d);
+    if (!l.points) l.points = std::make_unique<SafeNr>();
+    clearPersons(l);
+    if (!l.malformed.empty()) {
+        // Enough to show the level in the menu with its reason; nothing here can
+        // start a round or reach the settings store under a title of garbage.
+        l.title = lvl.substr(0, 20);
+        l.title.resize(20, ' ');
+        for (int r = 1; r <= 15; ++r) l.grid[r] = std::string(20, 'W');
+        l.points->Value(0);
+        l.stock.fill(0);
+        for (int k = 1; k <= 10; ++k) {
+            ScoreEntry& e = g.hiscore[k];
+            if (!e.pkt) e.pkt = std::make_unique<SafeNr>();
+            e.pkt->Value(0);
+            e.name = "- - - - -      ";
+        }
+        return;
+    }
+    l.title = d.title;
+    for (int r = 1; r <= 15; ++r) l.grid[r] = d.map[r - 1];
+    l.points->Value(d.points);
+    l.stock = d.stock;
+    for (size_t i = 0; i < d.persons.size(); ++i) {
+        const PersonRecord& p = d.persons[i];
+        Person& q = l.persons[i + 1];
+        q.kind = p.kind;
+        q.x = int16_t((p.col - 1) * 32);
+        q.y = int16_t((p.row - 1) * 32);
+        q.dir = p.dir;
+    }
+    loadhiscore(g);
+}
+
+}  // namespace rw

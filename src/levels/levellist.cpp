@@ -1,0 +1,48 @@
+// The level list: the built-in texts, then the *.rwl files of the program's folder,
+// then those of the per-user levels folder (for an install whose program folder
+// is read-only), each folder in name order, at most MAX_LEVELS in all.
+#include "levels/levellist.h"
+
+#include <iostream>
+
+#include "game.h"
+
+namespace rw {
+
+void buildlevellist(Game& g) {
+    Frontend& f = g.front;
+    f.levelTexts.assign(MAX_LEVELS + 1, std::string());
+    f.appPath = g.plat.programFolder();
+    if (!f.appPath.empty() && f.appPath.back() == '/') f.appPath.pop_back();
+
+    int n = 1;
+    std::string text;
+    while (n <= MAX_LEVELS && g.plat.loadString(100 + n, text)) f.levelTexts[n++] = text;
+
+    std::string userFolder = g.plat.userDataFolder() + "/levels";
+    std::vector<std::string> folders{f.appPath};
+    if (userFolder != f.appPath) folders.push_back(userFolder);
+    int skipped = 0;
+    for (const std::string& folder : folders) {
+        for (const std::string& name : g.plat.listFolder(folder, "*.rwl")) {
+            if (n > MAX_LEVELS) {
+                ++skipped;
+                continue;
+            }
+            std::string path = folder + "/" + name, why;
+            // A file that cannot be read costs only itself, not the whole list.
+            if (!g.plat.readFile(path, text, why)) {
+                std::cerr << "rauchweg: " << path << ": " << why << " (skipped)\n";
+                continue;
+            }
+            f.levelTexts[n++] = text;
+        }
+    }
+    if (skipped > 0)
+        std::cerr << "rauchweg: " << skipped << " level file" << (skipped == 1 ? "" : "s")
+                  << " skipped: the list holds at most " << MAX_LEVELS << " levels\n";
+    f.levelCount = int16_t(n - 1);
+    f.levelNr = 1;
+}
+
+}  // namespace rw
