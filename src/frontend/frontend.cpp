@@ -1,0 +1,74 @@
+// Start-up, the level loop and shut-down (Form_Load), and the key-press handler.
+#include "frontend/frontend.h"
+
+#include <cstdlib>
+
+#include "display/display.h"
+#include "display/loading.h"
+#include "display/mapdraw.h"
+#include "frontend/input.h"
+#include "frontend/menu.h"
+#include "game.h"
+#include "game/person.h"
+#include "levels/hiscore.h"
+#include "levels/level.h"
+#include "levels/levellist.h"
+#include "sound/sound.h"
+
+namespace rw {
+
+void Form_KeyPress(Game& g, int16_t key) {
+    g.front.lastKey = key;
+}
+
+void preparelevel(Game& g) {
+    // The preview shows fire and persons in animation frame 3.
+    g.round.animFrame = 3;
+    g.round.stepPhase = 3;
+    freshholders(g);
+    openlevel(g, g.front.levelTexts[g.front.levelNr]);
+    drawlevel(g, true);
+    // The persons go into the level picture once here, not on every menu frame.
+    Display& d = g.disp;
+    d.surfFrame.BltFast(0, 0, d.surfLevel, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+    showperson(g, false);
+    d.surfLevel.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+}
+
+void levelloop(Game& g) {
+    g.front.slideOffset = 0;
+    g.front.slideStep = 0;
+    g.front.quitRequested = false;
+    // A round or the info pages change the level in place; every pass starts
+    // again from the level's text.
+    do {
+        preparelevel(g);
+        menuloop(g);
+    } while (!g.front.quitRequested);
+}
+
+void Form_Load(Game& g) {
+    // Presses made before the game was up must not act in the first menu frame.
+    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
+    g.front.menuFont = 0;
+    buildlevellist(g);
+
+    g.plat.pumpEvents();
+    initdd(g);
+    initds(g);
+    showloading(g, "Loading music", 50);
+    showloading(g, "loAding music", 50);
+    g.music.StartMusic();
+    showloading(g, "loadIng music", 50);
+    showloading(g, "loadinG music", 50);
+    GetKeyStates(g);
+
+    levelloop(g);
+
+    g.music.StopMusic();
+    g.plat.releaseDisplay();
+    g.plat.endProgram(0);
+    std::abort();  // endProgram does not come back
+}
+
+}  // namespace rw

@@ -1,0 +1,115 @@
+// The highscore screen after a won level: placement, name entry, save, and the
+// move to the next level.
+#include "frontend/highscore.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/display.h"
+#include "display/text.h"
+#include "frontend/input.h"
+#include "game.h"
+#include "levels/hiscore.h"
+#include "levels/safenr.h"
+
+namespace rw {
+
+namespace {
+
+// The screen blinks one step per pass; ten passes a second make a calm blink
+// on every machine. A typed key ends the wait at once, so no keystroke of a
+// quick typist is lost to the single lastKey slot.
+constexpr uint32_t PASS_MS = 100;
+
+void pacepass(Game& g, uint32_t due) {
+    do {
+        g.plat.nextDue(due);
+        g.plat.pumpEvents();
+    } while (int32_t(g.plat.tickCount() - due) < 0 && g.front.lastKey == 0);
+}
+
+}  // namespace
+
+void highscores(Game& g, const SafeNr& pkt) {
+    Display& d = g.disp;
+    Hiscore& hs = g.hiscore;
+    g.front.lastKey = 0;
+    waitrelease(g);
+
+    // A stored record holds 0..32767 points; a larger round result (a level
+    // with a huge stock) is kept at the most the record can hold.
+    const int32_t points = std::clamp<int32_t>(pkt.Value(), 0, 32767);
+
+    // Strictly greater: a result equal to a stored one goes below it.
+    int pos = 0;
+    for (int i = 1; i <= 9; ++i) {
+        if (hs[i].pkt->Value() < points) {
+            pos = i;
+            for (int j = 8; j >= pos; --j) {
+                hs[j + 1].name = hs[j].name;
+                hs[j + 1].pkt->Value(hs[j].pkt->Value());
+            }
+            break;
+        }
+    }
+
+    g.front.lastKey = 0;
+    std::string name;
+    uint8_t blink = 0;
+    Surface& frame = d.surfFrame;
+    for (;;) {
+        const uint32_t due = g.plat.tickCount() + PASS_MS;
+        frame.BltFast(0, 0, d.surfHigh, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        frame.BltColorFill(makerect(32, 100, 576, 350), myRGB(frame, 128, 128, 128));
+        DrawText(g, frame, 0, 32, 100, "HIGHSCORES", 32, false);
+        for (int i = 1; i <= 9; ++i) {
+            const int16_t y = int16_t(100 + 32 * i);
+            if (i != pos) {
+                DrawText(g, frame, 4, 32, y, hs[i].name, 32, true);
+                DrawText(g, frame, 4, 448, y, fmt00000(hs[i].pkt->Value()), 32, true);
+            } else {
+                DrawText(g, frame, blink, 32, y, name, 32, true);
+                const int32_t l = int32_t(name.size());
+                frame.SetForeColor(myRGB(frame, 255, 255, 255));
+                frame.SetDrawWidth(2);
+                frame.DrawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
+                DrawText(g, frame, blink, 448, y, fmt00000(points), 32, true);
+            }
+        }
+        if (pos == 0) DrawText(g, frame, blink, 320, 420, fmt00000(points), 24, false);
+        d.surfPrimary->BltFast(0, 0, frame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+
+        // No music check here: the next piece waits for the next round or menu pump.
+        pacepass(g, due);
+        if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+
+        const int16_t key = g.front.lastKey;
+        if (key != 0) {
+            if (key == 8 && !name.empty()) {
+                name.pop_back();
+            } else if (key == 13) {
+                g.front.lastKey = 0;
+                break;
+            } else if (key >= 32 && key <= 255 && name.size() < 9) {
+                name += char(uint8_t(key));
+            }
+            g.front.lastKey = 0;
+        }
+        if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) break;
+        waitrelease(g);
+        blink = uint8_t((blink + 1) % 4);
+    }
+
+    if (pos != 0) {
+        SettingsStore& st = g.plat.settings();
+        for (int i = 1; i <= 9; ++i) {
+            const std::string rec =
+                i == pos ? encode(g, int16_t(i), int16_t(points), name)
+                         : encode(g, int16_t(i), int16_t(hs[i].pkt->Value()), hs[i].name);
+            st.save("Rauchweg", g.lvl.title, "Rank" + std::to_string(i), rec);
+        }
+    }
+    g.front.levelNr = int16_t(g.front.levelNr % g.front.levelCount + 1);
+}
+
+}  // namespace rw

@@ -1,0 +1,33 @@
+// The two info pages, each with a live pointer, left by a click or Enter.
+#include "frontend/info.h"
+
+#include "display/display.h"
+#include "frontend/input.h"
+#include "game.h"
+
+namespace rw {
+
+void info(Game& g) {
+    Display& d = g.disp;
+    for (Surface* page : {&d.surfInfo1, &d.surfInfo2}) {
+        for (;;) {
+            int32_t x, y;
+            g.plat.GetCursorPos(x, y);
+            d.surfFrame.BltFast(0, 0, *page, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+            d.surfFrame.BltFast(x, y, d.surfTiles, makerect(32, 96, 32, 32),
+                                BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+            d.surfPrimary->BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+            // A frame's worth of rest keeps the pointer smooth at little cost.
+            g.plat.nextDue(g.plat.tickCount() + 16);
+            MyDoEvents(g);
+            // Both are asked every pass, so neither keeps a stale press for later.
+            const int16_t button = g.plat.GetAsyncKeyState(VK_LBUTTON);
+            const int16_t enter = g.plat.GetAsyncKeyState(VK_RETURN);
+            if (button != 0 || enter != 0) break;
+        }
+        // Escape counts here too, so a page is not skipped by a press still held.
+        waitrelease(g);
+    }
+}
+
+}  // namespace rw

@@ -1,0 +1,281 @@
+// The main menu: preview, highscores, buttons, keyboard, the sliding transition,
+// and the pacing of its frames.
+#include "frontend/menu.h"
+
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "display/text.h"
+#include "frontend/info.h"
+#include "frontend/input.h"
+#include "game.h"
+#include "game/round.h"
+#include "levels/level.h"
+#include "sound/sound.h"
+
+namespace rw {
+
+bool inrect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return left < x && x < right && top < y && y < bottom;
+}
+
+namespace {
+
+constexpr uint32_t COPY = BLTFAST_WAIT;
+constexpr uint32_t KEYED = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
+const RECT POINTER = makerect(32, 96, 32, 32);  // the pointer cell of the tile atlas
+const RECT WHOLE = makerect(0, 0, 640, 480);
+
+// Sixty frames a second: frame k is due at tick ceil(k * 50 / 3), so the frames
+// keep to 1000/60 ms on average (17, 17, 16, ...) without a separate counter.
+uint32_t nextframe(uint32_t t) {
+    const uint64_t k = uint64_t(t) * 3 / 50 + 1;
+    return uint32_t((k * 50 + 2) / 3);
+}
+
+// Waits for the frame's turn, pumping at least once. After a round, or when a
+// frame took far too long, the menu starts afresh from now instead of racing
+// through the frames it missed.
+void pace(Game& g) {
+    Frontend& f = g.front;
+    if (int32_t(g.plat.tickCount() - f.nextMenuFrame) > 100) f.nextMenuFrame = g.plat.tickCount();
+    do {
+        g.plat.nextDue(f.nextMenuFrame);
+        g.plat.pumpEvents();
+    } while (int32_t(g.plat.tickCount() - f.nextMenuFrame) < 0);
+    f.nextMenuFrame = nextframe(f.nextMenuFrame);
+}
+
+// UTF-8 letters of the Latin-1 range become their single code-page byte, so a
+// reason like "außerhalb" shows its letters in the bitmap font.
+std::string tocodepage(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const uint8_t c = uint8_t(s[i]);
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (uint8_t(s[i + 1]) & 0xC0) == 0x80) {
+            out += char(((c & 0x03) << 6) | (uint8_t(s[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// Breaks a text into lines of at most `width` characters at spaces; a word
+// longer than a line is cut.
+std::vector<std::string> wrap(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto put = [&](std::string w) {
+        while (w.size() > width) {
+            if (!line.empty()) lines.push_back(line), line.clear();
+            lines.push_back(w.substr(0, width));
+            w.erase(0, width);
+        }
+        if (w.empty()) return;
+        if (line.empty())
+            line = w;
+        else if (line.size() + 1 + w.size() <= width)
+            line += ' ' + w;
+        else
+            lines.push_back(line), line = w;
+    };
+    for (char c : text) {
+        if (c == ' ')
+            put(word), word.clear();
+        else
+            word += c;
+    }
+    put(word);
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A level that cannot be played shows why in place of its preview.
+void drawproblem(Game& g, Surface& frame) {
+    frame.BltColorFill(makerect(50, 120, 320, 240), myRGB(frame, 176, 176, 176));
+    DrawText(g, frame, g.front.menuFont, 50, 144, "FEHLERHAFT", 16, false);
+    int16_t y = 168;
+    for (const std::string& line : wrap(tocodepage(g.lvl.malformed), 20)) {
+        if (y > 340 - 16) break;
+        DrawText(g, frame, 4, 50, y, line, 16, false);
+        y += 20;
+    }
+}
+
+void composemenu(Game& g) {
+    Display& d = g.disp;
+    Surface& frame = d.surfFrame;
+    const uint8_t mf = g.front.menuFont;
+    const int16_t nr = g.front.levelNr;
+    frame.BltFast(0, 0, d.surfStart, WHOLE, COPY);
+    if (g.lvl.malformed.empty())
+        frame.Blt(makerect(50, 120, 320, 240), d.surfLevel, WHOLE, BLT_WAIT);
+    else
+        drawproblem(g, frame);
+    frame.BltColorFill(makerect(400, 120, 239, 240), myRGB(frame, 128, 128, 128));
+    DrawText(g, frame, mf, 400, 120, "HIGHSCORES", 16, false);
+    DrawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
+    DrawText(g, frame, mf, 560, 160, fmt00000(g.hiscore[1].pkt->Value()), 16, false);
+    for (int n = 2; n <= 9; ++n) {
+        const int16_t y = int16_t(140 + 20 * n);
+        DrawText(g, frame, 4, 400, y, g.hiscore[n].name, 16, true);
+        DrawText(g, frame, 4, 560, y, fmt00000(g.hiscore[n].pkt->Value()), 16, false);
+    }
+    DrawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
+    DrawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
+             false);
+    DrawText(g, frame, mf, 128, 370, "START", 32, false);
+    DrawText(g, frame, mf, 62, 420, "INFO", 32, false);
+    DrawText(g, frame, mf, 224, 420, "ENDE", 32, false);
+    DrawText(g, frame, 4, 50, 120, g.lvl.title, 16, true);
+    DrawText(g, frame, 4, 50, 344,
+             "  Level " + std::to_string(nr) + " von " + std::to_string(g.front.levelCount), 16,
+             false);
+}
+
+// One step of the level-change transition on surfScratch: the old band moves
+// out by slideStep while the new one follows it in.
+void slide(Game& g) {
+    Display& d = g.disp;
+    Surface& sc = d.surfScratch;
+    const int32_t s = g.front.slideOffset, v = g.front.slideStep;
+    if (s < 0) {
+        sc.BltFast(s + 640 + v, 120, sc, makerect(s + 640, 120, -s - v, 240), COPY);
+        sc.BltFast(0, 120, d.surfFrame, makerect(-s, 120, s + 640, 240), COPY);
+    } else {
+        sc.BltFast(0, 120, sc, makerect(v, 120, s, 240), COPY);
+        sc.BltFast(s, 120, d.surfFrame, makerect(0, 120, 640 - s, 240), COPY);
+    }
+    sc.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 120), COPY);
+    sc.BltFast(0, 360, d.surfFrame, makerect(0, 360, 640, 120), COPY);
+}
+
+// The transition speeds up to the middle and slows down after it.
+void advanceslide(int16_t& s, int16_t& v) {
+    const int a = s < 0 ? -s : s;
+    if (a >= 315) ++v;
+    if (a > 0 && a < 315) --v;
+    if (s < 0) {
+        s = int16_t(s + v);
+        if (s > 0) s = 0, v = 0;
+    }
+    if (s > 0) {
+        s = int16_t(s - v);
+        if (s < 0) s = 0, v = 0;
+    }
+}
+
+void changelevel(Game& g, int16_t by) {
+    playsound(g, 4);
+    g.front.levelNr = int16_t(g.front.levelNr + by);
+    g.front.slideOffset = int16_t(640 * by);
+}
+
+// The click star: drawn on the screen itself, it stays until the button is let go.
+void clickstar(Game& g, int32_t x, int32_t y) {
+    Display& d = g.disp;
+    playsound(g, 1);
+    d.surfFrame.BltFast(x, y, d.surfTiles, POINTER, KEYED);
+    Surface& p = *d.surfPrimary;
+    p.BltFast(0, 0, d.surfFrame, WHOLE, COPY);
+    p.SetForeColor(myRGB(p, 255, 255, 255));
+    p.DrawLine(x - 3, y - 3, x + 3, y + 3);
+    p.DrawLine(x + 3, y - 3, x - 3, y + 3);
+    p.DrawLine(x - 3, y, x + 3, y);
+    p.DrawLine(x, y - 3, x, y + 3);
+    waitrelease(g);
+}
+
+// One menu frame; true when it leaves the frame loop.
+bool menuframe(Game& g) {
+    Frontend& f = g.front;
+    Display& d = g.disp;
+    f.menuFont = uint8_t((f.menuFont + 1) % 4);
+    composemenu(g);
+    int32_t x, y;
+    g.plat.GetCursorPos(x, y);
+
+    // Every key is queried on every frame, even when the frame cannot act on it,
+    // so a press made during a transition is used up there and does not act later.
+    if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0 && f.slideOffset == 0) {
+        clickstar(g, x, y);
+        if (inrect(x, y, 57, 367, 95, 405) && f.levelNr > 1) {
+            changelevel(g, -1);
+            return true;
+        } else if (inrect(x, y, 324, 367, 362, 405) && f.levelNr < f.levelCount) {
+            changelevel(g, +1);
+            return true;
+        } else if (inrect(x, y, 117, 367, 304, 405)) {
+            // A level that cannot be played says so and stays in the menu.
+            if (!g.lvl.malformed.empty()) {
+                g.plat.beep();
+            } else {
+                playsound(g, 4);
+                spiel(g);
+                return true;
+            }
+        } else if (inrect(x, y, 57, 417, 204, 456)) {
+            info(g);
+            return true;
+        } else if (inrect(x, y, 216, 417, 363, 456)) {
+            playsound(g, 5);
+            f.quitRequested = true;
+            return true;
+        } else {
+            waitrelease(g);
+        }
+    }
+
+    const bool shift = g.plat.GetAsyncKeyState(VK_SHIFT) < 0;
+    const bool ctrl = g.plat.GetAsyncKeyState(VK_CONTROL) < 0;
+    if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
+
+    if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
+        playsound(g, 5);
+        f.quitRequested = true;
+        waitrelease(g);
+        return true;
+    }
+    if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && f.levelNr < f.levelCount && f.slideOffset == 0) {
+        changelevel(g, +1);
+        return true;
+    }
+    if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && f.levelNr > 1 && f.slideOffset == 0) {
+        changelevel(g, -1);
+        return true;
+    }
+
+    if (f.slideOffset == 0) {
+        // surfScratch keeps the last menu picture without the pointer: the next
+        // transition and the round's slide-in start from it.
+        d.surfScratch.BltFast(0, 0, d.surfFrame, WHOLE, COPY);
+        d.surfFrame.BltFast(x, y, d.surfTiles, POINTER, KEYED);
+        d.surfPrimary->BltFast(0, 0, d.surfFrame, WHOLE, COPY);
+    } else {
+        slide(g);
+        d.surfPrimary->BltFast(0, 0, d.surfScratch, WHOLE, COPY);
+    }
+    advanceslide(f.slideOffset, f.slideStep);
+
+    pace(g);
+    if (g.plat.testCooperativeLevel() != 0) {
+        while (g.plat.testCooperativeLevel() != 0) g.plat.pumpEvents();
+        g.music.TestMusic();
+        g.plat.restoreAllSurfaces();
+        initsurfaces(g, false);
+        GetKeyStates(g);
+    }
+    return false;
+}
+
+}  // namespace
+
+void menuloop(Game& g) {
+    while (!menuframe(g)) {
+    }
+}
+
+}  // namespace rw
