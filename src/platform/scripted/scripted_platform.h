@@ -77,7 +77,7 @@ public:
     std::map<int, bool> soundPlaying;     // buffer -> sounding now
     std::vector<std::string> musicCalls;  // "play <path>", "stop", "vol <v>"
     // Fake media: path -> duration in seconds (absent: cannot be rendered). A
-    // piece plays on the virtual clock from the pump that started it.
+    // piece plays on the virtual clock from the tick it was started at.
     std::map<std::string, double> musicFiles;
     int32_t musicVolume = 0;
 
