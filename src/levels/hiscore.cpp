@@ -21,13 +21,6 @@ constexpr uint32_t kCheckStart = 7;
 constexpr uint32_t kCheckFactor = 31;
 constexpr uint32_t kCheckModulus = 65521;
 
-uint16_t checkNumber(const std::string& title, const std::string& first17, int16_t rank) {
-    uint32_t h = kCheckStart;
-    for (const std::string* s : {&title, &first17})
-        for (char c : *s) h = (h * kCheckFactor + uint8_t(c)) % kCheckModulus;
-    return uint16_t(h + uint32_t(rank));
-}
-
 std::string key(int rank) {
     return "Rank" + std::to_string(rank);
 }
@@ -37,6 +30,13 @@ void holder(ScoreEntry& e) {
 }
 
 }  // namespace
+
+uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int16_t rank) {
+    uint32_t h = kCheckStart;
+    for (const std::string* s : {&title, &first17})
+        for (char c : *s) h = (h * kCheckFactor + uint8_t(c)) % kCheckModulus;
+    return uint16_t(h + uint32_t(rank));
+}
 
 std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam) {
     // Only 0..32767 has a record; anything else would need a digit of code 0 or
@@ -48,7 +48,7 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
     std::string name = nam.substr(0, 15);
     name.resize(15, ' ');
     r += name;
-    uint16_t c = checkNumber(g.lvl.title, r, rank);
+    uint16_t c = hiscoreCheck(g.lvl.title, r, rank);
     r += char(c >> 8);
     r += char(c & 0xFF);
     return r;

@@ -23,6 +23,10 @@ using Hiscore = std::array<ScoreEntry, 11>;  // index = rank 1..10; 0 unused
 // The 19-character stored record of an entry of the current level (g.lvl.title).
 std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam);
 
+// The check number of a record: over the 20 title bytes and record characters
+// 1..17, with the rank added. encode and the check on load both use it.
+uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int16_t rank);
+
 // Gives entries 0..10 new, empty pkt holders, as every pass of the level loop
 // does before openlevel: whatever held the old numbers is let go.
 void freshholders(Game& g);
