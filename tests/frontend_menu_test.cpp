@@ -1,0 +1,454 @@
+// The main menu through its real frame loop on the scripted platform: layout,
+// buttons and their exact bounds, keys, the sliding transition, quitting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "frontend_kit.h"
+#include "levels/level.h"
+
+namespace rw::test {
+namespace {
+
+struct Menu : FrontGame {
+    // The level loop from level n until the menu quits.
+    void browse(int16_t n = 1) {
+        g.front.levelNr = n;
+        run([](Game& g) { levelloop(g); });
+    }
+};
+
+TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
+    Menu m;
+    Game& g = m.g;
+    m.plat.tap(m.t0() + 300, VK_ESCAPE);
+    m.browse();
+    ASSERT_EQ(g.front.levelCount, 18);
+    EXPECT_EQ(g.front.levelNr, 1);
+    EXPECT_EQ(g.lvl.title, builtin(1).substr(0, 20));
+
+    // The screen holds the last full menu frame before Escape.
+    const Surface& scr = *g.disp.surfPrimary;
+    const Surface& start = g.disp.surfStart;
+    EXPECT_EQ(fontof(g, scr, start, 60, 370, std::string(1, char(142)), 32, false), 4);
+    const int next = fontof(g, scr, start, 328, 370, std::string(1, char(141)), 32, false);
+    EXPECT_GE(next, 0);
+    EXPECT_LT(next, 4) << "the next-level arrow burns while there is a next level";
+
+    // The preview box holds the level picture, scaled to half; the rows between
+    // the title and the level counter show nothing but it.
+    Surface preview = scr;
+    preview.Blt(makerect(50, 120, 320, 240), g.disp.surfLevel, makerect(0, 0, 640, 480), BLT_WAIT);
+    EXPECT_EQ(differ(scr, preview, 50, 136, 320, 208), 0);
+
+    // Title and counter in the plain black font over the preview.
+    Surface title = withtext(g, preview, 4, 50, 120, g.lvl.title, 16, true);
+    EXPECT_EQ(differ(scr, title, 50, 120, 320, 16), 0);
+    Surface counter = withtext(g, preview, 4, 50, 344, "  Level 1 von 18", 16, false);
+    EXPECT_EQ(differ(scr, counter, 50, 344, 320, 16), 0);
+
+    // The grey box with its burning heading.
+    Surface grey = scr;
+    grey.BltColorFill(makerect(400, 120, 239, 240), myRGB(grey, 128, 128, 128));
+    EXPECT_EQ(scr.pixel(638, 300), grey.pixel(638, 300));
+    EXPECT_LT(fontof(g, scr, grey, 400, 120, "HIGHSCORES", 16, false), 4);
+    // Only the part of the name the points do not overlap.
+    EXPECT_EQ(fontof(g, scr, grey, 400, 180, g.hiscore[2].name.substr(0, 9), 16, true), 4);
+}
+
+TEST(Menu, LastLevelShowsABlackNextArrow) {
+    Menu m;
+    Game& g = m.g;
+    m.plat.tap(m.t0() + 300, VK_ESCAPE);
+    m.browse(18);
+    const Surface& start = g.disp.surfStart;
+    EXPECT_EQ(fontof(g, *g.disp.surfPrimary, start, 328, 370, std::string(1, char(141)), 32, false),
+              4);
+    EXPECT_LT(fontof(g, *g.disp.surfPrimary, start, 60, 370, std::string(1, char(142)), 32, false),
+              4);
+}
+
+// A click on the START button starts a round (which Escape then ends); on any
+// of its four bounds it misses, and the menu goes on until Escape quits it.
+TEST(Menu, StartButtonBoundsAreExcluded) {
+    struct Case {
+        int x, y;
+        bool starts;
+    } cases[] = {
+        {117, 380, false}, {304, 380, false}, {200, 367, false}, {200, 405, false},
+        {118, 368, true},  {303, 404, true},  {210, 386, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "click at " << c.x << "," << c.y);
+        Menu m;
+        Game& g = m.g;
+        const uint32_t t = m.t0();
+        m.plat.click(t + 200, c.x, c.y);
+        m.plat.tap(t + 3000, VK_ESCAPE);
+        g.front.levelNr = 1;
+        preparelevel(g);
+        m.run([](Game& g) { menuloop(g); });
+        EXPECT_EQ(g.front.quitRequested, !c.starts);
+        EXPECT_EQ(g.round.outcome, c.starts ? "esc" : "");
+        if (c.starts)
+            EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4}));
+        else
+            EXPECT_EQ(m.sounds(), (std::vector<int>{1, 5}));
+    }
+}
+
+// At the ends of the list the arrow that leads nowhere clicks but changes
+// nothing, and so does its key.
+TEST(Menu, ArrowsAtTheEndsOfTheListDoNothing) {
+    struct Case {
+        int16_t level;
+        int x, y, key;
+    } cases[] = {{1, 76, 386, VK_LEFT}, {18, 343, 386, VK_RIGHT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        Menu m;
+        Game& g = m.g;
+        const uint32_t t = m.t0();
+        m.plat.click(t + 200, c.x, c.y);
+        m.plat.tap(t + 600, c.key);
+        m.plat.tap(t + 900, VK_ESCAPE);
+        int moving = 0;
+        m.plat.onPump = [&] {
+            if (g.front.slideOffset != 0) ++moving;
+            return false;
+        };
+        m.browse(c.level);
+        EXPECT_EQ(g.front.levelNr, c.level);
+        EXPECT_EQ(moving, 0);
+        EXPECT_EQ(m.sounds(), (std::vector<int>{1, 5}));
+        EXPECT_TRUE(g.front.quitRequested);
+    }
+}
+
+// Records the transitions: for every frame the slide offset it ended with.
+struct Slides {
+    std::vector<std::vector<int16_t>> runs;  // one list of offsets per transition
+    int16_t last = 0;
+    void see(int16_t s) {
+        if (s == last) return;
+        if (last == 0) runs.emplace_back();
+        runs.back().push_back(s);
+        last = s;
+    }
+};
+
+TEST(Menu, TransitionsTakeFortyThreeThenThirtySixFrames) {
+    struct Case {
+        int key;
+        int16_t from, to;
+    } cases[] = {{VK_RIGHT, 1, 3}, {VK_LEFT, 5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == VK_RIGHT ? "right" : "left");
+        Menu m;
+        Game& g = m.g;
+        const uint32_t t = m.t0();
+        m.plat.tap(t + 100, c.key);
+        m.plat.tap(t + 1500, c.key);
+        m.plat.tap(t + 3000, VK_ESCAPE);
+        Slides sl;
+        std::vector<int16_t> steps;  // slideStep when each transition ended
+        m.plat.onPump = [&] {
+            const int16_t before = sl.last;
+            sl.see(g.front.slideOffset);
+            if (before != 0 && sl.last == 0) steps.push_back(g.front.slideStep);
+            return false;
+        };
+        m.browse(c.from);
+        EXPECT_EQ(g.front.levelNr, c.to);
+        ASSERT_EQ(sl.runs.size(), 2u);
+        EXPECT_EQ(sl.runs[0].size(), 43u);
+        EXPECT_EQ(sl.runs[1].size(), 36u);
+        EXPECT_EQ(steps, (std::vector<int16_t>{9, 0}));
+        // The first frame of each moves by one more than the step it starts with.
+        const int sign = c.key == VK_RIGHT ? 1 : -1;
+        EXPECT_EQ(sl.runs[0].front(), sign * 639);
+        EXPECT_EQ(sl.runs[1].front(), sign * 630);
+    }
+}
+
+// During a transition the band of the preview and the highscores shows the old
+// menu moved out by exactly the distance the new one has come in; above and
+// below the band the new menu shows at once.
+TEST(Menu, TransitionPicturesJoinWithoutGapOrOverlap) {
+    for (int key : {VK_RIGHT, VK_LEFT}) {
+        SCOPED_TRACE(key == VK_RIGHT ? "right" : "left");
+        Menu m;
+        Game& g = m.g;
+        const Display& d = g.disp;
+        const uint32_t t = m.t0();
+        m.plat.tap(t + 300, key);
+        m.plat.tap(t + 1500, VK_ESCAPE);
+        Surface old;        // the last menu picture before the change, without pointer
+        int16_t shown = 0;  // the offset the frame on the screen was drawn with
+        int frames = 0, bad = 0;
+        m.plat.onPump = [&] {
+            const int16_t s = g.front.slideOffset;
+            if (s == 0 && shown == 0) {
+                old = d.surfScratch;
+                return false;
+            }
+            if (shown == 0) shown = int16_t(key == VK_RIGHT ? 640 : -640);
+            if (s == shown) return false;  // the same frame, pumped again
+            const Surface& scr = *d.surfPrimary;
+            const Surface& now = d.surfFrame;
+            const int a = shown < 0 ? -shown : shown;
+            for (int y : {120, 201, 359}) {
+                for (int x = 0; x < 640; ++x) {
+                    uint16_t want;
+                    if (shown > 0)
+                        want = x >= a ? now.pixel(x - a, y) : old.pixel(x + 640 - a, y);
+                    else if (x < 640 - a)
+                        want = now.pixel(x + a, y);
+                    else
+                        continue;  // the old picture's last strip may lag behind
+                    if (scr.pixel(x, y) != want) ++bad;
+                }
+            }
+            for (int y : {0, 119, 360, 479}) bad += differ(scr, now, 0, y, 640, 1);
+            ++frames;
+            shown = s;
+            return false;
+        };
+        m.browse(2);
+        EXPECT_EQ(frames, 43);
+        EXPECT_EQ(bad, 0);
+    }
+}
+
+TEST(Menu, HeldRightMovesOneLevelPerTransition) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.keyDown(t + 100, VK_RIGHT);
+    std::vector<int16_t> levels{1};
+    std::vector<int16_t> offsetAtChange;
+    int16_t lastOffset = 0;
+    bool released = false;
+    m.plat.onPump = [&] {
+        if (g.front.levelNr != levels.back()) {
+            levels.push_back(g.front.levelNr);
+            offsetAtChange.push_back(lastOffset);
+        }
+        lastOffset = g.front.slideOffset;
+        if (!released && g.front.levelNr == 5) {
+            released = true;
+            m.plat.keyUp(m.plat.now(), VK_RIGHT);
+            m.plat.tap(m.plat.now() + 2000, VK_ESCAPE);
+        }
+        return false;
+    };
+    m.browse();
+    EXPECT_EQ(levels, (std::vector<int16_t>{1, 2, 3, 4, 5}));
+    // Each next step waited for the previous transition to come to rest.
+    EXPECT_EQ(offsetAtChange, (std::vector<int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(g.front.levelNr, 5);
+}
+
+TEST(Menu, ShiftCtrlCutsATransitionShortAndKeepsItsStep) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.tap(t + 100, VK_RIGHT);
+    int16_t stepAtCut = 0, offsetBefore = 0;
+    bool pressed = false, checked = false;
+    int16_t afterCutFirst = 0;
+    Slides sl;
+    m.plat.onPump = [&] {
+        const int16_t s = g.front.slideOffset;
+        sl.see(s);
+        if (!pressed && s > 0 && s < 400) {
+            pressed = true;
+            offsetBefore = s;
+            stepAtCut = g.front.slideStep;
+            m.plat.keyDown(m.plat.now(), VK_SHIFT);
+            m.plat.keyDown(m.plat.now(), VK_CONTROL);
+            m.plat.keyUp(m.plat.now() + 40, VK_SHIFT);
+            m.plat.keyUp(m.plat.now() + 40, VK_CONTROL);
+            m.plat.tap(m.plat.now() + 500, VK_RIGHT);
+            m.plat.tap(m.plat.now() + 2500, VK_ESCAPE);
+        } else if (pressed && !checked && s == 0) {
+            // The frame that saw both keys showed the whole new menu at once.
+            checked = true;
+            EXPECT_EQ(g.front.slideStep, stepAtCut);
+            EXPECT_EQ(differ(*g.disp.surfPrimary, g.disp.surfFrame, 0, 120, 640, 240), 0);
+        } else if (checked && afterCutFirst == 0 && s != 0) {
+            afterCutFirst = s;
+        }
+        return false;
+    };
+    m.browse();
+    ASSERT_TRUE(checked);
+    EXPECT_GT(stepAtCut, 1);
+    EXPECT_GT(offsetBefore, 0);
+    EXPECT_EQ(g.front.levelNr, 3);
+    // The next transition starts with the kept step.
+    EXPECT_EQ(afterCutFirst, 640 - (stepAtCut + 1));
+    ASSERT_EQ(sl.runs.size(), 2u);
+    EXPECT_LT(sl.runs[1].size(), 36u);
+}
+
+TEST(Menu, ClicksAndArrowKeysDuringATransitionAreIgnored) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.tap(t + 100, VK_RIGHT);
+    // Both land while level 2 slides in; neither may act afterwards.
+    m.plat.click(t + 300, 343, 386, 20);
+    m.plat.tap(t + 320, VK_RIGHT, 20);
+    m.plat.tap(t + 2000, VK_ESCAPE);
+    m.browse();
+    EXPECT_EQ(g.front.levelNr, 2);
+    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 5}));
+}
+
+TEST(Menu, EscapeAsksForItsSoundAndQuitsOnlyAfterTheRelease) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.keyDown(t + 100, VK_ESCAPE);
+    m.plat.keyUp(t + 700, VK_ESCAPE);
+    std::vector<int> soundsWhileHeld;
+    m.plat.onPump = [&] {
+        if (m.plat.now() > t + 300 && m.plat.now() < t + 650) soundsWhileHeld = m.sounds();
+        return false;
+    };
+    m.browse();
+    EXPECT_TRUE(g.front.quitRequested);
+    EXPECT_EQ(soundsWhileHeld, (std::vector<int>{5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{5}));
+    EXPECT_GE(m.plat.now(), t + 700);
+}
+
+TEST(Menu, EndeButtonQuits) {
+    Menu m;
+    m.plat.click(m.t0() + 200, 290, 436);
+    m.browse();
+    EXPECT_TRUE(m.g.front.quitRequested);
+    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 5}));
+}
+
+TEST(Menu, ClickDrawsAWhiteStarOnTheScreenUntilReleased) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.mouseMove(t + 100, 500, 420);
+    m.plat.keyDown(t + 200, VK_LBUTTON);
+    m.plat.keyUp(t + 500, VK_LBUTTON);
+    m.plat.tap(t + 800, VK_ESCAPE);
+    bool seen = false;
+    m.plat.onPump = [&] {
+        if (m.plat.now() > t + 300 && m.plat.now() < t + 450) {
+            const Surface& s = *g.disp.surfPrimary;
+            const uint16_t white = uint16_t(myRGB(s, 255, 255, 255));
+            seen = true;
+            for (auto [x, y] : {std::pair{497, 417},
+                                {503, 423},
+                                {503, 417},
+                                {497, 423},
+                                {500, 417},
+                                {500, 423},
+                                {497, 420},
+                                {503, 420}})
+                EXPECT_EQ(s.pixel(x, y), white) << x << "," << y;
+        }
+        return false;
+    };
+    m.browse();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 5}));
+}
+
+TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.tap(t + 100, VK_RIGHT);
+    m.plat.click(t + 1200, 130, 436);  // INFO
+    m.plat.tap(t + 1600, VK_RETURN);
+    m.plat.tap(t + 2000, VK_RETURN);
+    m.plat.tap(t + 2600, VK_ESCAPE);
+    bool page1 = false, page2 = false;
+    m.plat.onPump = [&] {
+        const Surface& s = *g.disp.surfPrimary;
+        if (differ(s, g.disp.surfInfo1, 0, 0, 640, 400) == 0) page1 = true;
+        if (differ(s, g.disp.surfInfo2, 0, 0, 640, 400) == 0) page2 = page1;
+        return false;
+    };
+    m.browse();
+    EXPECT_TRUE(page1);
+    EXPECT_TRUE(page2);
+    EXPECT_EQ(g.front.levelNr, 2);
+    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 1, 5}));
+}
+
+TEST(Menu, APressMadeWhileTheDisplayIsLostDoesNotActAfterwards) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.at(t + 100, ScriptEvent::LoseDisplay);
+    m.plat.tap(t + 150, VK_RIGHT);
+    m.plat.at(t + 300, ScriptEvent::RegainDisplay);
+    m.plat.tap(t + 800, VK_ESCAPE);
+    m.browse();
+    EXPECT_EQ(m.plat.restores, 1);
+    EXPECT_EQ(g.front.levelNr, 1);
+    // The menu was drawn afresh after the display came back.
+    EXPECT_EQ(differ(*g.disp.surfPrimary, g.disp.surfStart, 0, 0, 640, 100), 0);
+}
+
+TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
+    Menu m;
+    Game& g = m.g;
+    m.plat.files["/game/kaputt.rwl"] = "zu kurz";
+    buildlevellist(g);
+    ASSERT_EQ(g.front.levelCount, 19);
+    const uint32_t t = m.t0();
+    m.plat.click(t + 200, 210, 386);  // START
+    m.plat.tap(t + 800, VK_LEFT);     // browsing goes on
+    m.plat.tap(t + 2000, VK_ESCAPE);
+    bool checked = false;
+    m.plat.onPump = [&] {
+        if (!checked && m.plat.now() > t + 100) {
+            checked = true;
+            EXPECT_FALSE(g.lvl.malformed.empty());
+            // A light panel, not the black box: the reason is readable on it.
+            const Surface& s = *g.disp.surfPrimary;
+            EXPECT_EQ(s.pixel(360, 350), uint16_t(myRGB(s, 176, 176, 176)));
+            Surface panel = s;
+            panel.BltColorFill(makerect(50, 168, 320, 16), myRGB(s, 176, 176, 176));
+            EXPECT_GT(differ(s, panel, 50, 168, 320, 16), 0) << "the reason is written";
+        }
+        return false;
+    };
+    m.browse(19);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(m.plat.beeps, 1);
+    EXPECT_EQ(g.round.outcome, "");
+    EXPECT_EQ(g.front.levelNr, 18);
+    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
+}
+
+TEST(Menu, FramesRunAtSixtyASecond) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.tap(t + 1000, VK_ESCAPE);
+    int frames = 0;
+    uint8_t font = g.front.menuFont;
+    m.plat.onPump = [&] {
+        if (g.front.menuFont != font) ++frames, font = g.front.menuFont;
+        return false;
+    };
+    m.browse();
+    // One second of menu, with the first frame and the one that sees Escape.
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 64);
+}
+
+}  // namespace
+}  // namespace rw::test
