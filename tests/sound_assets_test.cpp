@@ -1,0 +1,124 @@
+// The eight built-in effects as the game carries them: the format the game
+// promises, about the lengths the game's timing assumes, no clipping, no DC,
+// not silent, and a crackle loop without a click where it joins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+
+namespace rw {
+namespace {
+
+struct Wav {
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    std::vector<int> samples;  // centred on 0
+};
+
+uint32_t le(const std::string& d, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(d[at + size_t(i)]);
+    return v;
+}
+
+bool parse(const std::string& d, Wav& w) {
+    if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return false;
+    bool fmt = false;
+    for (size_t at = 12; at + 8 <= d.size();) {
+        std::string id = d.substr(at, 4);
+        size_t len = le(d, at + 4, 4);
+        if (at + 8 + len > d.size()) return false;
+        if (id == "fmt ") {
+            w.format = uint16_t(le(d, at + 8, 2));
+            w.channels = uint16_t(le(d, at + 10, 2));
+            w.rate = le(d, at + 12, 4);
+            w.bits = uint16_t(le(d, at + 22, 2));
+            fmt = true;
+        } else if (id == "data" && fmt) {
+            for (size_t i = 0; i < len; ++i) w.samples.push_back(int(uint8_t(d[at + 8 + i])) - 128);
+            return true;
+        }
+        at += 8 + len + (len & 1);
+    }
+    return false;
+}
+
+struct Effect {
+    const char* name;
+    double seconds;
+};
+
+class BuiltinEffect : public ::testing::TestWithParam<Effect> {};
+
+TEST_P(BuiltinEffect, IsMono8Bit22kWithinLengthAndLevel) {
+    const Effect e = GetParam();
+    std::string bytes;
+    ASSERT_TRUE(builtinData(e.name, bytes)) << e.name << " is not built in";
+    Wav w;
+    ASSERT_TRUE(parse(bytes, w)) << e.name << " is no readable WAV";
+    EXPECT_EQ(w.format, 1);
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.rate, 22050u);
+    EXPECT_EQ(w.bits, 8);
+    ASSERT_FALSE(w.samples.empty());
+    double seconds = double(w.samples.size()) / 22050.0;
+    EXPECT_NEAR(seconds, e.seconds, e.seconds * 0.03 + 0.01) << e.name;
+
+    int peak = 0;
+    double sum = 0, power = 0;
+    for (int s : w.samples) {
+        peak = std::max(peak, std::abs(s));
+        sum += s;
+        power += double(s) * s;
+    }
+    double mean = sum / double(w.samples.size());
+    double rms = std::sqrt(power / double(w.samples.size()));
+    // The top and bottom codes are never reached: nothing clips.
+    EXPECT_LT(peak, 127) << e.name;
+    // Loud enough to be heard next to the others: peak within 6 dB of full scale.
+    EXPECT_GT(peak, 64) << e.name;
+    EXPECT_LT(std::abs(mean), 0.5) << e.name << " has a DC offset";
+    EXPECT_GT(rms, 127 * 0.01) << e.name << " is nearly silent";  // above -40 dBFS
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, BuiltinEffect,
+                         ::testing::Values(Effect{"KNISTER", 0.25}, Effect{"KLICK", 0.43},
+                                           Effect{"GONG", 9.13}, Effect{"MANAUSSEN", 3.16},
+                                           Effect{"NEXTLEVEL", 1.22}, Effect{"MANTOT", 2.49},
+                                           Effect{"GOODTOT", 2.20}, Effect{"APPLAUS", 7.22}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrackleLoop, JoinsWithoutAStep) {
+    std::string bytes;
+    ASSERT_TRUE(builtinData("KNISTER", bytes));
+    Wav w;
+    ASSERT_TRUE(parse(bytes, w));
+    const std::vector<int>& s = w.samples;
+    ASSERT_GT(s.size(), 100u);
+    std::vector<int> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    int typical = steps[steps.size() * 9 / 10];
+    // The step from the last sample back to the first is no bigger than the
+    // steps that nine in ten neighbours take inside the loop...
+    EXPECT_LE(std::abs(s.front() - s.back()), std::max(typical, 2));
+    // ...and the level around the seam matches the level of the whole loop, so no
+    // fade marks the join either.
+    auto rms = [&](size_t from, size_t n) {
+        double p = 0;
+        for (size_t i = 0; i < n; ++i)
+            p += double(s[(from + i) % s.size()]) * s[(from + i) % s.size()];
+        return std::sqrt(p / double(n));
+    };
+    double whole = rms(0, s.size());
+    double seam = rms(s.size() - 200, 400);  // 9 ms either side
+    EXPECT_GT(seam, whole * 0.2);
+}
+
+}  // namespace
+}  // namespace rw
