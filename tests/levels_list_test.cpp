@@ -1,0 +1,146 @@
+// The level list: built-ins until the first missing resource, then the program
+// folder's *.rwl files, then the per-user levels folder's, each in name order, at
+// most 1000; an unreadable file costs only itself.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game.h"
+#include "levels/levellist.h"
+#include "platform/resources.h"
+#include "platform/scripted/scripted_platform.h"
+
+namespace rw {
+namespace {
+
+const std::string kUser = "/home/player/.local/share/rauchweg/levels";
+
+struct ListTest : ::testing::Test {
+    ScriptedPlatform plat;
+    Game g{plat};
+    std::string err;
+    void build() {
+        ::testing::internal::CaptureStderr();
+        buildlevellist(g);
+        err = ::testing::internal::GetCapturedStderr();
+    }
+    const std::string& text(int n) const { return g.front.levelTexts[n]; }
+};
+
+TEST_F(ListTest, BuiltinsOnly) {
+    g.front.levelNr = 7;
+    build();
+    EXPECT_EQ(g.front.levelCount, 18);
+    EXPECT_EQ(g.front.levelNr, 1);
+    EXPECT_EQ(g.front.appPath, "/game");
+    EXPECT_EQ(g.front.levelTexts.size(), 1001u);
+    for (int n = 1; n <= 18; ++n) {
+        std::string t;
+        builtinString(100 + n, t);
+        EXPECT_EQ(text(n), t) << n;
+    }
+    EXPECT_EQ(text(19), "");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(ListTest, BuiltinsEndAtTheFirstMissingResource) {
+    plat.strings = {{101, "eins"}, {102, "zwei"}, {104, "vier"}};
+    build();
+    EXPECT_EQ(g.front.levelCount, 2);
+    EXPECT_EQ(text(2), "zwei");
+}
+
+TEST_F(ListTest, CustomFilesFollowInFolderAndNameOrder) {
+    plat.folder = "/game/";  // a trailing slash is not part of appPath
+    plat.files = {
+        {"/game/b.rwl", "B"},
+        {"/game/a.rwl", "A"},
+        {"/game/empty.rwl", ""},  // listed; it shows as malformed when chosen
+        {"/game/notes.txt", "no level"},
+        {"/game/.hidden.rwl", "hidden"},
+        {"/game/sub/deep.rwl", "in a subfolder"},
+        {"/game/folder.rwl", ScriptedPlatform::kFolderMark},
+        {kUser + "/z.rwl", "user Z"},
+        {kUser + "/a.rwl", "user A"},
+    };
+    build();
+    EXPECT_EQ(g.front.appPath, "/game");
+    ASSERT_EQ(g.front.levelCount, 18 + 5);
+    EXPECT_EQ(text(19), "A");
+    EXPECT_EQ(text(20), "B");
+    EXPECT_EQ(text(21), "");
+    EXPECT_EQ(text(22), "user A");
+    EXPECT_EQ(text(23), "user Z");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(ListTest, TheUserFolderIsNotReadTwiceWhenItIsTheProgramFolder) {
+    plat.folder = kUser;
+    plat.files = {{kUser + "/a.rwl", "A"}};
+    build();
+    EXPECT_EQ(g.front.levelCount, 19);
+}
+
+TEST_F(ListTest, BeyondAThousandTheRestIsSkippedWithOneMessage) {
+    for (int i = 0; i < 500; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04d.rwl", i);
+        plat.files["/game" + std::string(name)] = "game " + std::to_string(i);
+        plat.files[kUser + name] = "user " + std::to_string(i);
+    }
+    build();
+    EXPECT_EQ(g.front.levelCount, 1000);
+    EXPECT_EQ(text(18 + 500), "game 499");
+    EXPECT_EQ(text(1000), "user 481");  // 18 + 500 + 482 = 1000
+    EXPECT_EQ(err, "rauchweg: 18 level files skipped: the list holds at most 1000 levels\n");
+}
+
+// The scripted platform's listing on the real disk, to meet the file system's own
+// failures: a link whose file has vanished and a folder named like a level.
+struct DiskPlatform : ScriptedPlatform {
+    std::vector<std::string> listFolder(const std::string& dir, const std::string& pat) override {
+        std::vector<std::string> names = Platform::listFolder(dir, pat);
+        names.insert(names.begin(), extra.begin(), extra.end());
+        return names;
+    }
+    bool readFile(const std::string& path, std::string& out, std::string& why) override {
+        return Platform::readFile(path, out, why);
+    }
+    std::vector<std::string> extra;  // names listed though they are gone by now
+};
+
+TEST(LevelListOnDisk, AnUnreadableFileIsSkippedWithAMessage) {
+    char tmpl[] = "/tmp/rw-levels-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "a.rwl") << "first";
+    std::ofstream(dir / "c.rwl") << "last";
+    std::filesystem::create_directory(dir / "folder.rwl");
+    std::filesystem::create_symlink(dir / "missing", dir / "b.rwl");
+
+    DiskPlatform plat;
+    plat.folder = dir.string();
+    plat.dataFolder = (dir / "nobody").string();
+    plat.extra = {"folder.rwl"};  // as if a listing had returned it
+    Game g(plat);
+    ::testing::internal::CaptureStderr();
+    buildlevellist(g);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::filesystem::remove_all(dir);
+
+    ASSERT_EQ(g.front.levelCount, 20);
+    EXPECT_EQ(g.front.levelTexts[19], "first");
+    EXPECT_EQ(g.front.levelTexts[20], "last");
+    EXPECT_NE(err.find(dir.string() + "/b.rwl: No such file or directory (skipped)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(dir.string() + "/folder.rwl: is a folder (skipped)"), std::string::npos)
+        << err;
+}
+
+}  // namespace
+}  // namespace rw
