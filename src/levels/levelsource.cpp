@@ -227,6 +227,10 @@ bool toInt(const std::string& s, int& v) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
+bool isKeyword(const std::string& w) {
+    return w == "title" || w == "points" || w == "stock" || w == "map" || w == "persons";
+}
+
 class Compiler {
 public:
     bool run(const std::string& source, std::string& text, std::string& why);
@@ -365,9 +369,7 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
         const Line& l = lines[i];
         std::vector<std::string> w = words(l.text);
         const std::string& key = w[0];
-        bool keyword =
-            key == "title" || key == "points" || key == "stock" || key == "map" || key == "persons";
-        if (inPersons && !keyword) {
+        if (inPersons && !isKeyword(key)) {
             if (!person(l)) break;
             continue;
         }
@@ -407,8 +409,10 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
             }
             int row = 1;
             for (; row <= 15; ++row) {
-                if (i + row >= lines.size()) {
-                    fail(lines.back().no, "the map ends after " + num(row - 1) + " of 15 rows");
+                bool over = i + row >= lines.size();
+                if (over || isKeyword(words(lines[i + row].text)[0])) {
+                    fail(over ? lines.back().no : lines[i + row].no,
+                         "the map ends after " + num(row - 1) + " of 15 rows");
                     break;
                 }
                 if (!mapRow(lines[i + row], row)) break;
