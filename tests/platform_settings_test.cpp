@@ -1,0 +1,335 @@
+// The settings stores: every byte round-trips through the text file, hand-written
+// files read as expected, saves survive a killed writer and a second writer, and
+// a damaged file is moved aside while the game goes on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace rw {
+namespace {
+
+class FileSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rw-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::ofstream f(path, std::ios::binary);
+        f << text;
+    }
+    std::vector<std::string> filesLike(const std::string& part) {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(part) != std::string::npos)
+                out.push_back(e.path().string());
+        return out;
+    }
+    std::string dir;
+};
+
+TEST(MemorySettings, GetSaveRemove) {
+    MemorySettings m;
+    EXPECT_EQ(m.get("A", "S", "K", "def"), "def");
+    m.save("A", "S", "K", "v");
+    m.save("A", "T", "K", "w");
+    EXPECT_EQ(m.get("A", "S", "K", "def"), "v");
+    EXPECT_EQ(m.get("B", "S", "K", "def"), "def");
+    m.remove("A", "S");
+    EXPECT_EQ(m.get("A", "S", "K", "def"), "def");
+    EXPECT_EQ(m.get("A", "T", "K", "def"), "w");
+}
+
+TEST_F(FileSettingsTest, EveryByteRoundTripsInValuesKeysAndSectionNames) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    {
+        FileSettings s(dir);
+        s.save("Rauchweg", "Settings", "All", all);
+        for (int b = 0; b < 256; ++b) {
+            std::string one(1, char(b));
+            // Section names of the highscore tables start with byte 141.
+            s.save("Rauchweg", "\x8D" + one + "x", "Rank1", one);
+            s.save("Rauchweg", "Keys", "k" + one, "v");
+            s.save("Rauchweg", "Keys", one, one + one);
+        }
+        s.save("Rauchweg", all, all, all);
+    }
+    FileSettings s(dir);  // a fresh store reads only what is on disk
+    EXPECT_EQ(s.get("Rauchweg", "Settings", "All", ""), all);
+    EXPECT_EQ(s.get("Rauchweg", all, all, ""), all);
+    for (int b = 0; b < 256; ++b) {
+        std::string one(1, char(b));
+        EXPECT_EQ(s.get("Rauchweg", "\x8D" + one + "x", "Rank1", "-"), one) << b;
+        EXPECT_EQ(s.get("Rauchweg", "Keys", "k" + one, "-"), "v") << b;
+        EXPECT_EQ(s.get("Rauchweg", "Keys", one, "-"), one + one) << b;
+    }
+    // Still a text file: no raw control bytes or high bytes in it.
+    for (unsigned char c : read(s.pathFor("Rauchweg")))
+        EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127));
+}
+
+TEST_F(FileSettingsTest, AwkwardValuesReadBackExactly) {
+    const std::string values[] = {
+        "",           " ",
+        "  padded  ", "\\",
+        "\\x41",      "a=b=c",
+        "[Section]",  ";not a comment",
+        "#nor this",  "\r\n",
+        "\t tab \t",  "x\\",
+        "\xC4rger",   "Hans           \x01\x02\x03\xFF"};  // a 19-byte record
+    FileSettings s(dir);
+    for (size_t i = 0; i < std::size(values); ++i)
+        s.save("App", "S", "K" + std::to_string(i), values[i]);
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(s.get("App", "S", "K" + std::to_string(i), "-"), values[i]) << i;
+    EXPECT_EQ(s.get("App", "S", "missing", "def"), "def");
+    EXPECT_EQ(s.get("App", "Nope", "K0", "def"), "def");
+    EXPECT_EQ(s.get("Other", "S", "K0", "def"), "def");
+}
+
+TEST_F(FileSettingsTest, PlainTextStaysReadable) {
+    FileSettings s(dir);
+    s.save("Rauchweg", "Keller", "Rank1", "Hans Wurst     12 ");
+    std::string text = read(s.pathFor("Rauchweg"));
+    EXPECT_EQ(s.pathFor("Rauchweg"), dir + "/Rauchweg.ini");
+    EXPECT_EQ(text, "[Keller]\nRank1=Hans Wurst     12\\x20\n");
+}
+
+TEST_F(FileSettingsTest, HandWrittenFileReadsAndKeepsItsComments) {
+    const std::string cases[] = {
+        "[Settings]\nMusicPath=/some/folder\n",
+        "[Settings]\r\nMusicPath=/some/folder\r\n",
+        "\xEF\xBB\xBF; my music\n\n[ Settings ]\n  MusicPath = /some/folder  \n",
+        "# first\n[Other]\nMusicPath=/wrong\n[Settings]\nMusicPath=/old\nMusicPath=/some/folder",
+    };
+    for (const std::string& text : cases) {
+        write(dir + "/KRM2003.ini", text);
+        FileSettings s(dir);
+        EXPECT_EQ(s.get("KRM2003", "Settings", "MusicPath", ""), "/some/folder") << text;
+    }
+    write(dir + "/KRM2003.ini", "; where my music is\n[Settings]\nMusicPath=/some/folder\n");
+    FileSettings s(dir);
+    s.save("KRM2003", "Settings", "Volume", "3");
+    s.save("KRM2003", "New", "K", "v");
+    EXPECT_EQ(read(dir + "/KRM2003.ini"),
+              "; where my music is\n[Settings]\nMusicPath=/some/folder\nVolume=3\n\n[New]\nK=v\n");
+}
+
+TEST_F(FileSettingsTest, SaveReplacesAndRemoveDropsOneSection) {
+    FileSettings s(dir);
+    for (int r = 1; r <= 10; ++r) {
+        s.save("Rauchweg", "Level A", "Rank" + std::to_string(r), "a" + std::to_string(r));
+        s.save("Rauchweg", "Level B", "Rank" + std::to_string(r), "b" + std::to_string(r));
+    }
+    s.save("Rauchweg", "Level A", "Rank3", "changed");
+    EXPECT_EQ(s.get("Rauchweg", "Level A", "Rank3", ""), "changed");
+    s.remove("Rauchweg", "Level A");
+    for (int r = 1; r <= 10; ++r) {
+        EXPECT_EQ(s.get("Rauchweg", "Level A", "Rank" + std::to_string(r), "gone"), "gone");
+        EXPECT_EQ(s.get("Rauchweg", "Level B", "Rank" + std::to_string(r), ""),
+                  "b" + std::to_string(r));
+    }
+    s.remove("Rauchweg", "never there");
+    s.remove("Nobody", "never there");
+    EXPECT_TRUE(filesLike("Nobody").empty());
+}
+
+TEST_F(FileSettingsTest, CreatesPrivateFolders) {
+    std::string nested = dir + "/a/b/rauchweg";
+    FileSettings s(nested + "/");
+    EXPECT_EQ(s.get("App", "S", "K", "def"), "def");
+    EXPECT_FALSE(fs::exists(nested)) << "reading creates nothing";
+    s.save("App", "S", "K", "v");
+    struct stat st;
+    ASSERT_EQ(stat(nested.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(s.get("App", "S", "K", ""), "v");
+}
+
+TEST_F(FileSettingsTest, AppNamesCannotLeaveTheFolder) {
+    FileSettings s(dir);
+    for (std::string app : {"../evil", "a/b", "..", ""}) {
+        std::string p = s.pathFor(app);
+        EXPECT_EQ(fs::path(p).parent_path().string(), dir) << app;
+        s.save(app, "S", "K", app);
+        EXPECT_EQ(s.get(app, "S", "K", "-"), app);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(dir).parent_path() / "evil.ini"));
+}
+
+TEST(FileSettingsFolder, FollowsXdgConfigHome) {
+    const char* oldX = std::getenv("XDG_CONFIG_HOME");
+    const char* oldH = std::getenv("HOME");
+    std::string keepX = oldX ? oldX : "", keepH = oldH ? oldH : "";
+    setenv("XDG_CONFIG_HOME", "/x/config", 1);
+    EXPECT_EQ(FileSettings::defaultFolder(), "/x/config/rauchweg");
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(FileSettings::defaultFolder(), "/home/player/.config/rauchweg");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(FileSettings::defaultFolder(), "/home/player/.config/rauchweg");
+    if (oldX) setenv("XDG_CONFIG_HOME", keepX.c_str(), 1);
+    if (oldH) setenv("HOME", keepH.c_str(), 1);
+}
+
+TEST_F(FileSettingsTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
+    const std::string damaged[] = {
+        "[Settings]\nMusicPath=/x\nthis line means nothing\n",
+        "[Settings\nMusicPath=/x\n",
+        "[Settings]\nMusicPath=/x\\q\n",
+        "[Settings]\nMusicPath=/x\\x4\n",
+        "[Sett\\xZZings]\n",
+    };
+    for (const std::string& text : damaged) {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const std::string path = dir + "/KRM2003.ini";
+        write(path, text);
+        FileSettings s(dir);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.get("KRM2003", "Settings", "MusicPath", "def"), "def") << text;
+        std::string err = testing::internal::GetCapturedStderr();
+        auto aside = filesLike(".damaged-");
+        ASSERT_EQ(aside.size(), 1u) << text;
+        EXPECT_EQ(read(aside[0]), text) << "kept byte for byte";
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_NE(err.find(aside[0]), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(path));
+        // The game goes on: saving starts a new, sound file.
+        s.save("KRM2003", "Settings", "MusicPath", "/new");
+        EXPECT_EQ(s.get("KRM2003", "Settings", "MusicPath", ""), "/new");
+        EXPECT_EQ(filesLike(".damaged-").size(), 1u);
+    }
+    // A second damage in the same second gets a name of its own.
+    write(dir + "/KRM2003.ini", "garbage\n");
+    FileSettings s(dir);
+    testing::internal::CaptureStderr();
+    s.save("KRM2003", "Settings", "MusicPath", "/newer");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(filesLike(".damaged-").size(), 2u);
+    EXPECT_EQ(s.get("KRM2003", "Settings", "MusicPath", ""), "/newer");
+}
+
+TEST_F(FileSettingsTest, UnreadableFileIsNotOverwritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    FileSettings s(dir);
+    s.save("App", "S", "K", "precious");
+    const std::string path = s.pathFor("App");
+    chmod(path.c_str(), 0);
+    testing::internal::CaptureStderr();
+    s.save("App", "S", "Other", "v");
+    std::string err = testing::internal::GetCapturedStderr();
+    chmod(path.c_str(), 0600);
+    EXPECT_NE(err.find(path), std::string::npos);
+    EXPECT_EQ(s.get("App", "S", "K", ""), "precious");
+}
+
+// Forks a child that runs f and exits; returns its pid.
+template <class F>
+pid_t spawn(F f) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        f();
+        _exit(0);
+    }
+    return pid;
+}
+
+TEST_F(FileSettingsTest, KilledWriterLeavesTheOldOrTheNewFile) {
+    // Big values make every write take a while, so kills land inside writes.
+    const std::string oldV(20000, 'o'), newV(30000, 'n');
+    FileSettings s(dir);
+    s.save("App", "Keep", "K", "kept");
+    std::mt19937 rng(1);
+    for (int round = 0; round < 15; ++round) {
+        s.save("App", "S", "V", oldV);
+        pid_t pid = spawn([&] {
+            FileSettings c(dir);
+            for (int i = 0;; ++i) c.save("App", "S", "V", i % 2 ? oldV : newV);
+        });
+        ASSERT_GT(pid, 0);
+        usleep(2000 + rng() % 20000);
+        kill(pid, SIGKILL);
+        int status;
+        waitpid(pid, &status, 0);
+        testing::internal::CaptureStderr();
+        std::string v = s.get("App", "S", "V", "missing");
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(v == oldV || v == newV) << "round " << round << ": " << v.size() << " bytes";
+        EXPECT_EQ(s.get("App", "Keep", "K", ""), "kept");
+        EXPECT_TRUE(err.empty()) << err;
+        EXPECT_TRUE(filesLike(".damaged-").empty());
+    }
+}
+
+TEST_F(FileSettingsTest, TwoWritersAtOnceKeepEachOthersKeys) {
+    const int n = 150;
+    auto writer = [&](const std::string& who) {
+        FileSettings c(dir);
+        for (int i = 0; i < n; ++i) {
+            c.save("Rauchweg", "Shared", who + std::to_string(i), who);
+            c.save("Rauchweg", "Level " + who, "Rank" + std::to_string(i % 10), std::to_string(i));
+        }
+    };
+    pid_t a = spawn([&] { writer("A"); });
+    pid_t b = spawn([&] { writer("B"); });
+    int st;
+    waitpid(a, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    waitpid(b, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    FileSettings s(dir);
+    for (const std::string who : {"A", "B"}) {
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(s.get("Rauchweg", "Shared", who + std::to_string(i), ""), who) << who << i;
+        for (int r = 0; r < 10; ++r)
+            EXPECT_EQ(s.get("Rauchweg", "Level " + who, "Rank" + std::to_string(r), ""),
+                      std::to_string(n - 10 + r));
+    }
+    EXPECT_TRUE(filesLike(".tmp.").empty()) << "no temporary file left behind";
+}
+
+TEST_F(FileSettingsTest, ALevelLoadWorthOfAccessIsQuick) {
+    // A level load reads ten ranks and writes ten; the menu must not stall on it.
+    FileSettings s(dir);
+    for (int l = 0; l < 18; ++l)
+        for (int r = 1; r <= 10; ++r)
+            s.save("Rauchweg", "\x8DLevel " + std::to_string(l), "Rank" + std::to_string(r),
+                   "Name           123");
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 1; r <= 10; ++r) {
+        s.get("Rauchweg", "\x8DLevel 5", "Rank" + std::to_string(r), "");
+        s.save("Rauchweg", "\x8DLevel 5", "Rank" + std::to_string(r),
+               "Other          " + std::to_string(100 + r));
+    }
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    RecordProperty("milliseconds", std::to_string(ms));
+    EXPECT_LT(ms, 250.0) << "10 gets and 10 saves";  // about 50 ms is the aim
+}
+
+}  // namespace
+}  // namespace rw
