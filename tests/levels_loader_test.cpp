@@ -170,9 +170,11 @@ const Bad kBad[] = {
     {"points from the highest codes",
      [] { return withByte(withByte(levelText(), 321, 255), 322, 255); },
      "Punkte (Zeichen 321): 50175, erlaubt 0..32767"},
-    // (31 - 32) * 224 + 103, the low digit of 999
-    {"points below 0", [] { return withByte(levelText(), 321, 31); },
-     "Punkte (Zeichen 321): -121, erlaubt 0..32767"},
+    {"high points digit below 0", [] { return withByte(levelText(), 321, 31); },
+     "Punkte (Zeichen 321): Ziffer -1, erlaubt 0..223"},
+    // 55 * 224 - 22 would be a sound 12298 spelled the way the format never does
+    {"low points digit below 0", [] { return withByte(withByte(levelText(), 321, 87), 322, 10); },
+     "Punkte (Zeichen 322): Ziffer -22, erlaubt 0..223"},
     {"stock below 0", [] { return withByte(levelText(), 325, 0); },
      "Vorrat unten (Zeichen 325): -32, erlaubt 0..223"},
     {"record of one character", [] { return levelText() + "\""; },

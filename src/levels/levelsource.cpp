@@ -116,9 +116,15 @@ std::string parseLevelText(const std::string& t, LevelData& out) {
         return "Zu kurz: " + num(long(t.size())) + " Zeichen, mindestens 326";
     out.title = t.substr(0, 20);
     for (int r = 0; r < 15; ++r) out.map[r] = t.substr(20 + 20 * r, 20);
+    // The format never uses codes below 32; a negative digit would give a second
+    // spelling of one value, or a negative points value.
+    for (int k = 0; k < 2; ++k)
+        if (value(321 + k) < 0)
+            return "Punkte (Zeichen " + num(321 + k) + "): Ziffer " + num(value(321 + k)) +
+                   ", erlaubt 0..223";
     // Worked in int: a 16-bit sum would wrap for the values this rule turns away.
     int pts = value(321) * 224 + value(322);
-    if (pts < 0 || pts > 32767) return "Punkte (Zeichen 321): " + num(pts) + ", erlaubt 0..32767";
+    if (pts > 32767) return "Punkte (Zeichen 321): " + num(pts) + ", erlaubt 0..32767";
     out.points = int16_t(pts);
     for (int k = 0; k < 4; ++k) {
         int s = value(323 + k);
