@@ -108,4 +108,63 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool readFile(const std::string& path, std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+bool decodeBmp(const std::string& s, Indexed& img) {
+    auto u8 = [&](size_t o) -> uint32_t { return o < s.size() ? uint8_t(s[o]) : 0; };
+    auto u16 = [&](size_t o) { return u8(o) | u8(o + 1) << 8; };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    if (s.size() < 54 || s[0] != 'B' || s[1] != 'M' || u32(14) != 40 || u16(28) != 8) return false;
+    const uint32_t off = u32(10), comp = u32(30);
+    const int w = int(u32(18)), h = int(u32(22));
+    uint32_t colours = u32(46) ? u32(46) : 256;
+    if (w <= 0 || h <= 0 || colours > 256 || 54 + 4 * colours > s.size()) return false;
+    img.w = w, img.h = h;
+    img.palette.clear();
+    for (uint32_t i = 0; i < colours; ++i)
+        img.palette.push_back(
+            {uint8_t(u8(54 + 4 * i + 2)), uint8_t(u8(54 + 4 * i + 1)), uint8_t(u8(54 + 4 * i))});
+    img.px.assign(size_t(w) * h, 0);
+    if (comp == 0) {
+        const size_t stride = (size_t(w) + 3) & ~size_t(3);
+        if (off + stride * h > s.size()) return false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.px[size_t(h - 1 - y) * w + x] = uint8_t(s[off + stride * y + x]);
+        return true;
+    }
+    if (comp != 1) return false;
+    size_t p = off;
+    int x = 0, y = 0;
+    while (p + 1 < s.size()) {
+        uint32_t n = u8(p), v = u8(p + 1);
+        p += 2;
+        if (n) {
+            if (y >= h || x + int(n) > w) return false;
+            for (uint32_t k = 0; k < n; ++k) img.px[size_t(h - 1 - y) * w + x++] = uint8_t(v);
+        } else if (v == 0) {
+            x = 0, ++y;
+        } else if (v == 1) {
+            return true;
+        } else if (v == 2) {
+            return false;  // never written by us
+        } else {
+            if (y >= h || x + int(v) > w || p + v > s.size()) return false;
+            for (uint32_t k = 0; k < v; ++k)
+                img.px[size_t(h - 1 - y) * w + x++] = uint8_t(s[p + k]);
+            p += v + (v & 1);
+        }
+    }
+    return false;
+}
+
 }  // namespace artgen

@@ -25,5 +25,8 @@ struct Indexed {
 // smaller than the plain rows.
 std::string encodeBmp(const Indexed& img, bool rle);
 bool writeFile(const std::string& path, const std::string& bytes);
+bool readFile(const std::string& path, std::string& bytes);
+// Reads back what encodeBmp writes (8 bits, plain or RLE8); false on anything else.
+bool decodeBmp(const std::string& bytes, Indexed& img);
 
 }  // namespace artgen

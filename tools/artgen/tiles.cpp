@@ -1,0 +1,339 @@
+// TILES: the 4 x 6 atlas of map cells, arrows, pointers and fire frames.
+#include <array>
+
+#include "art.h"
+#include "noise.h"
+#include "shapes.h"
+
+namespace artgen {
+namespace {
+
+constexpr int kCell = 32;
+
+// Terrazzo: light grey stone with chips of darker and lighter stone, laid in
+// 32-pixel slabs so the player sees the cells. Everything repeats every 32 pixels.
+Col floorAt(int x, int y) {
+    x = ((x % kCell) + kCell) % kCell;
+    y = ((y % kCell) + kCell) % kCell;
+    float fx = float(x) / 8.0f, fy = float(y) / 8.0f;
+    float cloud = fbm(fx, fy, 4, 4, 3, 11);
+    Col c = Col(136, 135, 131) + Col(7, 7, 6) * cloud;
+    float chip = hash01(x, y, 21);
+    float chip2 = hash01(x / 2, y / 2, 22);
+    if (chip2 < 0.09f) c = mix(c, Col(104, 103, 100), 0.45f);
+    if (chip < 0.05f) c = mix(c, Col(170, 168, 162), 0.5f);
+    if (chip > 0.97f) c = mix(c, Col(120, 108, 98), 0.7f);
+    // Slab joints: a groove along the top and left edge with a lit rim beside it,
+    // and a faint shade along the bottom and right.
+    if (x == 0 || y == 0)
+        c = Col(98, 97, 95);
+    else if (x == 1 || y == 1)
+        c = c + Col(12, 12, 12);
+    else if (x == kCell - 1 || y == kCell - 1)
+        c = c - Col(9, 9, 9);
+    return c;
+}
+
+void cellFloor(Image& img, int cx, int cy) {
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) img.set(cx * kCell + x, cy * kCell + y, floorAt(x, y));
+}
+
+// Granite ashlar: two courses of 16-pixel blocks per cell, the lower course
+// offset by half a block, so runs of wall read as one masonry.
+void cellWall(Image& img, int cx, int cy) {
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+            int course = y / 16, yy = y % 16;
+            int xx = (x + (course ? 16 : 0)) % kCell;
+            float g = fbm(float(x) / 4.0f, float(y) / 4.0f, 8, 8, 3, 33 + uint32_t(course));
+            Col c = Col(104, 103, 108) + Col(10, 10, 10) * g;
+            float grain = hash01(x, y, 34);
+            if (grain < 0.14f)
+                c = mix(c, Col(48, 48, 54), 0.7f);  // mica
+            else if (grain > 0.93f)
+                c = mix(c, Col(188, 186, 184), 0.65f);  // quartz
+            else if (grain > 0.86f)
+                c = mix(c, Col(142, 118, 116), 0.5f);  // feldspar
+            // Each block is lit from the top left: bright rim there, shade on the far side.
+            bool joint = yy == 0 || xx == 0;
+            if (joint)
+                c = Col(52, 51, 54);
+            else if (yy == 1 || xx == 1)
+                c = c + Col(34, 34, 34);
+            else if (yy == 15 || xx == kCell - 1 || xx == 15)
+                c = c - Col(26, 26, 26);
+            // Every block gets its own tone, so the courses don't look printed.
+            int block = (y / 16) * 2 + ((x + (course ? 16 : 0)) % kCell) / 16;
+            c = c + Col(1, 1, 1) * ((hash01(block, course, 35) - 0.5f) * 14.0f);
+            img.set(cx * kCell + x, cy * kCell + y, c);
+        }
+}
+
+// A wooden desk top: beige with a soft grain, a black rim on every side and a
+// dark edge inside the right rim, because the game shows only 31 of its columns.
+void cellTable(Image& img, int cx, int cy) {
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+            float gy = float(y) + 2.5f * fbm(float(x) / 10.0f, float(y) / 10.0f, 4, 4, 2, 41);
+            float grain = std::sin(gy * 1.7f) * 0.5f + 0.5f;
+            Col c = mix(Col(222, 196, 150), Col(204, 174, 126), grain * 0.55f);
+            c = c + Col(6, 5, 4) * fbm(float(x) / 5.0f, float(y) / 3.0f, 7, 11, 2, 42);
+            if (x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1)
+                c = Col(0, 0, 0);
+            else if (y == 1 || x == 1)
+                c = Col(240, 222, 184);
+            else if (y == kCell - 2 || x == kCell - 2)
+                c = Col(150, 118, 78);
+            img.set(cx * kCell + x, cy * kCell + y, c);
+        }
+}
+
+// An arrow pointing up in cell coordinates, turned by quarter turns for the others.
+std::vector<P> arrowShape(int dir) {
+    std::vector<P> up = {{16, 2.5f},  {29.5f, 16}, {21, 16},  {21, 29.5f},
+                         {11, 29.5f}, {11, 16},    {2.5f, 16}};
+    for (P& p : up) p = quarter(p, dir, 16, 16);
+    return up;
+}
+
+enum class ArrowStyle { Fixed, Laid, Chequered };
+
+void cellArrow(Image& img, int cx, int cy, int dir, ArrowStyle style) {
+    std::vector<P> poly = arrowShape(dir);
+    Image a = renderShape(kCell, kCell, 4, [&](float x, float y) {
+        Sample s;
+        if (!inPolygon(poly, x, y)) return s;
+        s.hit = true;
+        // Shade along the arrow from tail to tip, so it looks laid on the floor.
+        P local = quarter({x, y}, -dir, 16, 16);
+        float t = clamp01((30.0f - local.y) / 28.0f);
+        switch (style) {
+            case ArrowStyle::Fixed:
+                s.c = mix(Col(12, 12, 14), Col(58, 58, 62), t);
+                break;
+            case ArrowStyle::Laid:
+                s.c = mix(Col(178, 178, 176), Col(236, 236, 232), t);
+                break;
+            case ArrowStyle::Chequered: {
+                bool on = ((int(x) / 2) + (int(y) / 2)) % 2 == 0;
+                s.c = on ? Col(255, 226, 40) : Col(214, 150, 10);
+                break;
+            }
+        }
+        return s;
+    });
+    outline(a, style == ArrowStyle::Fixed ? Col(0, 0, 0) : Col(24, 20, 12), false);
+    img.paste(a, cx * kCell, cy * kCell);
+}
+
+void cellExit(Image& img, int cx, int cy) {
+    cellFloor(img, cx, cy);
+    const int x0 = cx * kCell, y0 = cy * kCell;
+    // The green bar of an emergency exit, with a running figure on it.
+    for (int y = 9; y <= 22; ++y)
+        for (int x = 0; x < kCell; ++x) {
+            Col c = Col(0, 158, 72);
+            if (y == 9)
+                c = Col(0, 60, 24);
+            else if (y == 10)
+                c = Col(80, 214, 130);
+            else if (y == 21)
+                c = Col(0, 104, 46);
+            else if (y == 22)
+                c = Col(0, 46, 18);
+            img.set(x0 + x, y0 + y, c);
+        }
+    // The figure runs to the right, through a door on the right.
+    Image fig = renderShape(kCell, kCell, 4, [&](float x, float y) {
+        Sample s;
+        s.c = Col(250, 255, 250);
+        auto seg = [&](P a, P b, float r) { return segDist(x, y, a, b) < r; };
+        bool hit =
+            dist(x, y, 14.5f, 12.6f) < 1.7f || seg({13.5f, 14.5f}, {11.5f, 17.5f}, 1.1f) ||
+            seg({11.5f, 17.5f}, {9.0f, 20.0f}, 0.9f) || seg({11.5f, 17.5f}, {14.0f, 18.5f}, 0.9f) ||
+            seg({14.0f, 18.5f}, {14.8f, 20.5f}, 0.9f) ||
+            seg({13.5f, 14.8f}, {10.0f, 15.6f}, 0.8f) || seg({13.5f, 14.8f}, {16.5f, 16.5f}, 0.8f);
+        bool door = (x > 20 && x < 25.5f && y > 11.5f && y < 20.5f) &&
+                    !(x > 21.3f && x < 24.2f && y > 12.8f && y < 20.5f);
+        s.hit = hit || door;
+        return s;
+    });
+    img.paste(fig, x0, y0);
+}
+
+void cellBomb(Image& img, int cx, int cy) {
+    cellFloor(img, cx, cy);
+    const int x0 = cx * kCell, y0 = cy * kCell;
+    // Its shadow on the floor.
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+            float e = ellipse(float(x) + 0.5f, float(y) + 0.5f, 17.5f, 26.5f, 10.5f, 3.5f);
+            if (e < 1) img.at(x0 + x, y0 + y) = img.at(x0 + x, y0 + y) * (0.62f + 0.3f * e);
+        }
+    const float bx = 15.0f, by = 18.0f, br = 9.5f;
+    Image bomb = renderShape(kCell, kCell, 4, [&](float x, float y) {
+        Sample s;
+        float d = dist(x, y, bx, by);
+        if (d < br) {
+            // A lacquered iron ball lit from the top left.
+            float nx = (x - bx) / br, ny = (y - by) / br;
+            float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+            float light = clamp01(-0.5f * nx - 0.6f * ny + 0.62f * nz);
+            float spec = std::pow(clamp01(-0.45f * nx - 0.55f * ny + 0.7f * nz), 24.0f);
+            s.c = Col(10, 10, 14) + Col(60, 60, 70) * light + Col(190, 190, 200) * spec;
+            s.hit = true;
+            return s;
+        }
+        // The brass cap where the fuse goes in.
+        P cap = quarter({x, y}, 0, 0, 0);
+        float u = (cap.x - 21.5f) * 0.707f - (cap.y - 10.5f) * 0.707f;
+        float v = (cap.x - 21.5f) * 0.707f + (cap.y - 10.5f) * 0.707f;
+        if (std::fabs(u) < 3.2f && std::fabs(v) < 2.2f) {
+            s.hit = true;
+            s.c = mix(Col(150, 120, 50), Col(70, 60, 30), clamp01((v + 2.2f) / 4.4f));
+            return s;
+        }
+        // The fuse, a short cord curling up to the right.
+        float t = 0, best = 1e9f;
+        for (int i = 0; i <= 24; ++i) {
+            float k = float(i) / 24.0f;
+            float fx = 23.5f + 4.0f * k, fy = 8.5f - 4.5f * k + 2.5f * std::sin(k * 3.1416f);
+            float dd = dist(x, y, fx, fy);
+            if (dd < best) best = dd, t = k;
+        }
+        if (best < 0.9f && t < 0.96f) {
+            s.hit = true;
+            s.c = Col(196, 180, 140);
+            return s;
+        }
+        return s;
+    });
+    outline(bomb, Col(0, 0, 0), true);
+    img.paste(bomb, x0, y0);
+    // The spark at the end of the fuse.
+    const int sx = x0 + 27, sy = y0 + 5;
+    const Col hot(255, 250, 190), warm(255, 170, 20), red(230, 60, 0);
+    img.set(sx, sy, hot);
+    for (int k = 1; k <= 3; ++k) {
+        Col c = k == 1 ? warm : red;
+        img.set(sx + k, sy, c), img.set(sx - k, sy, c), img.set(sx, sy - k, c);
+        if (k < 3) img.set(sx, sy + k, c);
+    }
+    img.set(sx + 2, sy - 2, warm), img.set(sx - 2, sy - 2, red), img.set(sx + 2, sy + 2, red);
+}
+
+// The pointer: white with a black rim, its tip on the cell's top-left pixel.
+Image pointer() {
+    const std::vector<P> poly = {{1, 1},         {1, 18},       {5, 14.2f},    {8.2f, 21.5f},
+                                 {11.2f, 20.2f}, {8.2f, 13.2f}, {13.4f, 13.2f}};
+    Image p = renderShape(kCell, kCell, 4, [&](float x, float y) {
+        Sample s;
+        s.hit = inPolygon(poly, x, y);
+        s.c = mix(Col(255, 255, 255), Col(200, 204, 212), clamp01((x + y) / 30.0f));
+        return s;
+    });
+    outline(p, Col(0, 0, 0), true);
+    return p;
+}
+
+void cellPointer(Image& img, int cx, int cy) {
+    img.paste(pointer(), cx * kCell, cy * kCell);
+}
+
+void cellForbidden(Image& img, int cx, int cy) {
+    Image p = pointer();
+    const float ox = 21.5f, oy = 21.5f, r = 8.0f;
+    Image sign = renderShape(kCell, kCell, 4, [&](float x, float y) {
+        Sample s;
+        float d = dist(x, y, ox, oy);
+        if (d > r) return s;
+        s.hit = true;
+        // The red ring and bar of a prohibition sign on white.
+        float along = ((x - ox) + (y - oy)) * 0.7071f;
+        float across = ((x - ox) - (y - oy)) * 0.7071f;
+        (void)along;
+        bool red = d > r - 2.4f || std::fabs(across) < 1.3f;
+        s.c = red ? Col(214, 24, 24) : Col(255, 255, 255);
+        return s;
+    });
+    outline(sign, Col(0, 0, 0), true);
+    p.paste(sign, 0, 0);
+    img.paste(p, cx * kCell, cy * kCell);
+}
+
+void cellGrab(Image& img, int cx, int cy) {
+    Image p = pointer();
+    // A closed hand seen from the back, knuckles up.
+    const Col skin(250, 214, 172), shade(214, 160, 116);
+    Image hand = renderShape(kCell, kCell, 4, [&](float x, float y) {
+        Sample s;
+        bool palm = x > 16.5f && x < 29.5f && y > 20 && y < 30.0f &&
+                    dist(x, y, std::clamp(x, 19.0f, 27.0f), std::clamp(y, 22.0f, 27.5f)) < 2.6f;
+        bool knuckle = false;
+        float kx[4] = {18.4f, 21.6f, 24.8f, 28.0f};
+        int which = -1;
+        for (int i = 0; i < 4; ++i)
+            if (ellipse(x, y, kx[i], 19.5f, 1.75f, 2.6f) < 1) knuckle = true, which = i;
+        bool thumb = segDist(x, y, {16.0f, 27.0f}, {20.5f, 24.5f}) < 1.9f;
+        s.hit = palm || knuckle || thumb;
+        s.c = skin;
+        if (knuckle && !palm) s.c = mix(skin, Col(255, 236, 210), 0.4f);
+        // Gaps between the fingers.
+        if (knuckle && which > 0 && std::fabs(x - (kx[which] - 1.6f)) < 0.45f && y < 22.5f)
+            s.c = shade;
+        if (thumb) s.c = mix(skin, shade, 0.35f);
+        if (palm && y > 27.5f) s.c = mix(skin, shade, 0.6f);
+        return s;
+    });
+    outline(hand, Col(40, 20, 10), true);
+    p.paste(hand, 0, 0);
+    img.paste(p, cx * kCell, cy * kCell);
+}
+
+}  // namespace
+
+Col floorColour(int x, int y) {
+    return floorAt(x, y);
+}
+
+// Flames seen from above: noise that rises through the cell and wraps in x, y and
+// in time, so adjacent fire cells join and the four frames loop.
+void drawFlames(Image& img, int x0, int y0, int w, int h, float phase, uint32_t seed) {
+    const std::vector<Col> fire = {Col(70, 0, 0),     Col(150, 8, 0),    Col(214, 40, 0),
+                                   Col(246, 110, 0),  Col(255, 178, 20), Col(255, 230, 90),
+                                   Col(255, 252, 200)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float fx = float(x) / 8.0f, fy = float(y) / 8.0f + phase * 1.0f;
+            float z = phase;
+            // Warp the field upwards so that the bright parts form tongues.
+            float warp = fbm3(fx * 0.5f, fy * 0.5f, z, 2, 2, 4, 2, seed + 5);
+            float a = fbm3(fx + 0.7f * warp, fy + 0.9f * warp, z, 4, 4, 4, 3, seed);
+            float b = std::fabs(fbm3(fx * 2 + warp, fy + 0.5f * warp, z, 8, 4, 4, 2, seed + 9));
+            float v = 0.55f + 0.75f * a - 0.55f * b;
+            img.set(x0 + x, y0 + y, ramp(fire, clamp01(v)));
+        }
+}
+
+Image makeTiles() {
+    Image img(4 * kCell, 6 * kCell, {}, true);
+    cellFloor(img, 0, 0);
+    cellTable(img, 1, 0);
+    cellWall(img, 2, 0);
+    cellExit(img, 3, 0);
+    for (int d = 0; d < 4; ++d) {
+        cellArrow(img, d, 1, d, ArrowStyle::Fixed);
+        cellArrow(img, d, 2, d, ArrowStyle::Laid);
+        cellArrow(img, d, 4, d, ArrowStyle::Chequered);
+        // The field repeats every 4 lattice units in time, one unit per frame.
+        drawFlames(img, d * kCell, 5 * kCell, kCell, kCell, float(d), 77);
+    }
+    cellBomb(img, 0, 3);
+    cellPointer(img, 1, 3);
+    cellForbidden(img, 2, 3);
+    cellGrab(img, 3, 3);
+    return img;
+}
+
+}  // namespace artgen
