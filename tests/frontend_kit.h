@@ -91,6 +91,13 @@ inline int fontof(Game& g, const Surface& screen, const Surface& background, int
     return -1;
 }
 
+// Marks the two info pages so a test can tell them apart whatever the bitmaps hold.
+inline void markpages(Game& g) {
+    Display& d = g.disp;
+    d.surfInfo1.BltColorFill(makerect(0, 0, 640, 40), myRGB(d.surfInfo1, 200, 0, 0));
+    d.surfInfo2.BltColorFill(makerect(0, 0, 640, 40), myRGB(d.surfInfo2, 0, 0, 200));
+}
+
 inline std::string builtin(int n) {
     std::string s;
     builtinString(100 + n, s);

@@ -372,6 +372,7 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     m.plat.tap(t + 1600, VK_RETURN);
     m.plat.tap(t + 2000, VK_RETURN);
     m.plat.tap(t + 2600, VK_ESCAPE);
+    markpages(g);
     bool page1 = false, page2 = false;
     m.plat.onPump = [&] {
         const Surface& s = *g.disp.surfPrimary;

@@ -1,0 +1,103 @@
+// The info pages: which input moves on, which does not, and the live pointer.
+#include <gtest/gtest.h>
+
+#include "frontend/info.h"
+#include "frontend_kit.h"
+
+namespace rw::test {
+namespace {
+
+// Which page the screen shows now: 1, 2, or 0 for neither (rows above the
+// pointer are compared).
+int page(const Game& g) {
+    const Surface& s = *g.disp.surfPrimary;
+    if (differ(s, g.disp.surfInfo1, 0, 0, 640, 300) == 0) return 1;
+    if (differ(s, g.disp.surfInfo2, 0, 0, 640, 300) == 0) return 2;
+    return 0;
+}
+
+struct Pages : FrontGame {
+    Pages() { markpages(g); }
+};
+
+// Schedules one way of moving on at the given time.
+void advance(ScriptedPlatform& p, uint32_t at, int vk) {
+    if (vk == VK_LBUTTON)
+        p.click(at, 600, 400);
+    else
+        p.tap(at, vk);
+}
+
+TEST(Info, PagesMoveOnByClickOrEnterButNotByEscape) {
+    struct Case {
+        int first, second;
+    } cases[] = {{VK_LBUTTON, VK_RETURN}, {VK_RETURN, VK_LBUTTON}, {VK_RETURN, VK_RETURN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+        Pages f;
+        const uint32_t t = f.t0();
+        f.plat.mouseMove(t, 600, 400);
+        f.plat.tap(t + 100, VK_ESCAPE);
+        advance(f.plat, t + 300, c.first);
+        f.plat.tap(t + 400, VK_ESCAPE);
+        advance(f.plat, t + 600, c.second);
+        // The page on the screen at each moment, sampled after each event.
+        int at250 = -1, at500 = -1;
+        f.plat.onPump = [&] {
+            if (f.plat.now() >= t + 250 && f.plat.now() < t + 300) at250 = page(f.g);
+            if (f.plat.now() >= t + 500 && f.plat.now() < t + 600) at500 = page(f.g);
+            return false;
+        };
+        f.run([](Game& g) { info(g); });
+        EXPECT_EQ(at250, 1) << "Escape did not leave page 1";
+        EXPECT_EQ(at500, 2) << "Escape did not leave page 2";
+        EXPECT_GE(f.plat.now(), t + 600);
+    }
+}
+
+TEST(Info, AHeldButtonLeavesPageOneOnlyAndPageTwoWaitsForTheRelease) {
+    Pages f;
+    const uint32_t t = f.t0();
+    f.plat.mouseMove(t, 600, 400);
+    f.plat.keyDown(t + 100, VK_LBUTTON);
+    f.plat.keyUp(t + 800, VK_LBUTTON);
+    f.plat.tap(t + 1200, VK_RETURN);
+    int at1000 = -1;
+    f.plat.onPump = [&] {
+        if (f.plat.now() >= t + 1000 && f.plat.now() < t + 1200) at1000 = page(f.g);
+        return false;
+    };
+    f.run([](Game& g) { info(g); });
+    EXPECT_EQ(at1000, 2);
+    EXPECT_GE(f.plat.now(), t + 1200);
+}
+
+TEST(Info, ThePointerFollowsTheMouse) {
+    Pages f;
+    Game& g = f.g;
+    const uint32_t t = f.t0();
+    f.plat.mouseMove(t, 100, 100);
+    f.plat.mouseMove(t + 200, 300, 250);
+    f.plat.tap(t + 400, VK_RETURN);
+    f.plat.tap(t + 500, VK_RETURN);
+    Surface withPointer;
+    bool atFirst = false, atSecond = false;
+    f.plat.onPump = [&] {
+        const uint32_t now = f.plat.now();
+        if (now < t + 50 || now >= t + 400) return false;
+        const Surface& page1 = g.disp.surfInfo1;
+        int x = now < t + 200 ? 100 : 300, y = now < t + 200 ? 100 : 250;
+        withPointer = page1;
+        withPointer.BltFast(x, y, g.disp.surfTiles, makerect(32, 96, 32, 32),
+                            BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        if (differ(*g.disp.surfPrimary, withPointer, 0, 0, 640, 480) == 0)
+            (now < t + 200 ? atFirst : atSecond) = true;
+        return false;
+    };
+    f.run([](Game& g) { info(g); });
+    EXPECT_TRUE(atFirst);
+    EXPECT_TRUE(atSecond);
+}
+
+}  // namespace
+}  // namespace rw::test
