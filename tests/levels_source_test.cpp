@@ -74,6 +74,11 @@ TEST(LevelSource, LineEndingsAndSectionOrderDoNotMatter) {
                             source("title \"\\x8DJ\xC3\x84GER \\\"#1\\\" \\\\\"\n", "");
     ASSERT_TRUE(compileLevelSource(reordered, b, why)) << why;
     EXPECT_EQ(a, b);
+    // Every blank character separates words, and a line of them is empty.
+    std::string blanks = source();
+    blanks.replace(blanks.find("points 999"), 10, "\v\f\n\v\f\npoints\t\v999");
+    ASSERT_TRUE(compileLevelSource(blanks, b, why)) << why;
+    EXPECT_EQ(a, b);
     ASSERT_TRUE(compileLevelSource(source("title \"x\"\n", ""), b, why)) << why;
     EXPECT_EQ(b.size(), 330u);
 }

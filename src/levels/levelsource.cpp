@@ -211,18 +211,25 @@ std::string stripComment(const std::string& s) {
     return s;
 }
 
+// Blanks between words: trim and words must agree, or a line of vertical tabs
+// would be text with no words in it.
+constexpr const char* kBlanks = " \t\v\f\r";
+
 std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t");
+    size_t a = s.find_first_not_of(kBlanks);
     if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t");
+    size_t b = s.find_last_not_of(kBlanks);
     return s.substr(a, b - a + 1);
 }
 
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> w;
-    std::istringstream in(s);
-    std::string x;
-    while (in >> x) w.push_back(x);
+    for (size_t a = s.find_first_not_of(kBlanks); a != std::string::npos;
+         a = s.find_first_not_of(kBlanks, a)) {
+        size_t b = s.find_first_of(kBlanks, a);
+        w.push_back(s.substr(a, b - a));
+        a = b;
+    }
     return w;
 }
 
