@@ -1,0 +1,119 @@
+// The whole life of the program on the scripted platform: start-up with its
+// loading texts and music, the menu on level 1, quitting with status 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "frontend_kit.h"
+
+namespace rw::test {
+namespace {
+
+// A platform set up before the Game exists: the music setting is read when the
+// Game is made.
+struct World {
+    ScriptedPlatform plat;
+    int ready = prepare(plat);
+    Game g{plat};
+    static int prepare(ScriptedPlatform& p) {
+        givesounds(p);
+        p.memSettings.save("KRM2003", "Settings", "MusicPath", "/music");
+        p.files["/music/stueck.ogg"] = "ogg";
+        p.musicFiles["/music/stueck.ogg"] = 300;
+        return 0;
+    }
+    // Runs Form_Load to its end; the status it ended with.
+    int life() {
+        try {
+            Form_Load(g);
+        } catch (const ProgramEnded& e) {
+            return e.status;
+        }
+        return -1;
+    }
+};
+
+// Which of the four music loading texts the screen shows, or -1.
+int musictext(Game& g) {
+    static const char* texts[] = {"Loading music", "loAding music", "loadIng music",
+                                  "loadinG music"};
+    if (!g.disp.surfPrimary || g.disp.surfFont.width() == 0) return -1;  // not up yet
+    const Surface& scr = *g.disp.surfPrimary;
+    Surface black(640, 480, scr.format());
+    for (int i = 0; i < 4; ++i) {
+        Surface ref = withtext(g, black, 0, 144, 224, texts[i], 32, false);
+        if (differ(scr, ref, 0, 200, 640, 80) == 0) return i;
+    }
+    return -1;
+}
+
+TEST(Startup, LoadsShowsTheMenuOnLevelOneAndQuitsWithStatusZero) {
+    World w;
+    Game& g = w.g;
+    // A press made while the game is still loading must not act in the menu.
+    w.plat.tap(5, VK_RIGHT, 10);
+    std::vector<int> texts;           // the music texts in the order shown
+    std::vector<size_t> musicAtText;  // music calls made when each was first shown
+    bool inMenu = false;
+    w.plat.onPump = [&] {
+        const int m = musictext(g);
+        if (m >= 0 && (texts.empty() || texts.back() != m)) {
+            texts.push_back(m);
+            musicAtText.push_back(w.plat.musicCalls.size());
+        }
+        if (!inMenu && g.front.nextMenuFrame != 0) {
+            inMenu = true;
+            w.plat.mouseMove(w.plat.now(), 630, 470);
+            w.plat.tap(w.plat.now() + 500, VK_ESCAPE);
+        }
+        return false;
+    };
+    EXPECT_EQ(w.life(), 0);
+    EXPECT_TRUE(inMenu);
+    EXPECT_EQ(g.front.levelCount, 18);
+    EXPECT_EQ(g.front.levelNr, 1);
+    EXPECT_EQ(g.lvl.title, builtin(1).substr(0, 20));
+
+    // The music starts between the second and the third of its loading texts.
+    EXPECT_EQ(texts, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(musicAtText.size(), 4u);
+    EXPECT_EQ(musicAtText[1], 0u);
+    EXPECT_GT(musicAtText[2], 0u);
+    ASSERT_FALSE(w.plat.musicCalls.empty());
+    const auto& mc = w.plat.musicCalls;
+    EXPECT_NE(std::find(mc.begin(), mc.end(), "play /music/stueck.ogg"), mc.end());
+
+    // Shut-down: the music stops, the screen is handed back.
+    EXPECT_EQ(w.plat.musicCalls.back(), "stop");
+    EXPECT_TRUE(w.plat.released);
+    // Sound effects were opened and loaded before the music started.
+    ASSERT_FALSE(w.plat.soundCalls.empty());
+    EXPECT_EQ(w.plat.soundCalls.front().op, "open");
+}
+
+TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {
+    World w;
+    Game& g = w.g;
+    std::string own = TestGame::levelText(std::string(300, ' '));
+    own.replace(1, 19, "Eigenes            ");
+    w.plat.files["/game/eigen.rwl"] = own;
+    enum { Loading, Browsing, Done } phase = Loading;
+    w.plat.onPump = [&] {
+        if (phase == Loading && g.front.nextMenuFrame != 0) {
+            phase = Browsing;
+            w.plat.keyDown(w.plat.now(), VK_RIGHT);  // to the end of the list
+        } else if (phase == Browsing && g.front.levelNr == 19 && g.front.slideOffset == 0) {
+            phase = Done;
+            w.plat.keyUp(w.plat.now(), VK_RIGHT);
+            w.plat.tap(w.plat.now() + 300, VK_ESCAPE);
+        }
+        return false;
+    };
+    EXPECT_EQ(w.life(), 0);
+    EXPECT_EQ(g.front.levelCount, 19);
+    EXPECT_EQ(g.front.levelNr, 19);
+    EXPECT_EQ(g.lvl.title, own.substr(0, 20));
+}
+
+}  // namespace
+}  // namespace rw::test
