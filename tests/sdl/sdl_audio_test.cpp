@@ -1,0 +1,239 @@
+// The SDL audio layer against the real SDL2_mixer, on SDL's disk driver: what
+// reaches the "speaker" is read back from the file the driver writes, so the
+// volumes can be checked sample by sample.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace rw {
+namespace {
+
+std::string le(uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xff);
+    return s;
+}
+
+// A mono 16-bit WAV.
+std::string wav16(const std::vector<int16_t>& pcm, int rate) {
+    std::string data(reinterpret_cast<const char*>(pcm.data()), pcm.size() * 2);
+    return "RIFF" + le(uint32_t(36 + data.size()), 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) +
+           le(1, 2) + le(uint32_t(rate), 4) + le(uint32_t(rate * 2), 4) + le(2, 2) + le(16, 2) +
+           "data" + le(uint32_t(data.size()), 4) + data;
+}
+
+// A square wave between +amp and -amp: every output sample is one of two
+// values, so a gain shows as exact numbers.
+std::vector<int16_t> square(int rate, double seconds, int16_t amp) {
+    std::vector<int16_t> v(size_t(rate * seconds));
+    for (size_t i = 0; i < v.size(); ++i) v[i] = (i / 50) % 2 ? amp : int16_t(-amp);
+    return v;
+}
+
+struct SdlAudio : ::testing::Test {
+    std::string out;
+    std::unique_ptr<SdlPlatform> plat;
+    int rate = 0;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        out = (std::filesystem::temp_directory_path() /
+               ("rw-audio-" + std::to_string(getpid()) + "-" + info->name() + ".raw"))
+                  .string();
+        std::filesystem::remove(out);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        plat = std::make_unique<SdlPlatform>();
+    }
+    void TearDown() override {
+        plat.reset();
+        std::filesystem::remove(out);
+    }
+    void open() {
+        ASSERT_TRUE(plat->soundOpen()) << SDL_GetError();
+        Uint16 format;
+        int channels;
+        ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    }
+    // Closes the device and returns what it wrote (interleaved signed 16 bits).
+    std::vector<int16_t> recorded() {
+        plat.reset();
+        std::ifstream f(out, std::ios::binary);
+        std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> s(d.size() / 2);
+        std::memcpy(s.data(), d.data(), s.size() * 2);
+        return s;
+    }
+    // How often each sample value occurs.
+    static std::map<int, size_t> histogram(const std::vector<int16_t>& s) {
+        std::map<int, size_t> h;
+        for (int16_t v : s) ++h[v];
+        return h;
+    }
+};
+
+TEST_F(SdlAudio, LoadsTheEightBuiltInEffectsAndPlaysOne) {
+    open();
+    std::set<int> handles;
+    int klick = 0;
+    for (const char* name :
+         {"KNISTER", "KLICK", "GONG", "MANAUSSEN", "NEXTLEVEL", "MANTOT", "GOODTOT", "APPLAUS"}) {
+        std::string bytes;
+        ASSERT_TRUE(builtinData(name, bytes)) << name;
+        int h = plat->soundLoad(bytes);
+        EXPECT_GT(h, 0) << name << ": " << Mix_GetError();
+        handles.insert(h);
+        if (std::string(name) == "KLICK") klick = h;
+    }
+    EXPECT_EQ(handles.size(), 8u);
+    int copy = plat->soundDuplicate(klick);
+    ASSERT_GT(copy, 0);
+    plat->soundPlay(copy, false);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    SDL_Delay(600);  // KLICK is 0.43 s
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    int peak = 0;
+    for (int16_t v : recorded()) peak = std::max(peak, std::abs(int(v)));
+    // The click was heard, near the level it was made at (about -1 dB).
+    EXPECT_GT(peak, 20000);
+}
+
+TEST_F(SdlAudio, VolumesAreExactHundredthsOfADecibel) {
+    open();
+    const int16_t amp = 16000;
+    int b = plat->soundLoad(wav16(square(rate, 0.15, amp), rate));
+    ASSERT_GT(b, 0);
+    // Steps finer than Mix_Volume's 128 would give: -50 would be 121/128 there.
+    const int32_t vols[] = {0, -50, -600, -1234, -2000};
+    for (int32_t v : vols) {
+        plat->soundSetVolume(b, v);
+        int32_t back = 1;
+        ASSERT_TRUE(plat->soundGetVolume(b, back));
+        EXPECT_EQ(back, v);
+        plat->soundPlay(b, false);
+        SDL_Delay(250);
+    }
+    std::map<int, size_t> h = histogram(recorded());
+    for (int32_t v : vols) {
+        int expected = int(std::lround(amp * std::pow(10.0, v / 2000.0)));
+        // Many samples at exactly the gain's level (both channels, both halves).
+        EXPECT_GT(h[expected], size_t(rate / 20)) << v << " -> " << expected;
+        EXPECT_GT(h[-expected], size_t(rate / 20)) << v << " -> " << -expected;
+    }
+}
+
+TEST_F(SdlAudio, ASoundingLoopChangesLoudnessWithoutRestarting) {
+    open();
+    const int16_t amp = 20000;
+    int b = plat->soundLoad(wav16(square(rate, 0.1, amp), rate));
+    ASSERT_GT(b, 0);
+    plat->soundPlay(b, true);
+    plat->soundSetVolume(b, -2000);
+    SDL_Delay(300);
+    // Playing it again, as every map pass does, keeps the one channel going.
+    plat->soundPlay(b, true);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    plat->soundSetVolume(b, -100);
+    SDL_Delay(300);
+    plat->soundStop(b);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    std::map<int, size_t> h = histogram(recorded());
+    EXPECT_GT(h[int(std::lround(amp * 0.1))], size_t(rate / 10));
+    EXPECT_GT(h[int(std::lround(amp * std::pow(10.0, -100 / 2000.0)))], size_t(rate / 10));
+}
+
+TEST_F(SdlAudio, AHundredCopiesAndTheCrackleSoundAtOnce) {
+    open();
+    std::vector<int16_t> tone(size_t(rate), 1000);  // 1 s, quiet enough to sum without clipping
+    int src = plat->soundLoad(wav16(tone, rate));
+    int crackle = plat->soundLoad(wav16(tone, rate));
+    ASSERT_GT(src, 0);
+    std::vector<int> copies;
+    for (int i = 0; i < 100; ++i) {
+        copies.push_back(plat->soundDuplicate(src));
+        ASSERT_GT(copies.back(), 0);
+        plat->soundPlay(copies.back(), false);
+    }
+    plat->soundPlay(crackle, true);
+    EXPECT_EQ(Mix_Playing(-1), 101);
+    // A copy is independent of its source and of the other copies.
+    plat->soundRelease(copies[0]);
+    EXPECT_EQ(Mix_Playing(-1), 100);
+    plat->soundRelease(src);
+    EXPECT_EQ(Mix_Playing(-1), 100);
+    plat->soundStop(copies[1]);
+    EXPECT_EQ(Mix_Playing(-1), 99);
+    int32_t v;
+    EXPECT_FALSE(plat->soundGetVolume(copies[0], v));  // released handles are gone
+    EXPECT_TRUE(plat->soundGetVolume(copies[2], v));
+}
+
+TEST_F(SdlAudio, MusicFromAFileReportsItsDurationAndEnds) {
+    open();
+    const std::string path = out + ".wav";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << wav16(square(22050, 0.5, 8000), 22050);
+    }
+    ASSERT_TRUE(plat->musicPlay(path)) << Mix_GetError();
+    plat->musicSetVolume(0);
+    double d = 0;
+    ASSERT_TRUE(plat->musicDuration(d));
+    EXPECT_NEAR(d, 0.5, 0.01);
+    EXPECT_TRUE(plat->musicPlaying());
+    uint32_t start = SDL_GetTicks();
+    while (plat->musicPlaying() && SDL_GetTicks() - start < 3000) SDL_Delay(10);
+    EXPECT_FALSE(plat->musicPlaying());
+    EXPECT_GE(SDL_GetTicks() - start, 400u);
+    // Not music at all: refused, and nothing is left playing.
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "just some words, no sound in them\n";
+    }
+    EXPECT_FALSE(plat->musicPlay(path));
+    EXPECT_FALSE(plat->musicPlaying());
+    EXPECT_FALSE(plat->musicDuration(d));
+    EXPECT_FALSE(plat->musicPlay(path + ".missing"));
+    plat->musicStop();
+    std::filesystem::remove(path);
+}
+
+TEST_F(SdlAudio, WithoutADeviceEverythingIsSilentAndHarmless) {
+    plat.reset();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    plat = std::make_unique<SdlPlatform>();
+    EXPECT_FALSE(plat->soundOpen());
+    EXPECT_FALSE(plat->soundOpen());  // and asking again does not open it either
+    std::string bytes;
+    ASSERT_TRUE(builtinData("KLICK", bytes));
+    EXPECT_EQ(plat->soundLoad(bytes), 0);
+    EXPECT_EQ(plat->soundDuplicate(1), 0);
+    plat->soundPlay(1, true);
+    plat->soundSetVolume(1, -100);
+    int32_t v;
+    EXPECT_FALSE(plat->soundGetVolume(1, v));
+    plat->soundStop(1);
+    plat->soundRelease(1);
+    EXPECT_FALSE(plat->musicPlay("/tmp/none.ogg"));
+    EXPECT_FALSE(plat->musicPlaying());
+    plat->musicSetVolume(0);
+    plat->beep();
+}
+
+}  // namespace
+}  // namespace rw
