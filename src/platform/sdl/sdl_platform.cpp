@@ -1,0 +1,413 @@
+// The SDL platform: window and presentation, keyboard and mouse, the sleeping
+// event pump, message boxes, folders and the clock. Sound lives in sdl_audio.cpp.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace rw {
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr uint64_t kNotShown = ~uint64_t(0);
+// However far a hint lies ahead, look at the world this often: a hint that
+// wrapped around or was computed wrongly must not freeze the game.
+constexpr uint32_t kMaxSleepMs = 250;
+
+// The virtual-key code of a key the game polls, or 0.
+int virtualKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return VK_CONTROL;
+        case SDLK_PAUSE:
+            return VK_PAUSE;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        default:
+            return 0;
+    }
+}
+
+// The character code a key sends as a key press without producing text.
+int controlChar(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_BACKSPACE:
+            return VK_BACK;
+        case SDLK_TAB:
+            return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        default:
+            return 0;
+    }
+}
+
+bool isEnter(SDL_Keycode sym) {
+    return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+}
+
+int32_t clampX(int64_t x) {
+    return int32_t(std::clamp<int64_t>(x, 0, kWidth - 1));
+}
+int32_t clampY(int64_t y) {
+    return int32_t(std::clamp<int64_t>(y, 0, kHeight - 1));
+}
+
+std::string envFolder(const char* var, const char* fallbackUnderHome) {
+    const char* v = std::getenv(var);
+    if (v && v[0] == '/') return std::string(v) + "/rauchweg";
+    const char* home = std::getenv("HOME");
+    std::string h = home && home[0] ? home : "/tmp";
+    return h + fallbackUnderHome + "/rauchweg";
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() : settings_(FileSettings::defaultFolder()) {
+    // Both 16-bit layouts must work; this lets a player (or a test) pick 5-5-5.
+    const char* px = std::getenv("RAUCHWEG_PIXELS");
+    if (px && std::string(px) == "555") fmt_ = PixelFormat::rgb555();
+}
+
+SdlPlatform::~SdlPlatform() {
+    shutdownAudio();
+    releaseDisplay();
+    if (sdlUp_) SDL_Quit();
+}
+
+// ---------------------------------------------------------------- screen
+
+DisplayResult SdlPlatform::initDisplay() {
+    if (!sdlUp_) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::fprintf(stderr, "rauchweg: SDL_Init: %s\n", SDL_GetError());
+            return DisplayResult::NoLibrary;
+        }
+        sdlUp_ = true;
+    }
+    // Pixel art: never blur when scaling up.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    window_ = SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                               kHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window_) {
+        std::fprintf(stderr, "rauchweg: SDL_CreateWindow: %s\n", SDL_GetError());
+        return DisplayResult::ModeRefused;
+    }
+    fullscreen_ = true;
+    // No vsync: presenting must never hold up the game's own loops.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ || SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight) != 0 ||
+        !createTexture()) {
+        std::fprintf(stderr, "rauchweg: cannot set up the screen: %s\n", SDL_GetError());
+        releaseDisplay();
+        return DisplayResult::ModeRefused;
+    }
+    updateScaling();
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        frameMs_ = std::max(1, 1000 / mode.refresh_rate);
+    // The game draws its own pointer.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    primary_ = Surface(kWidth, kHeight, fmt_);
+    shownVersion_ = kNotShown;
+    return DisplayResult::Ok;
+}
+
+bool SdlPlatform::createTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    const uint32_t f =
+        fmt_ == PixelFormat::rgb555() ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    texture_ = SDL_CreateTexture(renderer_, f, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    textureLost_ = texture_ == nullptr;
+    return texture_ != nullptr;
+}
+
+void SdlPlatform::updateScaling() {
+    if (!renderer_) return;
+    // Whole multiples keep every pixel the same size; a screen too small for
+    // double size gets the nearest fractional scale rather than a tiny picture.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderSetIntegerScale(renderer_,
+                              w >= 2 * kWidth && h >= 2 * kHeight ? SDL_TRUE : SDL_FALSE);
+    shownVersion_ = kNotShown;
+}
+
+int SdlPlatform::testCooperativeLevel() {
+    if (!window_) return 1;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return 1;
+    // A reset renderer is reported once as a loss, so the game runs its recovery.
+    if (resetPending_) {
+        resetPending_ = false;
+        return 1;
+    }
+    return 0;
+}
+
+void SdlPlatform::restoreAllSurfaces() {
+    if (renderer_ && (textureLost_ || !texture_)) createTexture();
+    primary_.restore();
+    shownVersion_ = kNotShown;
+}
+
+void SdlPlatform::releaseDisplay() {
+    if (window_) SDL_StopTextInput();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        int w = 2 * kWidth, h = 2 * kHeight;
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &b) == 0 &&
+            (b.w < w || b.h < h))
+            w = kWidth, h = kHeight;
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    updateScaling();
+}
+
+void SdlPlatform::presentIfDue(uint32_t now) {
+    if (!renderer_ || primary_.version() == shownVersion_) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    // At most once per refresh: a loop that draws faster than the screen shows
+    // would only waste time on uploads nobody sees.
+    if (presents_ > 0 && now - lastPresent_ < frameMs_) return;
+    if (textureLost_ && !createTexture()) return;
+    SDL_UpdateTexture(texture_, nullptr, primary_.data(), kWidth * int(sizeof(uint16_t)));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    lastPresent_ = now;
+    shownVersion_ = primary_.version();
+    ++presents_;
+}
+
+// ---------------------------------------------------------------- input
+
+uint32_t SdlPlatform::tickCount() {
+    return SDL_GetTicks();
+}
+
+int16_t SdlPlatform::GetAsyncKeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    int16_t s = keys_[vk];
+    keys_[vk] &= int16_t(~1);
+    return s;
+}
+
+void SdlPlatform::press(int vk) {
+    keys_[vk] |= int16_t(0x8001);
+}
+void SdlPlatform::release(int vk) {
+    keys_[vk] &= int16_t(0x7FFF);
+}
+
+void SdlPlatform::typed(int16_t code) {
+    if (onKeyPress) onKeyPress(code);
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window goes the game's own way out.
+            press(VK_ESCAPE);
+            releaseEscape_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if ((isEnter(sym) && (e.key.keysym.mod & KMOD_ALT)) || sym == SDLK_F11) {
+                // The window switch belongs to us; the game never sees this Enter.
+                if (!e.key.repeat) toggleFullscreen();
+                break;
+            }
+            if (int vk = virtualKey(sym); vk && !e.key.repeat) press(vk);
+            // Key-press messages repeat while the key is held.
+            if (int c = controlChar(sym)) typed(int16_t(c));
+            break;
+        }
+        case SDL_KEYUP:
+            if (int vk = virtualKey(e.key.keysym.sym)) release(vk);
+            break;
+        case SDL_TEXTINPUT:
+            for (unsigned char c : cp1252::fromUtf8(e.text.text)) typed(int16_t(c));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int vk = e.button.button == SDL_BUTTON_LEFT    ? VK_LBUTTON
+                     : e.button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
+                                                           : 0;
+            // The renderer has already turned the position into picture coordinates.
+            mx_ = clampX(e.button.x);
+            my_ = clampY(e.button.y);
+            if (vk && e.type == SDL_MOUSEBUTTONDOWN) press(vk);
+            if (vk && e.type == SDL_MOUSEBUTTONUP) release(vk);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            mx_ = clampX(e.motion.x);
+            my_ = clampY(e.motion.y);
+            mouseOutside_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_LEAVE:
+                    mouseOutside_ = true;
+                    break;
+                case SDL_WINDOWEVENT_ENTER:
+                    mouseOutside_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Keys let go elsewhere never send their release here.
+                    for (int16_t& k : keys_) k &= int16_t(0x7FFF);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateScaling();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    shownVersion_ = kNotShown;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            shownVersion_ = kNotShown;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            textureLost_ = true;
+            resetPending_ = true;
+            shownVersion_ = kNotShown;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::updateCursorOutside() {
+    if (!window_ || !renderer_) return;
+    // Outside the window there are no motion events; follow the pointer on the desktop.
+    int gx, gy, wx, wy;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    float lx, ly;
+    SDL_RenderWindowToLogical(renderer_, gx - wx, gy - wy, &lx, &ly);
+    mx_ = clampX(int64_t(lx));
+    my_ = clampY(int64_t(ly));
+}
+
+void SdlPlatform::handleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (mouseOutside_) updateCursorOutside();
+}
+
+void SdlPlatform::pumpEvents() {
+    if (releaseEscape_) {
+        release(VK_ESCAPE);
+        releaseEscape_ = false;
+    }
+    if (!sdlUp_) {
+        hasDue_ = false;
+        return;
+    }
+    handleEvents();
+    uint32_t now = SDL_GetTicks();
+    presentIfDue(now);
+
+    // Sleep while nothing is due, so a waiting game costs next to no processor;
+    // any input wakes us at once.
+    uint32_t wake = hasDue_ ? due_ : now + 10;
+    const bool unshown = renderer_ && primary_.version() != shownVersion_;
+    if (unshown && int32_t(lastPresent_ + frameMs_ - wake) < 0) wake = lastPresent_ + frameMs_;
+    int32_t wait = int32_t(wake - now);
+    if (wait > 0) {
+        SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(uint32_t(wait), kMaxSleepMs)));
+        handleEvents();
+        presentIfDue(SDL_GetTicks());
+    }
+    hasDue_ = false;
+}
+
+// ---------------------------------------------------------------- dialogs and ending
+
+void SdlPlatform::messageBox(const std::string& caption, const std::string& text) {
+    // The game's texts are Windows-1252; the system wants UTF-8.
+    const std::string c = cp1252::validUtf8(caption) ? caption : cp1252::toUtf8(caption);
+    const std::string t = cp1252::validUtf8(text) ? text : cp1252::toUtf8(text);
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, c.c_str(), t.c_str(), window_);
+}
+
+void SdlPlatform::beep() {
+    audioBeep();
+}
+
+void SdlPlatform::endProgram(int status) {
+    shutdownAudio();
+    releaseDisplay();
+    if (sdlUp_) SDL_Quit();
+    sdlUp_ = false;
+    std::exit(status);
+}
+
+// ---------------------------------------------------------------- folders and time
+
+std::string SdlPlatform::programFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, size_t(n));
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string SdlPlatform::userDataFolder() {
+    return envFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+uint32_t SdlPlatform::secondsSinceMidnight() {
+    std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    return uint32_t(lt.tm_hour * 3600 + lt.tm_min * 60 + lt.tm_sec);
+}
+
+}  // namespace rw

@@ -1,0 +1,126 @@
+// The SDL platform: a full-screen window showing the 640 x 480 primary surface,
+// the keyboard and mouse as polled key states, typed characters in Windows-1252,
+// per-user files, and a pump that sleeps while nothing is due. This header keeps
+// SDL's own headers out, so main.cpp can include it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace rw {
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // --- screen ---
+    DisplayResult initDisplay() override;
+    Surface& primary() override { return primary_; }
+    PixelFormat pixelFormat() const override { return fmt_; }
+    int testCooperativeLevel() override;
+    void restoreAllSurfaces() override;
+    void releaseDisplay() override;
+    bool fullscreen() const { return fullscreen_; }
+    void toggleFullscreen();
+
+    // --- time and input ---
+    uint32_t tickCount() override;
+    void nextDue(uint32_t tick) override { due_ = tick, hasDue_ = true; }
+    int16_t GetAsyncKeyState(int vk) override;
+    void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
+    void pumpEvents() override;
+    // How many times the primary surface reached the screen.
+    uint64_t presents() const { return presents_; }
+    SDL_Window* window() const { return window_; }
+
+    // --- dialogs and ending ---
+    void messageBox(const std::string& caption, const std::string& text) override;
+    void beep() override;
+    [[noreturn]] void endProgram(int status) override;
+
+    // --- settings and folders ---
+    SettingsStore& settings() override { return settings_; }
+    std::string programFolder() override;
+    std::string userDataFolder() override;
+    uint32_t secondsSinceMidnight() override;
+
+    // --- sound and music: defined in sdl_audio.cpp ---
+    bool soundOpen() override;
+    int soundLoad(const std::string& wavBytes) override;
+    int soundDuplicate(int buffer) override;
+    void soundRelease(int buffer) override;
+    void soundPlay(int buffer, bool looping) override;
+    void soundStop(int buffer) override;
+    bool soundGetVolume(int buffer, int32_t& vol) override;
+    void soundSetVolume(int buffer, int32_t vol) override;
+    bool musicPlay(const std::string& path) override;
+    void musicStop() override;
+    bool musicDuration(double& d) override;
+    bool musicPosition(double& p) override;
+    bool musicPlaying() override;
+    void musicSetVolume(int32_t vol) override;
+
+private:
+    // The audio file's own state and hooks (sdl_audio.cpp). The deleter lives
+    // there too, so this file never needs to see what Audio holds.
+    struct Audio;
+    struct AudioDeleter {
+        void operator()(Audio* a) const;
+    };
+    std::unique_ptr<Audio, AudioDeleter> audio_;
+    void shutdownAudio();
+    // A short tone when the audio device is open; false when it is not.
+    bool audioBeep();
+
+    void handleEvents();
+    void handle(const SDL_Event& e);
+    void press(int vk);
+    void release(int vk);
+    void typed(int16_t code);
+    bool createTexture();
+    void presentIfDue(uint32_t now);
+    void updateCursorOutside();
+    void updateScaling();
+
+    PixelFormat fmt_ = PixelFormat::rgb565();
+    Surface primary_;
+    FileSettings settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool sdlUp_ = false;
+    bool fullscreen_ = true;
+    bool textureLost_ = false;
+    bool resetPending_ = false;  // a renderer reset not yet reported as a display loss
+    uint32_t frameMs_ = 16;
+    uint32_t lastPresent_ = 0;
+    uint64_t shownVersion_ = ~uint64_t(0);
+    uint64_t presents_ = 0;
+    uint32_t due_ = 0;
+    bool hasDue_ = false;
+    int16_t keys_[256] = {};
+    bool releaseEscape_ = false;  // a window close pressed Escape for one pump
+    bool mouseOutside_ = false;
+    int32_t mx_ = 0, my_ = 0;
+};
+
+// Windows-1252 conversions for typed text and for messages shown by the system.
+namespace cp1252 {
+// Characters without a Windows-1252 code, and broken UTF-8, are dropped.
+std::string fromUtf8(const std::string& utf8);
+std::string toUtf8(const std::string& text);
+bool validUtf8(const std::string& s);
+}  // namespace cp1252
+
+}  // namespace rw

@@ -1,0 +1,363 @@
+// The SDL platform on SDL's dummy video driver: set-up, presenting, the key and
+// mouse states fed by real SDL events, typed characters, the sleeping pump, the
+// window switch, display loss, and the Windows-1252 conversions.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace rw {
+namespace {
+
+class SdlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("RAUCHWEG_PIXELS");
+        plat = std::make_unique<SdlPlatform>();
+        ASSERT_EQ(plat->initDisplay(), DisplayResult::Ok) << SDL_GetError();
+        plat->onKeyPress = [this](int16_t c) { typed.push_back(c); };
+    }
+    void TearDown() override { plat.reset(); }
+
+    // One pump that does not sleep.
+    void pump() {
+        plat->nextDue(plat->tickCount());
+        plat->pumpEvents();
+    }
+    void key(uint32_t type, SDL_Keycode sym, uint16_t mod = 0, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(plat->window());
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    void text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(plat->window());
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    void motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(plat->window());
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+    void button(uint32_t type, uint8_t which) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(plat->window());
+        e.button.button = which;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        int w, h;
+        SDL_GetWindowSize(plat->window(), &w, &h);
+        e.button.x = w / 2;
+        e.button.y = h / 2;
+        SDL_PushEvent(&e);
+    }
+    void simple(uint32_t type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<SdlPlatform> plat;
+    std::vector<int> typed;
+};
+
+TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
+    Surface& p = plat->primary();
+    EXPECT_EQ(p.width(), 640);
+    EXPECT_EQ(p.height(), 480);
+    EXPECT_EQ(plat->pixelFormat(), PixelFormat::rgb565());
+    EXPECT_EQ(plat->testCooperativeLevel(), 0);
+    EXPECT_TRUE(plat->fullscreen());
+
+    pump();
+    const uint64_t first = plat->presents();
+    EXPECT_EQ(first, 1u) << "the first picture is shown";
+    for (int i = 0; i < 3; ++i) plat->pumpEvents();
+    EXPECT_EQ(plat->presents(), first) << "nothing changed, nothing shown";
+
+    p.BltColorFill(makerect(10, 10, 100, 50), myRGB(p, 255, 0, 0));
+    // The change is shown within one refresh at the latest; a pump without a
+    // hint waits for the present deadline if it has to.
+    plat->pumpEvents();
+    plat->pumpEvents();
+    EXPECT_EQ(plat->presents(), first + 1);
+
+    // Drawing faster than the refresh shows at most one picture per refresh.
+    auto t0 = std::chrono::steady_clock::now();
+    uint64_t before = plat->presents();
+    int frames = 0;
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(100)) {
+        p.setPixel(frames % 640, 0, uint16_t(frames));
+        pump();
+        ++frames;
+    }
+    uint64_t shown = plat->presents() - before;
+    EXPECT_GT(frames, 50) << "pumps with a hint of now must not sleep";
+    EXPECT_GE(shown, 2u);
+    EXPECT_LE(shown, 100u / 10 + 2) << frames << " frames";
+}
+
+TEST_F(SdlTest, KeyStatesFromKeyEvents) {
+    struct Case {
+        SDL_Keycode sym;
+        int vk;
+    } cases[] = {{SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},
+                 {SDLK_LCTRL, 17},  {SDLK_RCTRL, 17},    {SDLK_PAUSE, 19},  {SDLK_ESCAPE, 27},
+                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39}};
+    for (const Case& c : cases) {
+        key(SDL_KEYDOWN, c.sym);
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), int16_t(0x8001)) << c.sym;
+        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), int16_t(0x8000)) << c.sym;
+        key(SDL_KEYDOWN, c.sym, 0, true);  // auto-repeat
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), int16_t(0x8000)) << "a repeat is no press";
+        key(SDL_KEYUP, c.sym);
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << c.sym;
+    }
+    // Pressed and let go between two queries still reads as pressed once.
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    key(SDL_KEYUP, SDLK_LEFT);
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), 1);
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), 0);
+    // Keys the game does not poll leave no state.
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    key(SDL_KEYDOWN, SDLK_a);
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_BACK), 0);
+    EXPECT_EQ(plat->GetAsyncKeyState('A'), 0);
+}
+
+TEST_F(SdlTest, TypedCharactersInWindows1252) {
+    text("a\xC3\xA4\xE2\x82\xAC");  // a, a-umlaut, euro sign
+    text("\xF0\x9F\x94\xA5z");      // a fire emoji has no code and is dropped
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    key(SDL_KEYDOWN, SDLK_BACKSPACE, 0, true);  // key presses repeat
+    key(SDL_KEYDOWN, SDLK_TAB);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    pump();
+    EXPECT_EQ(typed, (std::vector<int>{'a', 0xE4, 0x80, 'z', 8, 8, 9, 13, 27}));
+}
+
+TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    pump();
+    EXPECT_FALSE(plat->fullscreen());
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_RETURN), 0);
+    EXPECT_TRUE(typed.empty());
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT, true);  // its repeat switches nothing
+    key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+    pump();
+    EXPECT_FALSE(plat->fullscreen());
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_RETURN), 0);
+    EXPECT_TRUE(typed.empty());
+    int w, h;
+    SDL_GetWindowSize(plat->window(), &w, &h);
+    EXPECT_TRUE((w == 1280 && h == 960) || (w == 640 && h == 480)) << w << "x" << h;
+    key(SDL_KEYDOWN, SDLK_F11);
+    pump();
+    EXPECT_TRUE(plat->fullscreen());
+    EXPECT_TRUE(typed.empty());
+}
+
+TEST_F(SdlTest, ClosingTheWindowPressesEscapeForOnePump) {
+    simple(SDL_QUIT);
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), 0);
+    // Not queried in between: the press is still there after the release.
+    simple(SDL_QUIT);
+    pump();
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), 1);
+}
+
+TEST_F(SdlTest, MouseButtonsAndPositionInPictureCoordinates) {
+    int w, h;
+    SDL_GetWindowSize(plat->window(), &w, &h);
+    motion(w / 2, h / 2);
+    pump();
+    int32_t x, y;
+    plat->GetCursorPos(x, y);
+    EXPECT_NEAR(x, 320, 1);
+    EXPECT_NEAR(y, 240, 1);
+    const int far[][2] = {{-5000, -5000}, {100000, 100000}, {-5000, 100000}, {0, 0}};
+    const int want[][2] = {{0, 0}, {639, 479}, {0, 479}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        motion(far[i][0], far[i][1]);
+        pump();
+        plat->GetCursorPos(x, y);
+        EXPECT_EQ(x, want[i][0]) << i;
+        EXPECT_EQ(y, want[i][1]) << i;
+    }
+    for (auto [sdlButton, vk] : {std::pair{SDL_BUTTON_LEFT, 1}, std::pair{SDL_BUTTON_RIGHT, 2}}) {
+        button(SDL_MOUSEBUTTONDOWN, uint8_t(sdlButton));
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(vk), int16_t(0x8001));
+        plat->GetCursorPos(x, y);
+        EXPECT_NEAR(x, 320, 1) << "a click moves the cursor too";
+        button(SDL_MOUSEBUTTONUP, uint8_t(sdlButton));
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(vk), 0);
+    }
+}
+
+TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
+    key(SDL_KEYDOWN, SDLK_RIGHT);
+    pump();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(plat->window());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_RIGHT), 1) << "released, the press still counts";
+}
+
+TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    pump();  // the first picture
+    // No hint: about ten milliseconds.
+    auto t0 = clock::now();
+    plat->pumpEvents();
+    double idle = ms(clock::now() - t0);
+    EXPECT_GE(idle, 8.0);
+    EXPECT_LT(idle, 60.0);
+    // A hint of now: no sleep at all.
+    t0 = clock::now();
+    for (int i = 0; i < 20; ++i) pump();
+    EXPECT_LT(ms(clock::now() - t0), 20.0);
+    // A hint further ahead: sleep, but a key wakes the pump at once.
+    plat->nextDue(plat->tickCount() + 200);
+    std::thread pusher([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        key(SDL_KEYDOWN, SDLK_ESCAPE);
+    });
+    t0 = clock::now();
+    plat->pumpEvents();
+    double woke = ms(clock::now() - t0);
+    pusher.join();
+    EXPECT_GE(woke, 25.0);
+    EXPECT_LT(woke, 150.0);
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
+}
+
+TEST_F(SdlTest, HiddenWindowOrResetRendererIsALostDisplay) {
+    SDL_HideWindow(plat->window());
+    pump();
+    EXPECT_NE(plat->testCooperativeLevel(), 0);
+    SDL_ShowWindow(plat->window());
+    pump();
+    EXPECT_EQ(plat->testCooperativeLevel(), 0);
+
+    pump();
+    uint64_t shown = plat->presents();
+    simple(SDL_RENDER_DEVICE_RESET);
+    pump();
+    EXPECT_NE(plat->testCooperativeLevel(), 0) << "reported once";
+    EXPECT_EQ(plat->testCooperativeLevel(), 0);
+    plat->primary().setPixel(1, 1, 0xFFFF);
+    plat->restoreAllSurfaces();
+    EXPECT_EQ(plat->primary().pixel(1, 1), 0);
+    plat->pumpEvents();
+    plat->pumpEvents();
+    EXPECT_GT(plat->presents(), shown) << "the new texture shows the picture";
+}
+
+TEST(SdlPlatform, FiveFiveFivePixelsOnRequest) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("RAUCHWEG_PIXELS", "555", 1);
+    {
+        SdlPlatform p;
+        ASSERT_EQ(p.initDisplay(), DisplayResult::Ok);
+        EXPECT_EQ(p.pixelFormat(), PixelFormat::rgb555());
+        EXPECT_EQ(p.primary().format(), PixelFormat::rgb555());
+        p.primary().BltColorFill({0, 0, 640, 480}, myRGB(p.primary(), 255, 0, 255));
+        p.nextDue(0);
+        p.pumpEvents();
+        EXPECT_EQ(p.presents(), 1u);
+    }
+    unsetenv("RAUCHWEG_PIXELS");
+}
+
+TEST(SdlPlatform, FoldersAndTime) {
+    SdlPlatform p;
+    namespace fs = std::filesystem;
+    EXPECT_TRUE(fs::exists(fs::path(p.programFolder()) / "rauchweg_sdl_tests"))
+        << p.programFolder();
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string keep = old ? old : "";
+    setenv("XDG_DATA_HOME", "/data/here", 1);
+    EXPECT_EQ(p.userDataFolder(), "/data/here/rauchweg");
+    setenv("XDG_DATA_HOME", "not/absolute", 1);
+    EXPECT_EQ(p.userDataFolder(), std::string(std::getenv("HOME")) + "/.local/share/rauchweg");
+    if (old)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_LT(p.secondsSinceMidnight(), 86400u);
+    uint32_t a = p.tickCount();
+    SDL_Delay(5);
+    EXPECT_GE(p.tickCount() - a, 4u);
+}
+
+TEST(Cp1252, FromUtf8) {
+    struct Case {
+        const char* utf8;
+        std::string want;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xC3\x84rger \xC3\xBC\xC3\x9F", "\xC4rger \xFC\xDF"},
+        {"\xE2\x82\xAC\xE2\x80\x9E\xE2\x80\x9C\xE2\x84\xA2\xC5\xB8", "\x80\x84\x93\x99\x9F"},
+        {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},
+        {"\xC2\x81\xC2\x8D", ""},              // C1 controls: no Windows-1252 character
+        {"\xE2\x86\x92\xF0\x9F\x94\xA5", ""},  // an arrow and an emoji: dropped
+        {"a\xC3", "a"},                        // cut short
+        {"\xC0\xAF", ""},                      // overlong slash
+        {"\xED\xA0\x80x", "x"},                // a lone surrogate
+        {"\xFF\xFEok", "ok"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp1252::fromUtf8(c.utf8), c.want) << c.utf8;
+}
+
+TEST(Cp1252, EveryDefinedByteRoundTrips) {
+    int undefined = 0;
+    for (int b = 1; b < 256; ++b) {
+        std::string one(1, char(b));
+        std::string u = cp1252::toUtf8(one);
+        EXPECT_TRUE(cp1252::validUtf8(u)) << b;
+        if (cp1252::fromUtf8(u) != one) ++undefined;
+    }
+    EXPECT_EQ(undefined, 5) << "0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character";
+    EXPECT_EQ(cp1252::toUtf8("ben\xF6tigt"), "ben\xC3\xB6tigt");
+    EXPECT_FALSE(cp1252::validUtf8("ben\xF6tigt"));
+    EXPECT_TRUE(cp1252::validUtf8("ben\xC3\xB6tigt"));
+}
+
+}  // namespace
+}  // namespace rw
