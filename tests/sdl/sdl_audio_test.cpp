@@ -29,12 +29,17 @@ std::string le(uint32_t v, int n) {
     return s;
 }
 
-// A mono 16-bit WAV.
-std::string wav16(const std::vector<int16_t>& pcm, int rate) {
-    std::string data(reinterpret_cast<const char*>(pcm.data()), pcm.size() * 2);
+// A 16-bit WAV, the same samples on every channel. Made in the device's own
+// rate and channel count, the mixer takes the samples over unconverted, so the
+// levels that come out can be predicted exactly.
+std::string wav16(const std::vector<int16_t>& pcm, int rate, int channels = 1) {
+    std::string data;
+    for (int16_t v : pcm)
+        for (int c = 0; c < channels; ++c) data += le(uint16_t(v), 2);
+    uint32_t frame = uint32_t(2 * channels);
     return "RIFF" + le(uint32_t(36 + data.size()), 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) +
-           le(1, 2) + le(uint32_t(rate), 4) + le(uint32_t(rate * 2), 4) + le(2, 2) + le(16, 2) +
-           "data" + le(uint32_t(data.size()), 4) + data;
+           le(uint32_t(channels), 2) + le(uint32_t(rate), 4) + le(uint32_t(rate) * frame, 4) +
+           le(frame, 2) + le(16, 2) + "data" + le(uint32_t(data.size()), 4) + data;
 }
 
 // A square wave between +amp and -amp: every output sample is one of two
@@ -48,7 +53,7 @@ std::vector<int16_t> square(int rate, double seconds, int16_t amp) {
 struct SdlAudio : ::testing::Test {
     std::string out;
     std::unique_ptr<SdlPlatform> plat;
-    int rate = 0;
+    int rate = 0, channels = 0;
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -67,7 +72,6 @@ struct SdlAudio : ::testing::Test {
     void open() {
         ASSERT_TRUE(plat->soundOpen()) << SDL_GetError();
         Uint16 format;
-        int channels;
         ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
     }
     // Closes the device and returns what it wrote (interleaved signed 16 bits).
@@ -78,6 +82,12 @@ struct SdlAudio : ::testing::Test {
         std::vector<int16_t> s(d.size() / 2);
         std::memcpy(s.data(), d.data(), s.size() * 2);
         return s;
+    }
+    // Waits (at most a few seconds, for a slow machine) until nothing sounds.
+    static bool waitSilent() {
+        uint32_t start = SDL_GetTicks();
+        while (Mix_Playing(-1) != 0 && SDL_GetTicks() - start < 5000) SDL_Delay(5);
+        return Mix_Playing(-1) == 0;
     }
     // How often each sample value occurs.
     static std::map<int, size_t> histogram(const std::vector<int16_t>& s) {
@@ -105,8 +115,9 @@ TEST_F(SdlAudio, LoadsTheEightBuiltInEffectsAndPlaysOne) {
     ASSERT_GT(copy, 0);
     plat->soundPlay(copy, false);
     EXPECT_EQ(Mix_Playing(-1), 1);
-    SDL_Delay(600);  // KLICK is 0.43 s
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    uint32_t start = SDL_GetTicks();
+    EXPECT_TRUE(waitSilent());
+    EXPECT_GE(SDL_GetTicks() - start, 350u);  // KLICK is 0.43 s
     int peak = 0;
     for (int16_t v : recorded()) peak = std::max(peak, std::abs(int(v)));
     // The click was heard, near the level it was made at (about -1 dB).
@@ -116,7 +127,7 @@ TEST_F(SdlAudio, LoadsTheEightBuiltInEffectsAndPlaysOne) {
 TEST_F(SdlAudio, VolumesAreExactHundredthsOfADecibel) {
     open();
     const int16_t amp = 16000;
-    int b = plat->soundLoad(wav16(square(rate, 0.15, amp), rate));
+    int b = plat->soundLoad(wav16(square(rate, 0.15, amp), rate, channels));
     ASSERT_GT(b, 0);
     // Steps finer than Mix_Volume's 128 would give: -50 would be 121/128 there.
     const int32_t vols[] = {0, -50, -600, -1234, -2000};
@@ -126,7 +137,7 @@ TEST_F(SdlAudio, VolumesAreExactHundredthsOfADecibel) {
         ASSERT_TRUE(plat->soundGetVolume(b, back));
         EXPECT_EQ(back, v);
         plat->soundPlay(b, false);
-        SDL_Delay(250);
+        ASSERT_TRUE(waitSilent());
     }
     std::map<int, size_t> h = histogram(recorded());
     for (int32_t v : vols) {
@@ -140,7 +151,7 @@ TEST_F(SdlAudio, VolumesAreExactHundredthsOfADecibel) {
 TEST_F(SdlAudio, ASoundingLoopChangesLoudnessWithoutRestarting) {
     open();
     const int16_t amp = 20000;
-    int b = plat->soundLoad(wav16(square(rate, 0.1, amp), rate));
+    int b = plat->soundLoad(wav16(square(rate, 0.1, amp), rate, channels));
     ASSERT_GT(b, 0);
     plat->soundPlay(b, true);
     plat->soundSetVolume(b, -2000);
