@@ -41,7 +41,8 @@ void initdd(Game& g) {
         case DisplayResult::Ok:
             break;
         case DisplayResult::NoLibrary:
-            fail(g, "Dieses Spiel benötigt SDL 2 oder höher, erhältlich bei https://www.libsdl.org.");
+            fail(g,
+                 "Dieses Spiel benötigt SDL 2 oder höher, erhältlich bei https://www.libsdl.org.");
         case DisplayResult::ModeRefused:
             fail(g, "Bitte stellen Sie die Farbtiefe Ihres Monitors auf 16 Bit ein!");
     }

@@ -51,20 +51,47 @@ void drawpos(Game& g, int16_t j, int16_t i, bool alles) {
     }
     if (!alles) return;
     switch (c) {
-        case 'H': tile(0, 96, 32); break;
-        case 'W': tile(64, 0, 32); break;
-        case ' ': tile(0, 0, 32); break;
-        case 'T': tile(32, 0, 31); break;  // 31 wide: the floor shows in its last column
-        case 'Z': tile(96, 0, 32); break;
-        case 'O': tile(0, 32, 32); break;
-        case 'R': tile(32, 32, 32); break;
-        case 'U': tile(64, 32, 32); break;
-        case 'L': tile(96, 32, 32); break;
-        case 'o': tile(0, 64, 32); break;
-        case 'r': tile(32, 64, 32); break;
-        case 'u': tile(64, 64, 32); break;
-        case 'l': tile(96, 64, 32); break;
-        default: break;
+        case 'H':
+            tile(0, 96, 32);
+            break;
+        case 'W':
+            tile(64, 0, 32);
+            break;
+        case ' ':
+            tile(0, 0, 32);
+            break;
+        case 'T':
+            tile(32, 0, 31);
+            break;  // 31 wide: the floor shows in its last column
+        case 'Z':
+            tile(96, 0, 32);
+            break;
+        case 'O':
+            tile(0, 32, 32);
+            break;
+        case 'R':
+            tile(32, 32, 32);
+            break;
+        case 'U':
+            tile(64, 32, 32);
+            break;
+        case 'L':
+            tile(96, 32, 32);
+            break;
+        case 'o':
+            tile(0, 64, 32);
+            break;
+        case 'r':
+            tile(32, 64, 32);
+            break;
+        case 'u':
+            tile(64, 64, 32);
+            break;
+        case 'l':
+            tile(96, 64, 32);
+            break;
+        default:
+            break;
     }
 }
 

@@ -9,8 +9,8 @@
 
 namespace rw {
 
-void DrawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y,
-              const std::string& text, int16_t size, bool user) {
+void DrawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
+              int16_t size, bool user) {
     // Never draw onto a lost display; waitrelease returns once it is back.
     if (g.plat.testCooperativeLevel() != 0) waitrelease(g);
     const Surface& src = g.disp.surfFont;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kArrows = "orul";
 
-bool removable(char c) { return c != 0 && std::strchr(kArrows, c) != nullptr; }
+bool removable(char c) {
+    return c != 0 && std::strchr(kArrows, c) != nullptr;
+}
 
 // The cell under the mouse; the cursor is kept inside the picture, but a cell
 // outside the map is never named.

@@ -14,19 +14,27 @@ namespace rw {
 
 int16_t richtx(int16_t richt) {
     switch (richt) {
-        case -1: return -1;
-        case 1: return 1;
-        case 3: return -1;
-        default: return 0;
+        case -1:
+            return -1;
+        case 1:
+            return 1;
+        case 3:
+            return -1;
+        default:
+            return 0;
     }
 }
 
 int16_t richty(int16_t richt) {
     switch (richt) {
-        case 0: return 1;
-        case 2: return -1;
-        case 4: return 1;
-        default: return 0;
+        case 0:
+            return 1;
+        case 2:
+            return -1;
+        case 4:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -37,7 +45,9 @@ bool gehbar(Game& g, int16_t x, int16_t y) {
     return c != 'W' && c != 'T';
 }
 
-void inc(int16_t& nr) { nr = int16_t(nr + 1); }
+void inc(int16_t& nr) {
+    nr = int16_t(nr + 1);
+}
 
 void tot(Game& g, int16_t x, int16_t y) {
     g.round.ringShown = true;
@@ -70,13 +80,16 @@ void turn(Game& g, Person& p) {
     if (gehbar(g, int16_t(col + richtx(d)), int16_t(row + richty(d)))) return;
     if (gehbar(g, int16_t(col + richtx(int16_t(d - 1))), int16_t(row + richty(int16_t(d - 1)))))
         p.dir = int16_t((d + 3) % 4);
-    else if (gehbar(g, int16_t(col + richtx(int16_t(d + 1))), int16_t(row + richty(int16_t(d + 1)))))
+    else if (gehbar(g, int16_t(col + richtx(int16_t(d + 1))),
+                    int16_t(row + richty(int16_t(d + 1)))))
         p.dir = int16_t((d + 1) % 4);
     else
         p.dir = int16_t((d + 2) % 4);
 }
 
-bool offmap(int32_t x, int32_t y) { return x < 0 || y < 0 || x > 608 || y > 448; }
+bool offmap(int32_t x, int32_t y) {
+    return x < 0 || y < 0 || x > 608 || y > 448;
+}
 
 }  // namespace
 
@@ -143,11 +156,17 @@ void showperson(Game& g, bool tuwas) {
                 p.kind = 0;
                 gone = true;
                 break;
-            case 'O': case 'L': case 'U': case 'R':
+            case 'O':
+            case 'L':
+            case 'U':
+            case 'R':
                 p.dir = c == 'O' ? 2 : c == 'L' ? 3 : c == 'U' ? 0 : 1;
                 if (p.kind != 2) c = ' ';  // he takes the arrow; the stock gets nothing
                 break;
-            case 'o': case 'l': case 'u': case 'r':
+            case 'o':
+            case 'l':
+            case 'u':
+            case 'r':
                 p.dir = c == 'o' ? 2 : c == 'l' ? 3 : c == 'u' ? 0 : 1;
                 c = p.kind == 2 ? char(c - 'a' + 'A') : ' ';
                 break;

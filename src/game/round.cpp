@@ -25,8 +25,8 @@ void hud(Game& g, RoundLocal& r) {
     Surface& frame = g.disp.surfFrame;
     DrawText(g, frame, r.hudFont, 224, 448, "Punkte: " + fmt00000(r.score->Value()), 32, false);
     for (int k = 0; k < 4; ++k) {
-        const RECT icon = k == r.arrowType ? makerect(k * 32, 128, 32, 32)
-                                           : makerect(k * 32, 32, 32, 32);
+        const RECT icon =
+            k == r.arrowType ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
         frame.BltFast(k * 96 + 32, 0, g.disp.surfTiles, icon, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
         DrawText(g, frame, k == r.arrowType ? r.hudFont : 4, int16_t(k * 96 + 65), 8,
                  fmtStock(g.lvl.stock[k]), 16, false);
@@ -50,12 +50,14 @@ void spiel(Game& g) {
     R.outcome.clear();
     R.ringShown = false;
     R.steps = 0;
+    R.frames = 0;
 
     // The level pushes in from the left over the menu picture; a held button,
     // Enter or Esc halts it until released.
     const uint32_t slideStart = g.plat.tickCount();
     for (int v = 640, n = 0; v >= 0; v -= 10, ++n) {
-        if (v < 640) D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
+        if (v < 640)
+            D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
         D.surfPrimary->BltFast(0, 0, D.surfScratch, makerect(0, 0, 640, 480), BLTFAST_WAIT);
         g.plat.nextDue(slideStart + 8 * (n + 1));
         MyDoEvents(g);
@@ -76,6 +78,7 @@ void spiel(Game& g) {
     drawlevel(g, true);
 
     for (;;) {
+        ++R.frames;
         if (r.tuwas) {
             R.stepPhase = int16_t((R.stepPhase + 1) % 8);
             R.animFrame = int16_t(R.stepPhase % 4);
@@ -160,8 +163,10 @@ void spiel(Game& g) {
             g.front.lastKey = 0;
         }
 
-        if (r.tuwas) g.plat.nextDue(g.plat.tickCount());  // show the step at once
-        else if (r.running) g.plat.nextDue(r.lastTick + r.stepDelay + 1);
+        if (r.tuwas)
+            g.plat.nextDue(g.plat.tickCount());  // show the step at once
+        else if (r.running)
+            g.plat.nextDue(r.lastTick + r.stepDelay + 1);
         g.plat.pumpEvents();
         if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
 

@@ -1,0 +1,698 @@
+// The round through the real spiel on the scripted platform: pacing, pause,
+// speed, end conditions and their order, persons, fire, arrows and the ring.
+#include "game/round.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/mapdraw.h"
+#include "game/person.h"
+#include "levels/level.h"
+#include "sound/sound.h"
+#include "testkit.h"
+
+namespace rw::test {
+namespace {
+
+// A walled room of floor; cells are set with put(col, row, c).
+struct Map {
+    std::vector<std::string> rows;
+    Map() {
+        rows.assign(15, "W                  W");
+        rows[0] = rows[14] = std::string(20, 'W');
+    }
+    Map& put(int col, int row, char c) {
+        rows[row - 1][col - 1] = c;
+        return *this;
+    }
+    // A horizontal corridor in row 8 from col a to col b, walls above and below.
+    Map& corridor(int a, int b) {
+        for (int c = 2; c <= 19; ++c) put(c, 7, 'W').put(c, 9, 'W');
+        for (int c = a; c <= b; ++c) put(c, 8, ' ');
+        return *this;
+    }
+    std::string block() const {
+        std::string s;
+        for (auto& r : rows) s += r + "\n";
+        return s;
+    }
+};
+
+constexpr int STUDENT = 2, ARSONIST = 1;
+constexpr int DOWN = 0, RIGHT = 1, UP = 2, LEFT = 3;
+
+// A round driven by a hook that sees the game at every pump.
+struct Round : TestGame {
+    std::map<uint32_t, uint32_t> stepTimes;  // step -> virtual tick of the frame that took it
+    std::function<void()> each;
+    bool finished = false;
+    Round() {
+        initScreen();
+        plat.deadline = plat.now() + 120000;
+        g.front.levelCount = 1;  // a won round moves the selection on
+    }
+    void start(const Map& m, int points, std::array<int, 4> stock,
+               std::vector<std::array<int, 4>> persons) {
+        load(levelText(m.block(), points, stock, persons));
+    }
+    // Runs spiel; the hook records steps and runs `each`.
+    void play() {
+        plat.onPump = [this] {
+            if (g.round.frames > 0 && !stepTimes.count(g.round.steps))
+                stepTimes[g.round.steps] = plat.now();
+            if (each) each();
+            return false;
+        };
+        spiel(g);
+        plat.onPump = nullptr;
+        finished = true;
+    }
+    // Schedules the unpause once the frame loop runs, and Esc when `steps` are done.
+    void unpauseThenEscAt(uint32_t steps) {
+        each = [this, steps, unpaused = false, escaped = false, answered = 0u]() mutable {
+            if (g.round.frames == 0) return;
+            if (!unpaused) {
+                plat.tap(plat.now(), VK_PAUSE, 1);
+                unpaused = true;
+            }
+            if (!escaped && g.round.steps >= steps) {
+                plat.tap(plat.now(), VK_ESCAPE, 1);
+                escaped = true;
+            }
+            // Answer the ring now and then; a key held all the time would hold it.
+            if (!g.round.outcome.empty() && g.round.outcome != "esc" &&
+                plat.now() >= answered + 200) {
+                answered = plat.now();
+                plat.tap(plat.now(), VK_RETURN, 1);
+            }
+        };
+    }
+};
+
+TEST(RoundPacing, StartsPausedAndNothingMovesWithoutInput) {
+    Round t;
+    t.start(Map().corridor(2, 18), 500, {1, 1, 1, 1},
+            {{STUDENT, 3, 8, RIGHT}, {ARSONIST, 10, 8, RIGHT}});
+    t.plat.tap(20000, VK_ESCAPE);
+    t.play();
+    EXPECT_EQ(t.g.round.outcome, "esc");
+    EXPECT_EQ(t.g.round.steps, 0u);
+    EXPECT_EQ(t.g.round.finalScore, 500 + 4 * 60);
+    EXPECT_EQ(t.g.lvl.persons[1].x, 64);
+    EXPECT_EQ(t.g.lvl.persons[2].x, 9 * 32);
+}
+
+TEST(RoundPacing, FirstStepAfterALongPauseComesAtOnceThenEveryDelay) {
+    Round t;
+    t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    uint32_t unpausedAt = 0;
+    t.each = [&] {
+        if (t.g.round.frames > 0 && !unpausedAt && t.plat.now() > 5000) {
+            unpausedAt = t.plat.now();
+            t.plat.tap(unpausedAt, VK_PAUSE, 1);
+        }
+        if (t.g.round.steps == 4 && !t.g.round.outcome.size())
+            t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+    };
+    t.play();
+    ASSERT_GE(t.stepTimes.count(1), 1u);
+    EXPECT_LT(t.stepTimes[1] - unpausedAt, 50u) << "the first step waits for nothing";
+    for (uint32_t s = 2; s <= 4; ++s) {
+        // A step is due once more than 200 ms have passed since the previous one.
+        EXPECT_GE(t.stepTimes[s] - t.stepTimes[s - 1], 201u) << s;
+        EXPECT_LE(t.stepTimes[s] - t.stepTimes[s - 1], 205u) << s;
+    }
+}
+
+// Holding a speed key changes the delay once per step until its limit.
+TEST(RoundPacing, SpeedLimits) {
+    struct Case {
+        int key;
+        uint32_t interval;  // the steady time between steps at the limit
+    } cases[] = {{VK_LEFT, 1601}, {VK_RIGHT, 2}};
+    for (auto c : cases) {
+        Round t;
+        t.start(Map().corridor(2, 18), 30000, {0, 0, 0, 0},
+                {{ARSONIST, 3, 8, RIGHT}, {STUDENT, 3, 12, RIGHT}});
+        bool held = false, esc = false;
+        t.each = [&] {
+            if (t.g.round.frames == 0) return;
+            if (!held) {
+                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+                t.plat.keyDown(t.plat.now() + 2, c.key);
+                held = true;
+            }
+            if (t.g.round.steps >= 14 && !esc) {
+                esc = true;
+                t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+            }
+        };
+        t.play();
+        EXPECT_EQ(t.stepTimes[14] - t.stepTimes[13], c.interval) << c.key;
+        EXPECT_EQ(t.stepTimes[13] - t.stepTimes[12], c.interval) << c.key;
+    }
+}
+
+TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
+    Round t;
+    t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    bool done = false;
+    t.each = [&] {
+        if (t.g.round.frames == 0 || done) return;
+        done = true;
+        for (int i = 0; i < 5; ++i) t.plat.tap(t.plat.now() + 40 * i, VK_RIGHT, 10);
+        t.plat.tap(t.plat.now() + 400, VK_PAUSE, 1);
+    };
+    auto inner = t.each;
+    t.each = [&] {
+        inner();
+        if (t.g.round.steps == 3 && t.g.round.outcome.empty())
+            t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+    };
+    t.play();
+    EXPECT_GE(t.stepTimes[3] - t.stepTimes[2], 201u);
+}
+
+// Enter has no latch: held over n frames it toggles the pause n times.
+TEST(RoundPacing, HeldEnterTogglesOnEveryFrame) {
+    for (uint32_t frames : {2u, 3u}) {
+        Round t;
+        t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+        uint32_t downAt = 0;
+        bool released = false, esc = false;
+        t.each = [&] {
+            if (t.g.round.frames == 0) return;
+            if (!downAt) {
+                downAt = t.g.round.frames;
+                t.plat.keyDown(t.plat.now(), VK_RETURN);
+            } else if (!released && t.g.round.frames >= downAt + frames) {
+                t.plat.keyUp(t.plat.now(), VK_RETURN);
+                released = true;
+            }
+            if (t.plat.now() > 3000 && !esc) {
+                esc = true;
+                t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+            }
+        };
+        t.play();
+        if (frames % 2 == 0)
+            // The one step the first toggle allowed, at most; then it stands.
+            EXPECT_LE(t.g.round.steps, 1u) << "an even number of toggles leaves it paused";
+        else
+            EXPECT_GT(t.g.round.steps, 5u) << "an odd number leaves it running";
+    }
+}
+
+// The student leaves on step 4 (examined at phase 4); the win is seen one frame
+// later, and that frame's step is played first.
+TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
+    struct Case {
+        int points;
+        const char* outcome;
+        uint32_t steps;
+        int32_t score;
+    } cases[] = {
+        {4, "lost-time", 4, 0},  // the time-out comes before anyone moves
+        {5, "lost-time", 5, 0},  // the frame after the exit carries a fatal step
+        {6, "won", 5, 1},
+    };
+    for (auto c : cases) {
+        Round t;
+        t.start(Map().corridor(2, 18).put(2, 8, 'Z'), c.points, {0, 0, 0, 0},
+                {{STUDENT, 3, 8, LEFT}});
+        t.unpauseThenEscAt(100);
+        auto inner = t.each;
+        uint32_t answered = 0;
+        t.each = [&] {
+            inner();
+            if (t.g.round.outcome == "won" && t.plat.now() >= answered + 300) {
+                answered = t.plat.now();  // leave the highscore screen
+                t.plat.typeChar(answered, 13);
+                t.plat.tap(answered, VK_LBUTTON, 1);
+            }
+        };
+        t.play();
+        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.points;
+        EXPECT_EQ(t.g.round.steps, c.steps) << c.points;
+        EXPECT_EQ(t.g.round.finalScore, c.score) << c.points;
+        if (c.points == 4) EXPECT_EQ(t.g.lvl.persons[1].kind, STUDENT);
+    }
+}
+
+TEST(RoundEnd, TimeOutRingsTheEndOfThePoints) {
+    Round t;
+    t.start(Map().corridor(2, 18), 2, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    t.unpauseThenEscAt(100);
+    t.play();
+    EXPECT_EQ(t.g.round.outcome, "lost-time");
+    EXPECT_EQ(t.g.round.steps, 2u);
+    ASSERT_TRUE(t.g.round.ringShown);
+    EXPECT_EQ(t.g.round.ringX, 600);
+    EXPECT_EQ(t.g.round.ringY, 448);
+    // The ring: radius 20 around (616, 464), 4 pixels wide, in red.
+    const Surface& shown = t.plat.primary();
+    const uint16_t red = uint16_t(myRGB(shown, 255, 0, 0));
+    for (auto [dx, dy] : {std::pair{20, 0}, {-20, 0}, {0, -20}, {14, 14}}) {
+        EXPECT_EQ(shown.pixel(616 + dx, 464 + dy), red) << dx << "," << dy;
+    }
+    EXPECT_EQ(shown.pixel(616 + 19, 464), red) << "the pen is wider than one pixel";
+    EXPECT_EQ(shown.pixel(616 + 21, 464), red);
+    EXPECT_NE(shown.pixel(616 + 14, 464), red);
+    EXPECT_NE(shown.pixel(616 + 26, 464), red);
+}
+
+TEST(RoundEnd, BuiltInLevel15IsLostByTimeAtItsFirstStep) {
+    Round t;
+    std::string text;
+    ASSERT_TRUE(t.plat.loadString(115, text));
+    t.load(text);
+    t.unpauseThenEscAt(100);
+    t.play();
+    EXPECT_EQ(t.g.round.outcome, "lost-time");
+    EXPECT_EQ(t.g.round.steps, 1u);
+}
+
+TEST(RoundEnd, StudentCatchingUpWithAnArsonistMeetsHimOnACell) {
+    Round t;
+    t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0},
+            {{STUDENT, 3, 8, RIGHT}, {ARSONIST, 5, 8, RIGHT}});
+    t.unpauseThenEscAt(100);
+    t.play();
+    EXPECT_EQ(t.g.round.outcome, "lost-collision");
+    EXPECT_EQ(t.g.round.steps, 16u);  // it gains 4 pixels a step on a 64-pixel gap
+    EXPECT_EQ(t.g.round.ringX, 192);
+    EXPECT_EQ(t.g.round.ringY, 224);
+}
+
+TEST(RoundEnd, WalkingTowardsEachOtherMeetOnlyOnTheSamePixel) {
+    struct Case {
+        int arsonistCol;
+        const char* outcome;
+    } cases[] = {{6, "lost-collision"}, {5, "esc"}};  // three cells apart meet; two pass
+    for (auto c : cases) {
+        Round t;
+        t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0},
+                {{STUDENT, 3, 8, RIGHT}, {ARSONIST, c.arsonistCol, 8, LEFT}});
+        t.unpauseThenEscAt(12);
+        t.play();
+        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.arsonistCol;
+    }
+}
+
+TEST(RoundEnd, SameKindMayShareACellButDifferentKindsLoseAtOnce) {
+    {
+        Round t;
+        t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0},
+                {{STUDENT, 5, 8, RIGHT}, {STUDENT, 5, 8, RIGHT}});
+        t.unpauseThenEscAt(3);
+        t.play();
+        EXPECT_EQ(t.g.round.outcome, "esc");
+    }
+    {
+        Round t;
+        t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0},
+                {{STUDENT, 5, 8, RIGHT}, {ARSONIST, 5, 8, RIGHT}});
+        t.unpauseThenEscAt(100);
+        t.play();
+        EXPECT_EQ(t.g.round.outcome, "lost-collision");
+        EXPECT_EQ(t.g.round.steps, 0u);
+    }
+}
+
+// Gone and empty entries keep their coordinates; they never meet anyone.
+TEST(RoundEnd, GonePersonsCannotCollide) {
+    Round t;
+    // An open map: the student stands at pixel (0, 0), where every empty entry is.
+    Map m;
+    for (auto& r : m.rows) r = std::string(20, ' ');
+    t.start(m, 900, {0, 0, 0, 0}, {{STUDENT, 1, 1, RIGHT}});
+    t.unpauseThenEscAt(2);
+    t.play();
+    EXPECT_EQ(t.g.round.outcome, "esc");
+}
+
+TEST(RoundEnd, StudentInFireAndArsonistAtTheExit) {
+    struct Case {
+        int kind;
+        char cell;
+        const char* outcome;
+        int sound;
+    } cases[] = {{STUDENT, 'F', "lost-fire", 6},
+                 {STUDENT, 'H', "lost-fire", 6},
+                 {ARSONIST, 'Z', "lost-exit", 3}};
+    for (auto c : cases) {
+        Round t;
+        t.start(Map().corridor(2, 18).put(5, 8, c.cell), 900, {0, 0, 0, 0},
+                {{c.kind, 4, 8, RIGHT}, {STUDENT, 10, 12, RIGHT}});
+        t.unpauseThenEscAt(100);
+        t.play();
+        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.cell;
+        EXPECT_EQ(t.g.round.ringX, 128) << "the ring marks the cell just reached";
+        EXPECT_EQ(t.g.round.ringY, 224);
+    }
+}
+
+TEST(RoundEnd, ArsonistDiesInFireAndTheRoundGoesOn) {
+    Round t;
+    t.start(Map().corridor(2, 18).put(5, 8, 'F'), 900, {0, 0, 0, 0},
+            {{ARSONIST, 4, 8, RIGHT}, {STUDENT, 10, 12, RIGHT}});
+    t.unpauseThenEscAt(12);
+    t.play();
+    EXPECT_EQ(t.g.round.outcome, "esc");
+    EXPECT_EQ(t.g.lvl.persons[1].kind, 0);
+}
+
+// --- persons, one step at a time through showperson ---
+
+struct Walk : TestGame {
+    Walk() { initScreen(); }
+    // Puts a person one move short of cell (col, row) and walks it in at the phase
+    // at which it is examined.
+    void stepInto(const Map& m, std::vector<std::array<int, 4>> persons) {
+        load(levelText(m.block(), 900, {0, 0, 0, 0}, persons));
+        for (int i = 1; i <= int(persons.size()); ++i) {
+            Person& p = g.lvl.persons[i];
+            const int d = 4 * p.kind;
+            if (p.dir == RIGHT) p.x = int16_t(p.x - d);
+            if (p.dir == LEFT) p.x = int16_t(p.x + d);
+            if (p.dir == DOWN) p.y = int16_t(p.y - d);
+            if (p.dir == UP) p.y = int16_t(p.y + d);
+        }
+        g.round.stepPhase = 0;
+        g.disp.surfFrame.BltFast(0, 0, g.disp.surfLevel, RECT{}, 16);
+        showperson(g, true);
+    }
+};
+
+TEST(Persons, TurningRules) {
+    struct Case {
+        const char* name;
+        Map map;
+        int kind, dir;
+        int wantDir;
+        char wantCell;
+    };
+    // Everyone steps into cell (5, 5).
+    Case cases[] = {
+        {"wall ahead, both sides open: its right", Map().put(6, 5, 'W'), STUDENT, RIGHT, DOWN, ' '},
+        {"wall ahead and right: its left", Map().put(6, 5, 'W').put(5, 6, 'T'), STUDENT, RIGHT, UP,
+         ' '},
+        {"dead end: back", Map().put(6, 5, 'W').put(5, 6, 'T').put(5, 4, 'W'), STUDENT, RIGHT, LEFT,
+         ' '},
+        {"open ahead: straight on", Map(), STUDENT, RIGHT, RIGHT, ' '},
+        {"fire ahead does not block", Map().put(6, 5, 'F'), STUDENT, RIGHT, RIGHT, ' '},
+        {"student fixes a loose arrow", Map().put(5, 5, 'o'), STUDENT, RIGHT, UP, 'O'},
+        {"arsonist takes a loose arrow", Map().put(5, 5, 'o'), ARSONIST, RIGHT, UP, ' '},
+        {"arsonist takes a fixed arrow", Map().put(5, 5, 'L'), ARSONIST, DOWN, LEFT, ' '},
+        {"student keeps a fixed arrow", Map().put(5, 5, 'R'), STUDENT, DOWN, RIGHT, 'R'},
+        {"arrow towards a wall is turned again", Map().put(5, 5, 'u').put(5, 6, 'W'), STUDENT,
+         RIGHT, LEFT, 'U'},
+    };
+    for (auto& c : cases) {
+        Walk w;
+        w.stepInto(c.map, {{c.kind, 5, 5, c.dir}});
+        EXPECT_EQ(w.g.lvl.persons[1].dir, c.wantDir) << c.name;
+        EXPECT_EQ(w.g.lvl.at(5, 5), c.wantCell) << c.name;
+        EXPECT_EQ(w.g.lvl.persons[1].x, 128) << c.name;
+    }
+}
+
+TEST(Persons, TwoArsonistsOnOneArrowAndTwoStudentsOnOne) {
+    {
+        Walk w;
+        w.stepInto(Map().put(5, 5, 'o'), {{ARSONIST, 5, 5, RIGHT}, {ARSONIST, 5, 5, RIGHT}});
+        EXPECT_EQ(w.g.lvl.persons[1].dir, UP);
+        EXPECT_EQ(w.g.lvl.persons[2].dir, RIGHT) << "the second finds floor";
+        EXPECT_EQ(w.g.lvl.at(5, 5), ' ');
+    }
+    {
+        Walk w;
+        w.stepInto(Map().put(5, 5, 'o'), {{STUDENT, 5, 5, RIGHT}, {STUDENT, 5, 5, RIGHT}});
+        EXPECT_EQ(w.g.lvl.persons[1].dir, UP);
+        EXPECT_EQ(w.g.lvl.persons[2].dir, UP);
+        EXPECT_EQ(w.g.lvl.at(5, 5), 'O');
+    }
+}
+
+TEST(Persons, NotMovingStillDrawsAndCountsStudents) {
+    Walk w;
+    w.load(Walk::levelText(Map().block(), 900, {0, 0, 0, 0},
+                           {{STUDENT, 5, 5, RIGHT}, {ARSONIST, 8, 8, LEFT}}));
+    w.g.round.studentsLeft = false;
+    w.g.disp.surfFrame.BltFast(0, 0, w.g.disp.surfLevel, RECT{}, 16);
+    const uint16_t before = w.g.disp.surfFrame.pixel(128 + 16, 128 + 16);
+    showperson(w.g, false);
+    EXPECT_TRUE(w.g.round.studentsLeft);
+    EXPECT_EQ(w.g.lvl.persons[1].x, 128);
+    bool drawn = false;
+    for (int y = 128; y < 160; ++y)
+        for (int x = 128; x < 160; ++x)
+            drawn |= w.g.disp.surfFrame.pixel(x, y) != w.g.disp.surfLevel.pixel(x, y);
+    EXPECT_TRUE(drawn) << "the student is drawn over the level";
+    (void)before;
+}
+
+TEST(Persons, NobodyWalksOffAnOpenMap) {
+    Walk w;
+    Map m;
+    for (auto& r : m.rows) r = std::string(20, ' ');
+    w.load(Walk::levelText(m.block(), 900, {0, 0, 0, 0},
+                           {{STUDENT, 20, 5, RIGHT}, {ARSONIST, 1, 1, UP}}));
+    for (int s = 0; s < 200; ++s) {
+        w.g.round.stepPhase = int16_t((w.g.round.stepPhase + 1) % 8);
+        showperson(w.g, true);
+        for (int i = 1; i <= 2; ++i) {
+            const Person& p = w.g.lvl.persons[i];
+            ASSERT_GE(p.x, 0);
+            ASSERT_LE(p.x, 608);
+            ASSERT_GE(p.y, 0);
+            ASSERT_LE(p.y, 448);
+        }
+    }
+}
+
+TEST(Persons, DirectionSteps) {
+    const int16_t dx[] = {-1, 0, 1, 0, -1, 0, 0}, dy[] = {0, 1, 0, -1, 0, 1, 0};
+    for (int16_t r = -1; r <= 5; ++r) {
+        EXPECT_EQ(richtx(r), dx[r + 1]) << r;
+        EXPECT_EQ(richty(r), dy[r + 1]) << r;
+    }
+}
+
+// --- the map pass and the fire ---
+
+TEST(Fire, ASpreadingPassReachesBelowAndRightButNotAboveAndLeft) {
+    TestGame t;
+    t.initScreen();
+    t.load(TestGame::levelText(
+        Map().put(5, 5, 'F').put(10, 1, 'F').put(12, 8, 'F').put(13, 8, 'o').block()));
+    t.g.round.fireTimer = 0;
+    drawlevel(t.g, false);
+    Map want = Map().put(5, 5, 'F').put(10, 1, 'F').put(12, 8, 'F').put(13, 8, 'o');
+    want.put(5, 4, 'f').put(4, 5, 'f').put(5, 6, 'F').put(6, 5, 'F');  // this pass
+    want.put(10, 2, 'F');                                              // the wall row stays
+    want.put(12, 7, 'f').put(11, 8, 'f').put(12, 9, 'F');              // the arrow stays
+    EXPECT_EQ(t.map(), want.block());
+    EXPECT_EQ(t.g.round.fireTimer, 1);
+    drawlevel(t.g, false);  // no spreading now: the new "f" just become fire
+    want.put(5, 4, 'F').put(4, 5, 'F').put(12, 7, 'F').put(11, 8, 'F');
+    EXPECT_EQ(t.map(), want.block());
+}
+
+TEST(Fire, SpreadsOnThe39thStepThenEvery39) {
+    Round t;
+    t.start(Map().put(10, 8, 'F'), 5000, {0, 0, 0, 0},
+            {{STUDENT, 2, 2, DOWN}, {STUDENT, 19, 2, DOWN}});
+    std::vector<uint32_t> grew;
+    size_t fires = 1;
+    auto inner = [&] {};
+    (void)inner;
+    t.unpauseThenEscAt(120);
+    auto go = t.each;
+    t.each = [&] {
+        go();
+        size_t n = 0;
+        for (int r = 1; r <= 15; ++r)
+            for (char c : t.g.lvl.grid[r]) n += c == 'F' || c == 'f';
+        if (n > fires) {
+            grew.push_back(t.g.round.steps);
+            fires = n;
+        }
+    };
+    t.play();
+    EXPECT_EQ(grew, (std::vector<uint32_t>{39, 78, 117}));
+}
+
+TEST(Fire, AFreshLevelIsDrawnAsItsTextSays) {
+    // Lost by time on the spreading step itself: the next load must not spread.
+    Round t;
+    Map m = Map().put(10, 8, 'F');
+    t.start(m, 39, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}});
+    t.unpauseThenEscAt(100);
+    t.play();
+    ASSERT_EQ(t.g.round.outcome, "lost-time");
+    ASSERT_EQ(t.g.round.steps, 39u);
+    t.load(TestGame::levelText(m.block(), 39, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}}));
+    EXPECT_EQ(t.map(), m.block());
+}
+
+// --- pictures ---
+
+TEST(MapPictures, TableIs31WideAndFireFollowsTheFrame) {
+    TestGame t;
+    t.initScreen();
+    t.load(TestGame::levelText(Map().put(3, 3, 'T').put(6, 3, 'F').block()));
+    const Surface& L = t.g.disp.surfLevel;
+    const Surface& T = t.g.disp.surfTiles;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 31; ++x) ASSERT_EQ(L.pixel(64 + x, 64 + y), T.pixel(32 + x, y));
+        ASSERT_EQ(L.pixel(64 + 31, 64 + y), T.pixel(31, y)) << "floor in the last column";
+    }
+    for (int16_t f = 0; f < 4; ++f) {
+        t.g.round.animFrame = f;
+        drawpos(t.g, 6, 3, false);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(L.pixel(160 + x, 64 + y), T.pixel(32 * f + x, 160 + y));
+    }
+}
+
+// --- arrows with the mouse ---
+
+struct Hand : Round {
+    // Runs the script while paused, then leaves with Esc.
+    void run(std::function<void(uint32_t)> script) {
+        bool started = false;
+        each = [&, script] {
+            if (g.round.frames == 0 || started) return;
+            started = true;
+            script(plat.now());
+        };
+        play();
+    }
+};
+
+// The round reads the pointer once per frame, before the buttons: a real hand
+// comes to rest on the cell before it clicks.
+void aim(ScriptedPlatform& p, uint32_t t, int x, int y, uint32_t hold) {
+    p.mouseMove(t - 5, x, y);
+    p.click(t + 20, x, y, hold);
+}
+
+TEST(Arrows, LayTakeBackAndChoose) {
+    const int cx = 6 * 32 + 10, cy = 5 * 32 + 10;  // cell (7, 6)
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedPlatform&, uint32_t)> script;
+        char cell;
+        std::array<int16_t, 4> stock;
+        int32_t score;
+        int beeps;
+    } cases[] = {
+        {"one long press lays one arrow",
+         [&](ScriptedPlatform& p, uint32_t t) { aim(p, t + 10, cx, cy, 2000); },
+         'o',
+         {2, 3, 3, 3},
+         900 + 11 * 60,
+         0},
+        {"dragging a press from the top bar lays nothing",
+         [&](ScriptedPlatform& p, uint32_t t) {
+             p.mouseMove(t + 10, 300, 10);
+             p.keyDown(t + 20, VK_LBUTTON);
+             p.mouseMove(t + 200, cx, cy);
+             p.keyUp(t + 400, VK_LBUTTON);
+         },
+         ' ',
+         {3, 3, 3, 3},
+         900 + 12 * 60,
+         0},
+        {"lay then take back",
+         [&](ScriptedPlatform& p, uint32_t t) {
+             aim(p, t + 10, cx, cy, 50);
+             aim(p, t + 200, cx, cy, 50);
+         },
+         ' ',
+         {3, 3, 3, 3},
+         900 + 12 * 60,
+         0},
+        {"right button cycles the type",
+         [&](ScriptedPlatform& p, uint32_t t) {
+             p.mouseMove(t + 5, cx, cy);
+             p.tap(t + 10, VK_RBUTTON, 50);
+             p.tap(t + 200, VK_RBUTTON, 50);
+             aim(p, t + 400, cx, cy, 50);
+         },
+         'u',
+         {3, 3, 2, 3},
+         900 + 11 * 60,
+         0},
+        {"the top bar chooses the type",
+         [&](ScriptedPlatform& p, uint32_t t) {
+             aim(p, t + 10, 3 * 96 + 40, 10, 50);
+             aim(p, t + 200, cx, cy, 50);
+         },
+         'l',
+         {3, 3, 3, 2},
+         900 + 11 * 60,
+         0},
+        {"a fixed arrow beeps",
+         [&](ScriptedPlatform& p, uint32_t t) { aim(p, t + 10, 2 * 32 + 5, 5 * 32 + 5, 50); },
+         ' ',
+         {3, 3, 3, 3},
+         900 + 12 * 60,
+         1},
+        {"a level's own loose arrow can be taken",
+         [&](ScriptedPlatform& p, uint32_t t) { aim(p, t + 10, 3 * 32 + 5, 5 * 32 + 5, 50); },
+         ' ',
+         {3, 4, 3, 3},
+         900 + 13 * 60,
+         0},
+    };
+    for (auto& c : cases) {
+        Hand h;
+        h.start(Map().put(3, 6, 'O').put(4, 6, 'r'), 900, {3, 3, 3, 3}, {{STUDENT, 15, 12, RIGHT}});
+        h.run([&](uint32_t t) {
+            c.script(h.plat, t);
+            h.plat.tap(t + 3000, VK_ESCAPE);
+        });
+        EXPECT_EQ(h.g.lvl.at(7, 6), c.cell) << c.name;
+        EXPECT_EQ(h.g.lvl.stock, c.stock) << c.name;
+        // The level's own loose arrow counts like one in stock: 60 points more.
+        EXPECT_EQ(h.g.round.finalScore, c.score) << c.name;
+        EXPECT_EQ(h.plat.beeps, c.beeps) << c.name;
+        EXPECT_EQ(h.g.round.steps, 0u) << c.name;
+    }
+}
+
+TEST(Arrows, PauseClickTogglesOncePerPress) {
+    Hand h;
+    h.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    h.run([&](uint32_t t) {
+        aim(h.plat, t + 10, 500, 10, 1500);  // one long press on PAUSE: running
+        h.plat.tap(t + 3000, VK_ESCAPE);
+    });
+    EXPECT_GT(h.g.round.steps, 5u);
+}
+
+TEST(Sound, TheCrackleStopsWhenTheRoundEnds) {
+    Round t;
+    t.start(Map().put(10, 8, 'F'), 900, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}});
+    initds(t.g);
+    t.unpauseThenEscAt(3);
+    t.play();
+    ASSERT_NE(t.g.snd.sfx[0], 0);
+    bool looped = false, stopped = false;
+    for (auto& c : t.plat.soundCalls) {
+        looped |= c.op == "loop" && c.buffer == t.g.snd.sfx[0];
+        stopped |= looped && c.op == "stop" && c.buffer == t.g.snd.sfx[0];
+    }
+    EXPECT_TRUE(looped);
+    EXPECT_TRUE(stopped);
+}
+
+}  // namespace
+}  // namespace rw::test
