@@ -224,6 +224,24 @@ TEST_F(SdlAudio, MusicFromAFileReportsItsDurationAndEnds) {
     std::filesystem::remove(path);
 }
 
+TEST_F(SdlAudio, TheBeepIsAShortToneThroughTheOpenDevice) {
+    open();
+    plat->beep();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    uint32_t start = SDL_GetTicks();
+    EXPECT_TRUE(waitSilent());
+    EXPECT_LT(SDL_GetTicks() - start, 1000u);
+    std::vector<int16_t> s = recorded();
+    int peak = 0, crossings = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        peak = std::max(peak, std::abs(int(s[i])));
+        if (i >= size_t(channels) && (s[i - size_t(channels)] < 0) != (s[i] < 0)) ++crossings;
+    }
+    EXPECT_GT(peak, 2000);
+    // A tone, not a click: hundreds of zero crossings per channel.
+    EXPECT_GT(crossings / channels, 100);
+}
+
 TEST_F(SdlAudio, WithoutADeviceEverythingIsSilentAndHarmless) {
     plat.reset();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
