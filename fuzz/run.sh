@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the level-loader fuzz target with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs it for the given number of seconds,
-# starting from the built-in levels. Findings land in the build folder as crash-*.
+# starting from the built-in levels, as texts and as readable sources. Findings land in the build folder as crash-*.
 #   fuzz/run.sh [SECONDS] [extra libFuzzer options...]
 set -eu
 secs=${1:-180}
@@ -18,5 +18,6 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_openlevel
 corpus=$build/corpus/openlevel
 mkdir -p "$corpus"
 cp "$build"/levels/*.rwl "$corpus"/
+cp "$root"/assets/levels/*.txt "$corpus"/
 cd "$build"
-exec ./fuzz_openlevel -max_total_time="$secs" -max_len=1200 -print_final_stats=1 "$@" "$corpus"
+exec ./fuzz_openlevel -max_total_time="$secs" -max_len=4096 -print_final_stats=1 "$@" "$corpus"
