@@ -114,6 +114,8 @@ TEST_P(HiscoreTest, FirstLoadWritesTheDefaults) {
         EXPECT_EQ(g.hiscore[r].name, kDefault) << r;
         EXPECT_EQ(get(title, r), encode(g, int16_t(r), 0, kDefault)) << r;
     }
+    if (GetParam() == StoreKind::File)  // really on the disk, not only in memory
+        EXPECT_TRUE(std::filesystem::exists(static_cast<FileSettings&>(*file).pathFor("Rauchweg")));
     reopen();
     load(builtin(3));  // and they pass their own check on the next load
     EXPECT_EQ(g.hiscore[10].name, kDefault);
@@ -252,10 +254,11 @@ TEST_P(HiscoreTest, FreshHoldersReplaceTheOldOnes) {
 
 void HiscoreTest::reopen() {
     if (GetParam() != StoreKind::File) return;
-    plat.settingsOverride = &plat.memSettings;  // the file store joins when it is built
+    file = std::make_unique<FileSettings>(dir.string());
+    plat.settingsOverride = file.get();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, HiscoreTest, ::testing::Values(StoreKind::Memory),
+INSTANTIATE_TEST_SUITE_P(Stores, HiscoreTest, ::testing::Values(StoreKind::Memory, StoreKind::File),
                          [](const auto& info) {
                              return info.param == StoreKind::File ? "File" : "Memory";
                          });
