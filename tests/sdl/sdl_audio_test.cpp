@@ -55,19 +55,35 @@ struct SdlAudio : ::testing::Test {
     std::unique_ptr<SdlPlatform> plat;
     int rate = 0, channels = 0;
 
+    // The drivers chosen here are put back afterwards, for the other tests of
+    // this program.
+    std::map<std::string, std::string> savedEnv;
+    void setEnv(const char* name, const std::string& value) {
+        if (!savedEnv.count(name)) {
+            const char* old = std::getenv(name);
+            savedEnv[name] = old ? old : std::string("\x01unset");
+        }
+        setenv(name, value.c_str(), 1);
+    }
+
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         out = (std::filesystem::temp_directory_path() /
                ("rw-audio-" + std::to_string(getpid()) + "-" + info->name() + ".raw"))
                   .string();
         std::filesystem::remove(out);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        setEnv("SDL_AUDIODRIVER", "disk");
+        setEnv("SDL_DISKAUDIOFILE", out);
         plat = std::make_unique<SdlPlatform>();
     }
     void TearDown() override {
         plat.reset();
         std::filesystem::remove(out);
+        for (const auto& [name, value] : savedEnv)
+            if (value == "\x01unset")
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
     }
     void open() {
         ASSERT_TRUE(plat->soundOpen()) << SDL_GetError();
@@ -244,7 +260,7 @@ TEST_F(SdlAudio, TheBeepIsAShortToneThroughTheOpenDevice) {
 
 TEST_F(SdlAudio, WithoutADeviceEverythingIsSilentAndHarmless) {
     plat.reset();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setEnv("SDL_AUDIODRIVER", "no-such-driver");
     plat = std::make_unique<SdlPlatform>();
     EXPECT_FALSE(plat->soundOpen());
     EXPECT_FALSE(plat->soundOpen());  // and asking again does not open it either
