@@ -143,17 +143,22 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
     const int64_t y0 = std::max<int64_t>(dr.Top, 0), y1 = std::min<int64_t>(dr.Bottom, h_);
     if (x1 <= x0 || y1 <= y0) return;
 
-    // Nearest neighbour, sampling at each target pixel's centre. Source columns
-    // outside the source are marked -1 and skipped, never read.
+    // Nearest neighbour, sampling at each target pixel's centre. The map only
+    // grows from left to right, so the columns that fall inside the source are
+    // one run [c0, c1); the others are never read.
     const int cols = int(x1 - x0);
     // Reused between calls: text draws many small stretches per frame.
     static thread_local std::vector<int> colMap;
     colMap.resize(static_cast<size_t>(cols));
+    int c0 = cols, c1 = 0;
     for (int i = 0; i < cols; ++i) {
         int64_t t = x0 + i - dr.Left;
         int64_t sx = sr.Left + (2 * t + 1) * sW / (2 * dW);
-        colMap[size_t(i)] = (sx >= 0 && sx < src.w_) ? int(sx) : -1;
+        bool in = sx >= 0 && sx < src.w_;
+        colMap[size_t(i)] = in ? int(sx) : 0;
+        if (in) c0 = std::min(c0, i), c1 = i + 1;
     }
+    if (c0 >= c1) return;
     const bool keyed = (flags & BLT_KEYSRC) && src.hasKey_;
     const uint16_t key = src.key_;
 
@@ -164,6 +169,7 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
         copy = src;
         from = &copy;
     }
+    const int* map = colMap.data();
     bool wrote = false;
     for (int64_t y = y0; y < y1; ++y) {
         int64_t sy = sr.Top + (2 * (y - dr.Top) + 1) * sH / (2 * dH);
@@ -172,15 +178,13 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
         uint16_t* d = &px_[size_t(y) * w_ + x0];
         wrote = true;
         if (keyed) {
-            for (int i = 0; i < cols; ++i) {
-                int sx = colMap[size_t(i)];
-                if (sx >= 0 && s[sx] != key) d[i] = s[sx];
+            // A select rather than a branch: glyph edges would defeat prediction.
+            for (int i = c0; i < c1; ++i) {
+                uint16_t v = s[map[i]];
+                d[i] = v != key ? v : d[i];
             }
         } else {
-            for (int i = 0; i < cols; ++i) {
-                int sx = colMap[size_t(i)];
-                if (sx >= 0) d[i] = s[sx];
-            }
+            for (int i = c0; i < c1; ++i) d[i] = s[map[i]];
         }
     }
     if (wrote) ++version_;
