@@ -93,19 +93,6 @@ std::string num(long v) {
 
 }  // namespace
 
-std::string cp1252ToUtf8(const std::string& bytes) {
-    std::string s;
-    for (char ch : bytes) {
-        uint8_t b = uint8_t(ch);
-        char32_t c = cp1252Char(b);
-        if (b < 0x20 || b == 0x7F || c == 0)
-            s += hexByte(b);
-        else
-            appendUtf8(s, c);
-    }
-    return s;
-}
-
 // --- the level text ---
 
 std::string parseLevelText(const std::string& t, LevelData& out) {

@@ -46,8 +46,4 @@ bool compileLevelSource(const std::string& source, std::string& text, std::strin
 // the loader's reason when the text is malformed.
 bool decompileLevel(const std::string& text, std::string& source, std::string& why);
 
-// Windows-1252 text to UTF-8 for a terminal; bytes without a character there
-// (controls, 0x81, 0x8D, 0x8F, 0x90, 0x9D) become \xHH.
-std::string cp1252ToUtf8(const std::string& bytes);
-
 }  // namespace rw
