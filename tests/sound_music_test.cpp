@@ -101,6 +101,14 @@ TEST_F(Music, OneFilePlaysAgainAndAgainAtFullVolume) {
     EXPECT_EQ(plays(), std::vector<std::string>(4, "/m/only.ogg"));
 }
 
+TEST_F(Music, AFolderWrittenWithATrailingSlashIsTheSameFolder) {
+    setting("/m//");
+    file("/m/only.ogg", 2.0);
+    make();
+    music->StartMusic();
+    EXPECT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
+}
+
 TEST_F(Music, ThreeFilesStartAnywhereThenGoRoundInListingOrder) {
     setting("/m");
     const std::vector<std::string> names = {"/m/a.ogg", "/m/b.mp3", "/m/c.flac"};

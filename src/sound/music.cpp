@@ -11,6 +11,9 @@ BgMusic::BgMusic(Platform& p) : p_(p) {
     // thing touched here.
     musicPath_ = p_.settings().get("KRM2003", "Settings", "MusicPath", "");
     musicOn_ = !musicPath_.empty() && musicPath_ != "none";
+    // A folder written with a trailing slash names the same folder; the file
+    // paths are built with one slash of our own.
+    while (musicPath_.size() > 1 && musicPath_.back() == '/') musicPath_.pop_back();
 }
 
 void BgMusic::StartMusic() {
