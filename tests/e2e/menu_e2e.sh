@@ -58,8 +58,13 @@ changed() {
 }
 
 mkdir -p "$work/home" "$work/config" "$work/data"
+# In a sanitizer build, the system's D-Bus library (opened by SDL) leaves a few
+# allocations behind at exit (some seen only through the sanitizer runtime
+# itself); they are not ours to find.
+printf "leak:libdbus-1.so\nleak:libubsan.so\n" >"$work/lsan.supp"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    SDL_AUDIODRIVER=dummy "$game" >"$work/game.log" 2>&1 &
+    SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    "$game" >"$work/game.log" 2>&1 &
 gpid=$!
 
 # The menu is up when the highscore box below the loading text is grey and the
