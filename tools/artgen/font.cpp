@@ -52,9 +52,9 @@ Kind kindOf(int code, char32_t& uc) {
 
 // Where the letters sit in their cell, in output pixels: a common baseline, and a
 // margin for the 2-pixel outline so neighbouring letters never touch.
-constexpr float kBaseline = 24.0f;
-constexpr float kEm = 27.0f;  // capitals about 20 pixels high
-constexpr float kTop = 2.5f, kBottom = 30.5f, kMaxWidth = 26.0f;
+constexpr float kBaseline = 25.0f;
+constexpr float kEm = 26.0f;  // capitals about 19 pixels high
+constexpr float kTop = 2.0f, kBottom = 31.0f, kMaxWidth = 26.0f;
 constexpr float kBold = 0.5f;  // strokes thickened by this much on each side
 constexpr float kRim = 2.0f;   // width of the dark outline
 
@@ -141,7 +141,7 @@ Col flame(int code, int f, float x, float y) {
     float fy = y / 6.0f + float(f) * 1.25f;
     float n = fbm3(fx, fy, float(f), 86, 5, 4, 2, 505 + uint32_t(code / 16));
     float tongue = std::fabs(fbm3(fx * 1.5f, fy, float(f), 129, 5, 4, 2, 606));
-    float t = (y - 4.0f) / 24.0f;  // 0 at the top of a capital, 1 below the baseline
+    float t = (y - 5.0f) / 24.0f;  // 0 at the top of a capital, 1 below the baseline
     float v = 0.22f + 0.6f * t + 1.1f * n - 0.3f * tongue;
     v = std::max(v, 0.08f + 0.3f * t);  // no dark holes that would break up a stroke
     return ramp(heat, clamp01(v));
