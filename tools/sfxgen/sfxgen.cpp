@@ -543,9 +543,9 @@ Buf applaus() {
     Rng r(81);
     const int crowd = 70;
     for (int c = 0; c < crowd; ++c) {
-        double rate = r.uni(3.2, 5.5);                 // claps per second
-        double start = 0.02 + r.expo(0.18);            // joins in
-        double stop = 3.2 + 3.6 * std::sqrt(r.uni());  // drops out
+        double rate = r.uni(3.2, 5.5);                     // claps per second
+        double start = 0.02 + r.expo(0.18);                // joins in
+        double stop = 2.6 + 4.4 * std::pow(r.uni(), 0.6);  // drops out
         double tone = std::exp(r.uni(std::log(700.0), std::log(2600.0)));
         double q = r.uni(0.7, 1.8), t60 = r.uni(0.01, 0.03);
         double level = r.uni(0.25, 1.0) * (r.uni() < 0.15 ? 1.6 : 1.0);  // a few close by
@@ -561,8 +561,9 @@ Buf applaus() {
                 double x = i < excite ? r.noise() : 0.0;
                 clap[i] = hp(bp(x) * 4.0 + x * 0.15) * decay(u, t60 * 4);
             }
-            // The last claps of one who stops get softer.
-            double tail = 1 - smoothstep(stop - 0.6, stop, t);
+            // The last claps of one who stops get softer, and everyone claps a
+            // little softer as the applause goes on.
+            double tail = (1 - smoothstep(stop - 0.6, stop, t)) * (1 - 0.3 * t / len);
             addAt(out, clap, long(samples(t)), level * r.uni(0.7, 1.1) * tail);
             t += (1.0 / rate) * (1 + 0.08 * r.gauss());
         }
