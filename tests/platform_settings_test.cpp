@@ -234,17 +234,31 @@ TEST_F(FileSettingsTest, DamagedFileIsMovedAsideAndTheGameGoesOn) {
 }
 
 TEST_F(FileSettingsTest, UnreadableFileIsNotOverwritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     FileSettings s(dir);
-    s.save("App", "S", "K", "precious");
     const std::string path = s.pathFor("App");
-    chmod(path.c_str(), 0);
+    if (geteuid() != 0) {
+        s.save("App", "S", "K", "precious");
+        chmod(path.c_str(), 0);
+        testing::internal::CaptureStderr();
+        s.save("App", "S", "Other", "v");
+        std::string err = testing::internal::GetCapturedStderr();
+        chmod(path.c_str(), 0600);
+        EXPECT_NE(err.find(path), std::string::npos);
+        EXPECT_EQ(s.get("App", "S", "K", ""), "precious");
+        EXPECT_EQ(s.get("App", "S", "Other", "not saved"), "not saved");
+    }
+    // Root reads every file, but not a folder standing where the file should be.
+    fs::remove(path);
+    fs::create_directory(path);
+    fs::create_directory(path + "/inside");
     testing::internal::CaptureStderr();
-    s.save("App", "S", "Other", "v");
+    EXPECT_EQ(s.get("App", "S", "K", "def"), "def");
+    s.save("App", "S", "K", "v");
+    s.remove("App", "S");
     std::string err = testing::internal::GetCapturedStderr();
-    chmod(path.c_str(), 0600);
     EXPECT_NE(err.find(path), std::string::npos);
-    EXPECT_EQ(s.get("App", "S", "K", ""), "precious");
+    EXPECT_TRUE(fs::is_directory(path + "/inside")) << "the folder is left alone";
+    EXPECT_TRUE(filesLike(".damaged-").empty());
 }
 
 // Forks a child that runs f and exits; returns its pid.
@@ -283,6 +297,9 @@ TEST_F(FileSettingsTest, KilledWriterLeavesTheOldOrTheNewFile) {
         EXPECT_TRUE(err.empty()) << err;
         EXPECT_TRUE(filesLike(".damaged-").empty());
     }
+    // What the killed writers left behind is cleared by the next save.
+    s.save("App", "S", "V", "last");
+    EXPECT_TRUE(filesLike(".tmp.").empty());
 }
 
 TEST_F(FileSettingsTest, TwoWritersAtOnceKeepEachOthersKeys) {

@@ -3,6 +3,7 @@
 // running game can lose a highscore.
 #include "platform/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -324,9 +325,23 @@ bool load(const std::string& path, Doc& doc, bool locked) {
     return true;
 }
 
+// A temporary file can outlive its writer only if that writer was killed: every
+// writer holds the lock for as long as its temporary file exists. So with the
+// lock held, any that are left are litter. Call with the lock held.
+void removeLeftovers(const std::string& folder, const std::string& path) {
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp.";
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d))
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            unlink((folder + "/" + e->d_name).c_str());
+    closedir(d);
+}
+
 // Writes the whole file beside the old one and renames it over, so a crash at
 // any moment leaves either the old or the new file. Call with the lock held.
 bool store(const std::string& folder, const std::string& path, const Doc& doc) {
+    removeLeftovers(folder, path);
     const std::string tmp = path + ".tmp." + std::to_string(getpid());
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

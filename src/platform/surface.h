@@ -88,8 +88,10 @@ private:
 uint32_t myRGB(const Surface& surf, int32_t red, int32_t green, int32_t blue);
 uint32_t myRGB(const PixelFormat& fmt, int32_t red, int32_t green, int32_t blue);
 
-// Decodes an 8-bit palettised BMP (uncompressed or RLE8), or a 24-bit one,
-// into a surface of the given format. Returns false with a reason on bad data.
+// Decodes a BMP file into a surface of the given format: 8-bit palettised
+// (uncompressed or RLE8), 24-bit or 32-bit, bottom-up or top-down, every pixel
+// through myRGB so pure magenta becomes exactly the key. Returns false with a
+// reason on bad data and leaves `out` alone.
 bool loadBmp(const std::string& bytes, PixelFormat fmt, Surface& out, std::string* why = nullptr);
 
 }  // namespace rw
