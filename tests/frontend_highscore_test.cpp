@@ -177,6 +177,24 @@ TEST(Highscore, TheSelectionMovesOnAndFromTheLastToTheFirst) {
     }
 }
 
+TEST(Highscore, ALostDisplayIsWaitedOutAndTheScreenCarriesOn) {
+    Screen s;
+    s.table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const uint32_t t = s.plat.now();
+    s.plat.typeText(t + 200, "Li");
+    s.plat.at(t + 400, ScriptEvent::LoseDisplay);
+    s.plat.at(t + 900, ScriptEvent::RegainDisplay);
+    s.plat.typeText(t + 1000, "sa");
+    s.plat.typeChar(t + 1200, 13);
+    SafeNr pkt;
+    pkt.Value(300);
+    s.run([&](Game& g) { highscores(g, pkt); });
+    EXPECT_EQ(s.plat.restores, 1);
+    EXPECT_EQ(s.stored(1), encode(s.g, 1, 300, "Lisa"));
+    // The screen was drawn again after the loss.
+    EXPECT_EQ(differ(*s.g.disp.surfPrimary, s.g.disp.surfHigh, 0, 0, 640, 100), 0);
+}
+
 // What the screen shows: the row being written blinks with a cursor line after
 // the name; with no row won, the points blink at the bottom instead.
 TEST(Highscore, TheNewRowBlinksWithACursorOrThePointsBlinkBelow) {

@@ -115,5 +115,41 @@ TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {
     EXPECT_EQ(g.lvl.title, own.substr(0, 20));
 }
 
+// After a round the level is shown again as its text has it, not as the round
+// left it.
+TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
+    FrontGame f;
+    Game& g = f.g;
+    preparelevel(g);
+    const Surface before = g.disp.surfLevel;
+    const auto stock = g.lvl.stock;
+    int col = 0, row = 0;  // a floor cell of level 1
+    for (int r = 2; r <= 14 && !col; ++r)
+        for (int c = 2; c <= 19 && !col; ++c)
+            if (g.lvl.at(c, r) == ' ') col = c, row = r;
+    ASSERT_NE(col, 0);
+    const int px = (col - 1) * 32 + 16, py = (row - 1) * 32 + 16;
+    const uint32_t t = f.t0();
+    f.plat.click(t + 100, 210, 386);  // START
+    f.plat.mouseMove(t + 1150, px, py);
+    f.plat.click(t + 1200, px, py);  // an arrow laid
+    bool laid = false;
+    f.plat.onPump = [&] {
+        if (!laid && g.lvl.at(col, row) != ' ') {
+            laid = true;
+            f.plat.tap(f.plat.now() + 200, VK_ESCAPE);   // leaves the round
+            f.plat.tap(f.plat.now() + 1000, VK_ESCAPE);  // and then the menu
+        }
+        return false;
+    };
+    f.run([](Game& g) { levelloop(g); });
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(g.round.outcome, "esc");
+    EXPECT_EQ(g.front.levelNr, 1);
+    EXPECT_EQ(g.lvl.at(col, row), ' ');
+    EXPECT_EQ(g.lvl.stock, stock);
+    EXPECT_EQ(differ(g.disp.surfLevel, before, 0, 0, 640, 480), 0);
+}
+
 }  // namespace
 }  // namespace rw::test
