@@ -47,22 +47,6 @@ void pace(Game& g) {
     f.nextMenuFrame = nextframe(f.nextMenuFrame);
 }
 
-// UTF-8 letters of the Latin-1 range become their single code-page byte, so a
-// reason like "außerhalb" shows its letters in the bitmap font.
-std::string tocodepage(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const uint8_t c = uint8_t(s[i]);
-        if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (uint8_t(s[i + 1]) & 0xC0) == 0x80) {
-            out += char(((c & 0x03) << 6) | (uint8_t(s[i + 1]) & 0x3F));
-            ++i;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 // Breaks a text into lines of at most `width` characters at spaces; a word
 // longer than a line is cut.
 std::vector<std::string> wrap(const std::string& text, size_t width) {
@@ -98,7 +82,7 @@ void drawproblem(Game& g, Surface& frame) {
     frame.BltColorFill(makerect(50, 120, 320, 240), myRGB(frame, 176, 176, 176));
     DrawText(g, frame, g.front.menuFont, 50, 144, "FEHLERHAFT", 16, false);
     int16_t y = 168;
-    for (const std::string& line : wrap(tocodepage(g.lvl.malformed), 20)) {
+    for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
         DrawText(g, frame, 4, 50, y, line, 16, false);
         y += 20;
