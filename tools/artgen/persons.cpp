@@ -75,7 +75,7 @@ Image person(const Look& k, int dir, int frame) {
             return s;
         };
         // Head, on top of everything: hair at the back, the face showing at the front.
-        const float hx = 16, hy = 16.6f, hr = 5.4f;
+        const float hx = 16, hy = 16.8f, hr = 5.0f;
         float e = ellipse(x, y, hx, hy, hr, hr);
         if (e < 1) {
             float u = (x - hx) / hr, v = (y - hy) / hr;
@@ -86,9 +86,11 @@ Image person(const Look& k, int dir, int frame) {
                 if (eye) return hit(Col(250, 250, 240));
                 return hit(mix(k.hair * 0.45f, k.hair * 1.08f, lit));
             }
-            bool face = v > 0.18f + 0.25f * u * u;
+            // Seen from above a head is mostly hair; the forehead and nose show in front.
+            bool face = v > 0.45f + 0.35f * u * u;
             Col c = face ? k.skin : k.hair;
-            if (!face && std::fabs(u) < 0.12f && v < -0.1f) c = k.hair * 0.8f;  // the parting
+            if (!face) c = c * (0.9f + 0.2f * std::sin(std::atan2(v, u) * 9.0f));  // strands
+            if (face && std::fabs(u) < 0.14f && v > 0.8f) c = k.skin * 0.85f;      // the nose
             return hit(mix(c * 0.55f, c * 1.05f, lit));
         }
         // Hands and the can carried in the right one (on the left of the screen when
@@ -117,11 +119,11 @@ Image person(const Look& k, int dir, int frame) {
         }
         // The school bag on the back, straps over the shoulders.
         if (k.backpack) {
-            if (x > 10.6f && x < 21.4f && y > 9.0f && y < 14.6f &&
-                dist(x, y, std::clamp(x, 12.2f, 19.8f), std::clamp(y, 10.6f, 13.0f)) < 1.7f) {
-                float t = clamp01((x - 10.6f) / 10.8f + (y - 9) / 12.0f);
+            if (x > 10.4f && x < 21.6f && y > 7.2f && y < 13.0f &&
+                dist(x, y, std::clamp(x, 12.0f, 20.0f), std::clamp(y, 8.8f, 11.4f)) < 1.7f) {
+                float t = clamp01((x - 10.4f) / 11.2f + (y - 7.2f) / 12.0f);
                 Col c = mix(k.pack * 1.1f, k.packDark, t);
-                if (y > 12.2f && y < 12.9f) c = k.packDark;  // the flap
+                if (y > 10.4f && y < 11.1f) c = k.packDark;  // the flap
                 return hit(c);
             }
         }

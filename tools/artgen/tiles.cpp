@@ -17,10 +17,10 @@ Col floorAt(int x, int y) {
     y = ((y % kCell) + kCell) % kCell;
     float fx = float(x) / 8.0f, fy = float(y) / 8.0f;
     float cloud = fbm(fx, fy, 4, 4, 3, 11);
-    Col c = Col(136, 135, 131) + Col(7, 7, 6) * cloud;
+    Col c = Col(146, 145, 140) + Col(4, 4, 4) * cloud;
     float chip = hash01(x, y, 21);
     float chip2 = hash01(x / 2, y / 2, 22);
-    if (chip2 < 0.09f) c = mix(c, Col(104, 103, 100), 0.45f);
+    if (chip2 < 0.07f) c = mix(c, Col(112, 111, 108), 0.35f);
     if (chip < 0.05f) c = mix(c, Col(170, 168, 162), 0.5f);
     if (chip > 0.97f) c = mix(c, Col(120, 108, 98), 0.7f);
     // Slab joints: a groove along the top and left edge with a lit rim beside it,
@@ -47,10 +47,10 @@ void cellWall(Image& img, int cx, int cy) {
             int course = y / 16, yy = y % 16;
             int xx = (x + (course ? 16 : 0)) % kCell;
             float g = fbm(float(x) / 4.0f, float(y) / 4.0f, 8, 8, 3, 33 + uint32_t(course));
-            Col c = Col(104, 103, 108) + Col(10, 10, 10) * g;
+            Col c = Col(122, 121, 126) + Col(10, 10, 10) * g;
             float grain = hash01(x, y, 34);
-            if (grain < 0.14f)
-                c = mix(c, Col(48, 48, 54), 0.7f);  // mica
+            if (grain < 0.09f)
+                c = mix(c, Col(58, 58, 64), 0.55f);  // mica
             else if (grain > 0.93f)
                 c = mix(c, Col(188, 186, 184), 0.65f);  // quartz
             else if (grain > 0.86f)
@@ -264,26 +264,31 @@ void cellForbidden(Image& img, int cx, int cy) {
 
 void cellGrab(Image& img, int cx, int cy) {
     Image p = pointer();
-    // A closed hand seen from the back, knuckles up.
-    const Col skin(250, 214, 172), shade(214, 160, 116);
+    // A closed hand seen from the back: four curled fingers on top, the palm under
+    // them and the thumb laid across on the left.
+    const Col skin(250, 214, 172), shade(206, 150, 108), light(255, 236, 210);
     Image hand = renderShape(kCell, kCell, 4, [&](float x, float y) {
         Sample s;
-        bool palm = x > 16.5f && x < 29.5f && y > 20 && y < 30.0f &&
-                    dist(x, y, std::clamp(x, 19.0f, 27.0f), std::clamp(y, 22.0f, 27.5f)) < 2.6f;
-        bool knuckle = false;
-        float kx[4] = {18.4f, 21.6f, 24.8f, 28.0f};
-        int which = -1;
-        for (int i = 0; i < 4; ++i)
-            if (ellipse(x, y, kx[i], 19.5f, 1.75f, 2.6f) < 1) knuckle = true, which = i;
-        bool thumb = segDist(x, y, {16.0f, 27.0f}, {20.5f, 24.5f}) < 1.9f;
-        s.hit = palm || knuckle || thumb;
-        s.c = skin;
-        if (knuckle && !palm) s.c = mix(skin, Col(255, 236, 210), 0.4f);
-        // Gaps between the fingers.
-        if (knuckle && which > 0 && std::fabs(x - (kx[which] - 1.6f)) < 0.45f && y < 22.5f)
-            s.c = shade;
-        if (thumb) s.c = mix(skin, shade, 0.35f);
-        if (palm && y > 27.5f) s.c = mix(skin, shade, 0.6f);
+        auto hit = [&](Col c) {
+            s.hit = true;
+            s.c = c;
+            return s;
+        };
+        for (int i = 0; i < 4; ++i) {
+            float cx = 18.6f + 3.3f * float(i);
+            float top = i == 0 || i == 3 ? 17.6f : 16.4f;
+            if (std::fabs(x - cx) < 1.65f && y > top && y < 23.5f) {
+                if (std::fabs(x - cx) > 1.2f) return hit(shade);  // the gap to the next finger
+                float t = clamp01((y - top) / 5.0f);
+                return hit(mix(light, skin, t));
+            }
+            if (ellipse(x, y, cx, top, 1.65f, 1.3f) < 1) return hit(light);
+        }
+        if (segDist(x, y, {16.4f, 25.0f}, {21.0f, 23.6f}) < 1.7f)
+            return hit(mix(skin, shade, 0.3f));
+        if (x > 16.9f && x < 30.2f && y > 21.0f && y < 30.0f &&
+            dist(x, y, std::clamp(x, 19.0f, 28.2f), std::clamp(y, 23.0f, 28.0f)) < 2.0f)
+            return hit(mix(skin, shade, clamp01((y - 24.0f) / 6.0f)));
         return s;
     });
     outline(hand, Col(40, 20, 10), true);
@@ -305,13 +310,15 @@ void drawFlames(Image& img, int x0, int y0, int w, int h, float phase, uint32_t 
                                    Col(255, 252, 200)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float fx = float(x) / 8.0f, fy = float(y) / 8.0f + phase * 1.0f;
-            float z = phase;
-            // Warp the field upwards so that the bright parts form tongues.
-            float warp = fbm3(fx * 0.5f, fy * 0.5f, z, 2, 2, 4, 2, seed + 5);
-            float a = fbm3(fx + 0.7f * warp, fy + 0.9f * warp, z, 4, 4, 4, 3, seed);
-            float b = std::fabs(fbm3(fx * 2 + warp, fy + 0.5f * warp, z, 8, 4, 4, 2, seed + 9));
-            float v = 0.55f + 0.75f * a - 0.55f * b;
+            const float fx = float(x) / 8.0f, fy = float(y) / 8.0f, z = phase;
+            // A slow warp, bright ridges stretched upwards for the tongues, and a
+            // finer glow beneath; each scrolls up by a quarter of its period per frame.
+            float warp = fbm3(fx * 0.5f, fy * 0.5f + phase * 0.5f, z, 2, 2, 4, 2, seed + 5);
+            float ridge =
+                fbm3(fx + 0.9f * warp, fy * 0.5f + phase * 0.5f + 0.4f * warp, z, 4, 2, 4, 3, seed);
+            float tongue = clamp01(1.0f - std::fabs(ridge) * 3.2f);
+            float glow = fbm3(fx, fy + phase, z, 4, 4, 4, 3, seed + 9);
+            float v = 0.3f + 0.5f * tongue * tongue + 0.7f * glow;
             img.set(x0 + x, y0 + y, ramp(fire, clamp01(v)));
         }
 }
