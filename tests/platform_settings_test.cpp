@@ -345,7 +345,9 @@ TEST_F(FileSettingsTest, ALevelLoadWorthOfAccessIsQuick) {
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     RecordProperty("milliseconds", std::to_string(ms));
-    EXPECT_LT(ms, 250.0) << "10 gets and 10 saves";  // about 50 ms is the aim
+    // About 20 ms on an idle disk; the bound leaves room for a busy machine and
+    // still catches a save that costs far more than one rewrite and two fsyncs.
+    EXPECT_LT(ms, 1000.0) << "10 gets and 10 saves";
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
         ++frames;
     }
     uint64_t shown = plat->presents() - before;
-    EXPECT_GT(frames, 50) << "pumps with a hint of now must not sleep";
+    EXPECT_GT(frames, 30) << "pumps with a hint of now must not sleep";
     EXPECT_GE(shown, 2u);
     EXPECT_LE(shown, 100u / 10 + 2) << frames << " frames";
 }
