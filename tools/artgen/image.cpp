@@ -99,6 +99,8 @@ float channel(Key k, int ch) {
 std::vector<Rgb> medianCut(const std::unordered_map<Key, uint32_t>& hist, int want) {
     std::vector<Box> boxes(1);
     for (auto& [k, n] : hist) boxes[0].colours.push_back({k, n});
+    // The same picture must give the same file, whatever order the hash map keeps.
+    std::sort(boxes[0].colours.begin(), boxes[0].colours.end());
     static const float weight[3] = {1.0f, 1.3f, 0.8f};
     while (int(boxes.size()) < want) {
         // Split the box with the largest weighted spread times its pixel share.
@@ -121,7 +123,7 @@ std::vector<Rgb> medianCut(const std::unordered_map<Key, uint32_t>& hist, int wa
         }
         if (best < 0) break;
         Box& b = boxes[best];
-        std::sort(b.colours.begin(), b.colours.end(), [&](auto& a, auto& c) {
+        std::stable_sort(b.colours.begin(), b.colours.end(), [&](auto& a, auto& c) {
             return channel(a.first, bestCh) < channel(c.first, bestCh);
         });
         double total = 0;
