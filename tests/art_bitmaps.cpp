@@ -439,6 +439,7 @@ TEST(ArtFont, OwnGlyphsArrowsCheckMarkAndBoxes) {
             int top, bottom;
             a.inkRows(top, bottom);
             const int axis = (top + bottom) / 2;
+            ASSERT_TRUE(axis >= 7 && axis + 7 < 32) << "code " << code << " font " << f;
             for (int y : {axis - 7, axis + 7}) {
                 int lo = 32, hi = -1;
                 for (int x = 0; x < 32; ++x)
