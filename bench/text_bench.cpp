@@ -1,0 +1,50 @@
+// What a line of bitmap-font text costs, against a plain copy of as many pixels.
+#include <benchmark/benchmark.h>
+
+#include "display/display.h"
+#include "display/text.h"
+#include "game.h"
+#include "platform/scripted/scripted_platform.h"
+
+namespace {
+
+struct Screen {
+    rw::ScriptedPlatform plat;
+    rw::Game g{plat};
+    Screen() {
+        plat.keyDown(0, rw::VK_CONTROL);  // skip the loading waits
+        rw::initdd(g);
+    }
+};
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+void BM_DrawText(benchmark::State& state) {
+    Screen& s = screen();
+    const int16_t size = int16_t(state.range(0));
+    const std::string line = "Punkte: 01234 Level!";  // 20 characters
+    for (auto _ : state) {
+        rw::DrawText(s.g, s.g.disp.surfFrame, uint8_t(state.iterations() % 5), 10, 100, line, size,
+                     false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(line.size()));
+}
+BENCHMARK(BM_DrawText)->Arg(16)->Arg(24)->Arg(32);
+
+// The same number of pixels as a 20-character line, copied without stretch or key.
+void BM_PlainCopySamePixels(benchmark::State& state) {
+    Screen& s = screen();
+    const int32_t size = int32_t(state.range(0));
+    for (auto _ : state) {
+        s.g.disp.surfFrame.BltFast(10, 100, s.g.disp.surfStart, rw::makerect(0, 0, 20 * size, size),
+                                   rw::BLTFAST_WAIT);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainCopySamePixels)->Arg(16)->Arg(24)->Arg(32);
+
+}  // namespace
