@@ -47,6 +47,16 @@ bool isZero(const RECT& r) {
     return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0;
 }
 
+// One row of a keyed copy. A select rather than a branch, over pointers that
+// cannot alias, so the compiler copies several pixels per instruction: sprite
+// and glyph edges would defeat branch prediction.
+inline void keyedRow(uint16_t* __restrict d, const uint16_t* __restrict s, int n, uint16_t key) {
+    for (int c = 0; c < n; ++c) {
+        const uint16_t v = s[c];
+        d[c] = v != key ? v : d[c];
+    }
+}
+
 }  // namespace
 
 uint32_t myRGB(const PixelFormat& fmt, int32_t red, int32_t green, int32_t blue) {
@@ -99,6 +109,12 @@ void Surface::BltFast(int32_t x, int32_t y, const Surface& src, RECT sr, uint32_
         // reads every source row before it is overwritten; memmove covers the
         // overlap inside a row.
         const bool upward = (&src == this) && dy0 > sy0;
+        if (cw == w_ && size_t(cw) == sw) {
+            // Whole rows of equally wide surfaces form one block.
+            std::memmove(&px_[size_t(dy0) * dw], &src.px_[size_t(sy0) * sw],
+                         size_t(cw) * size_t(ch) * sizeof(uint16_t));
+            return;
+        }
         for (int i = 0; i < ch; ++i) {
             int r = upward ? ch - 1 - i : i;
             std::memmove(&px_[size_t(dy0 + r) * dw + dx0], &src.px_[size_t(sy0 + r) * sw + sx0],
@@ -122,12 +138,8 @@ void Surface::BltFast(int32_t x, int32_t y, const Surface& src, RECT sr, uint32_
     } else {
         sp += size_t(sy0) * sw + sx0;
     }
-    for (int r = 0; r < ch; ++r) {
-        const uint16_t* s = sp + size_t(r) * spStride;
-        uint16_t* d = &px_[size_t(dy0 + r) * dw + dx0];
-        for (int c = 0; c < cw; ++c)
-            if (s[c] != key) d[c] = s[c];
-    }
+    for (int r = 0; r < ch; ++r)
+        keyedRow(&px_[size_t(dy0 + r) * dw + dx0], sp + size_t(r) * spStride, cw, key);
 }
 
 void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
@@ -151,14 +163,23 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
     static thread_local std::vector<int> colMap;
     colMap.resize(static_cast<size_t>(cols));
     int c0 = cols, c1 = 0;
+    // sx = Left + (2t + 1) * sW / (2 * dW), stepped with a remainder instead of
+    // a division per column: a small glyph spends most of its time here otherwise.
+    const int64_t den = 2 * dW, qStep = (2 * sW) / den, rStep = (2 * sW) % den;
+    const int64_t t0 = x0 - dr.Left;
+    int64_t q = (2 * t0 + 1) * sW / den, rem = (2 * t0 + 1) * sW % den;
     for (int i = 0; i < cols; ++i) {
-        int64_t t = x0 + i - dr.Left;
-        int64_t sx = sr.Left + (2 * t + 1) * sW / (2 * dW);
-        bool in = sx >= 0 && sx < src.w_;
+        const int64_t sx = sr.Left + q;
+        const bool in = sx >= 0 && sx < src.w_;
         colMap[size_t(i)] = in ? int(sx) : 0;
         if (in) c0 = std::min(c0, i), c1 = i + 1;
+        q += qStep, rem += rStep;
+        if (rem >= den) rem -= den, ++q;
     }
     if (c0 >= c1) return;
+    // Source and target equally wide: the columns are consecutive, and a row
+    // is a plain or keyed row copy.
+    const bool straight = sW == dW;
     const bool keyed = (flags & BLT_KEYSRC) && src.hasKey_;
     const uint16_t key = src.key_;
 
@@ -171,18 +192,31 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
     }
     const int* map = colMap.data();
     bool wrote = false;
+    // The rows step like the columns.
+    const int64_t rowDen = 2 * dH, rowQStep = (2 * sH) / rowDen, rowRStep = (2 * sH) % rowDen;
+    int64_t rowQ = (2 * (y0 - dr.Top) + 1) * sH / rowDen;
+    int64_t rowRem = (2 * (y0 - dr.Top) + 1) * sH % rowDen;
+    // A stretched row is gathered here first, so the keyed write below is the
+    // same select over consecutive pixels as an unstretched one.
+    static thread_local std::vector<uint16_t> gathered;
+    if (keyed && !straight) gathered.resize(size_t(c1 - c0));
     for (int64_t y = y0; y < y1; ++y) {
-        int64_t sy = sr.Top + (2 * (y - dr.Top) + 1) * sH / (2 * dH);
+        const int64_t sy = sr.Top + rowQ;
+        rowQ += rowQStep, rowRem += rowRStep;
+        if (rowRem >= rowDen) rowRem -= rowDen, ++rowQ;
         if (sy < 0 || sy >= from->h_) continue;
         const uint16_t* s = &from->px_[size_t(sy) * from->w_];
         uint16_t* d = &px_[size_t(y) * w_ + x0];
         wrote = true;
-        if (keyed) {
-            // A select rather than a branch: glyph edges would defeat prediction.
-            for (int i = c0; i < c1; ++i) {
-                uint16_t v = s[map[i]];
-                d[i] = v != key ? v : d[i];
-            }
+        if (straight) {
+            if (keyed)
+                keyedRow(d + c0, s + map[c0], c1 - c0, key);
+            else
+                std::memcpy(d + c0, s + map[c0], size_t(c1 - c0) * sizeof(uint16_t));
+        } else if (keyed) {
+            uint16_t* row = gathered.data();
+            for (int i = c0; i < c1; ++i) row[i - c0] = s[map[i]];
+            keyedRow(d + c0, row, c1 - c0, key);
         } else {
             for (int i = c0; i < c1; ++i) d[i] = s[map[i]];
         }
