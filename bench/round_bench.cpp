@@ -1,6 +1,9 @@
 // The cost of one round frame, measured through the real round loop on the
-// scripted platform: built-in level 6, its 51 persons walking.
+// scripted platform: 51 persons on the classroom map of built-in level 6,
+// paused and walking.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "display/display.h"
 #include "display/mapdraw.h"
@@ -8,21 +11,101 @@
 #include "game/round.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
+#include "levels/levelsource.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace {
 
-void playFrames(benchmark::State& state, bool running) {
+constexpr uint32_t kFrames = 2000;
+
+// Level 6 itself ends within a few steps once it walks, so the walking frames
+// are measured on its classroom with nothing that can end the round: 51
+// students and no arsonist, the exit walled up, the two fires burning in
+// walled pockets (so every step still animates fire), 30000 points.
+const char* kLongWalk = R"(title  "BENCH KLASSENZIMMER"
+points 30000
+stock  10 10 10 10
+map
+ 1 |WWWWWWWWWWWWWWWWWWWW|
+ 2 |WFW                W|
+ 3 |WW  TT             W|
+ 4 |W                  W|
+ 5 |W  TTTTT  TTTTT    W|
+ 6 |W                  W|
+ 7 |W  TTTTT  TTTTT    W|
+ 8 |W                  W|
+ 9 |W  TTTTT  TTTTT    W|
+10 |W                  W|
+11 |W  TTTTT  TTTTT    W|
+12 |W                  W|
+13 |W  TTTTT  TTTTT   WW|
+14 |W                WFW|
+15 |WWWWWWWWWWWWWWWWWWWW|
+persons
+student 5 2 right
+student 4 6 left
+student 5 6 left
+student 6 6 left
+student 7 6 left
+student 8 6 left
+student 11 6 left
+student 12 6 left
+student 13 6 left
+student 14 6 left
+student 15 6 left
+student 4 8 left
+student 5 8 left
+student 6 8 left
+student 7 8 left
+student 8 8 left
+student 11 8 left
+student 12 8 left
+student 13 8 left
+student 14 8 left
+student 15 8 left
+student 4 10 left
+student 5 10 left
+student 6 10 left
+student 7 10 left
+student 8 10 left
+student 11 10 left
+student 12 10 left
+student 13 10 left
+student 14 10 left
+student 15 10 left
+student 4 12 left
+student 5 12 left
+student 6 12 left
+student 7 12 left
+student 8 12 left
+student 11 12 left
+student 12 12 left
+student 13 12 left
+student 14 12 left
+student 15 12 left
+student 4 14 left
+student 5 14 left
+student 6 14 left
+student 7 14 left
+student 8 14 left
+student 11 14 left
+student 12 14 left
+student 13 14 left
+student 14 14 left
+student 15 14 left
+)";
+
+// Plays kFrames frames of one round per iteration and times only the frames of
+// the round itself (not the slide, not the ring of a lost round). A round that
+// ends before kFrames is reported as an error rather than as a short average.
+void playFrames(benchmark::State& state, const std::string& text, bool running) {
     rw::ScriptedPlatform plat;
     plat.noSoundDevice = true;
     plat.deadline = UINT32_MAX;
     rw::Game g(plat);
     plat.keyDown(0, rw::VK_CONTROL);
     rw::initdd(g);
-    std::string text;
-    plat.loadString(106, text);
-    const uint32_t frames = 2000;
-    uint64_t total = 0;
+    uint64_t total = 0, steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rw::freshholders(g);
@@ -32,7 +115,7 @@ void playFrames(benchmark::State& state, bool running) {
         uint32_t answered = 0, counted = 0;
         plat.onPump = [&] {
             if (g.round.frames == 0) return false;
-            if (!timing && g.round.outcome.empty()) {
+            if (!timing && !escaped && g.round.outcome.empty()) {
                 state.ResumeTiming();
                 timing = true;
             }
@@ -40,13 +123,13 @@ void playFrames(benchmark::State& state, bool running) {
                 plat.tap(plat.now(), rw::VK_PAUSE, 1);
                 unpaused = true;
             }
-            const bool over = !g.round.outcome.empty() || g.round.frames >= frames;
+            const bool over = !g.round.outcome.empty() || g.round.frames >= kFrames;
             if (timing && over) {
                 state.PauseTiming();
                 timing = false;
                 counted = g.round.frames;
             }
-            if (!escaped && g.round.frames >= frames) {
+            if (!escaped && g.round.frames >= kFrames) {
                 plat.tap(plat.now(), rw::VK_ESCAPE, 1);
                 escaped = true;
             }
@@ -58,19 +141,42 @@ void playFrames(benchmark::State& state, bool running) {
         };
         rw::spiel(g);
         if (timing) state.PauseTiming();
-        total += counted;
+        const std::string outcome = g.round.outcome;
+        const uint32_t stepsDone = g.round.steps;
         state.ResumeTiming();
+        if (outcome != "esc" || counted < kFrames) {
+            state.SkipWithError(
+                ("round ended early: " + outcome + " after " + std::to_string(counted) + " frames")
+                    .c_str());
+            break;
+        }
+        total += counted;
+        steps += stepsDone;
     }
     state.SetItemsProcessed(int64_t(total));  // items = frames
+    state.counters["steps"] = benchmark::Counter(double(steps) / double(state.iterations()));
 }
 
-void BM_RoundFrameLevel6Walking(benchmark::State& state) {
-    playFrames(state, true);
+std::string builtinLevel6() {
+    rw::ScriptedPlatform plat;
+    std::string text;
+    plat.loadString(106, text);
+    return text;
+}
+
+std::string longWalk() {
+    std::string text, why;
+    if (!rw::compileLevelSource(kLongWalk, text, why)) std::abort();
+    return text;
+}
+
+void BM_RoundFrame51Walking(benchmark::State& state) {
+    playFrames(state, longWalk(), true);
 }
 void BM_RoundFrameLevel6Paused(benchmark::State& state) {
-    playFrames(state, false);
+    playFrames(state, builtinLevel6(), false);
 }
-BENCHMARK(BM_RoundFrameLevel6Walking)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RoundFrame51Walking)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RoundFrameLevel6Paused)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
