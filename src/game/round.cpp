@@ -2,6 +2,8 @@
 // round is won, lost or left. Steps are paced by the tick counter alone.
 #include "game/round.h"
 
+#include <cstdio>
+
 #include "display/mapdraw.h"
 #include "display/text.h"
 #include "frontend/highscore.h"
@@ -85,6 +87,9 @@ void spiel(Game& g) {
             R.fireTimer = int16_t((R.fireTimer + 1) % 40);
             r.hudFont = uint8_t((r.hudFont + 1) % 4);
             ++R.steps;
+#ifdef RW_STEPLOG
+            std::fprintf(stderr, "step %u tick %u\n", unsigned(R.steps), unsigned(r.lastTick));
+#endif
             r.score->Value(r.score->Value() - 1);
             if (r.score->Value() <= 0) {
                 playsound(g, 2);
