@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <queue>
@@ -104,6 +105,7 @@ struct Solver {
     std::array<std::array<int, 22>, 17> dist;
     int maxSteps = 0;
     int beam = 150, depth = 12;
+    bool early = false;
     double seconds = 60;
     std::set<std::string> seen;
     Node best;
@@ -171,6 +173,14 @@ struct Solver {
             out.push_back(m);
         }
         if (r.outcome == Outcome::Won) return out;
+        // Points used up at once: only taking loose arrows back buys time.
+        if (r.outcome == Outcome::LostTime && r.steps < 40)
+            for (int t = 0; t < 4; ++t)
+                for (auto [lc, lr] : looseOf(t, n.moves)) {
+                    auto m = n.moves;
+                    m.push_back({0, false, lc, lr, 0});
+                    out.push_back(m);
+                }
 
         std::set<int> culprits(r.culprits.begin(), r.culprits.end());
         const bool timeout = r.outcome == Outcome::LostTime || r.outcome == Outcome::Unfinished;
@@ -225,6 +235,11 @@ struct Solver {
                     auto m = n.moves;
                     m.push_back(lay);
                     out.push_back(m);
+                    if (early && lay.step > 0) {
+                        // Laid before the start, an arrow also keeps fire off its cell.
+                        m.back().step = 0;
+                        out.push_back(m);
+                    }
                 } else {
                     // Pick up a loose arrow of that type first.
                     int tries = 0;
@@ -298,6 +313,55 @@ int main(int argc, char** argv) {
                   << ", \"score\": " << r.score << ", \"bad\": " << r.badMove << "}\n";
         return 0;
     }
+    if (mode == "trace") {
+        // Where every person was examined, for reading a level by hand.
+        std::vector<Move> moves;
+        if (argc > 3 && !parseMoves(readFile(argv[3]), moves)) return 2;
+        const int upto = argc > 4 ? std::atoi(argv[4]) : 400;
+        Result r = play(lvl, moves, upto, true);
+        for (const Exam& e : r.exams)
+            std::cout << e.step << " p" << e.person << " (" << e.col << "," << e.row << ") "
+                      << e.dirIn << "->" << e.dirOut << "\n";
+        std::cout << outcomeName(r.outcome) << " " << r.steps << " " << r.score << "\n";
+        return 0;
+    }
+    if (mode == "static") {
+        // Every set of up to K arrows laid before the start, on any floor cell:
+        // small enough for a level with few persons and few free cells.
+        const int k = argc > 3 ? std::atoi(argv[3]) : 2;
+        std::vector<Move> opts;
+        for (int r = 2; r <= 15; ++r)
+            for (int c = 1; c <= 20; ++c)
+                if (lvl.grid[r][c - 1] == ' ')
+                    for (int t = 0; t < 4; ++t)
+                        if (lvl.stock[t] > 0) opts.push_back({0, true, c, r, t});
+        std::vector<Move> cur, bestMoves;
+        int bestScore = -1;
+        long n = 0;
+        std::function<void(size_t)> rec = [&](size_t from) {
+            Result r = play(lvl, cur, budget + 100, false);
+            ++n;
+            if (!r.badMove && r.outcome == Outcome::Won && r.score > bestScore) {
+                bestScore = r.score;
+                bestMoves = cur;
+                std::cerr << "win: score " << r.score << "\n";
+            }
+            if (int(cur.size()) == k) return;
+            for (size_t i = from; i < opts.size(); ++i) {
+                bool clash = false;
+                for (const Move& m : cur) clash |= m.col == opts[i].col && m.row == opts[i].row;
+                if (clash) continue;
+                cur.push_back(opts[i]);
+                rec(i + 1);
+                cur.pop_back();
+            }
+        };
+        rec(0);
+        std::cerr << n << " played\n";
+        std::cout << "# " << (bestScore >= 0 ? "won " : "none ") << bestScore << "\n"
+                  << movesText(bestMoves);
+        return bestScore >= 0 ? 0 : 1;
+    }
     Solver s;
     s.lvl = lvl;
     s.dist = exitDistance(lvl);
@@ -310,6 +374,8 @@ int main(int argc, char** argv) {
             s.beam = std::atoi(argv[++i]);
         else if (a == "--depth" && i + 1 < argc)
             s.depth = std::atoi(argv[++i]);
+        else if (a == "--early")
+            s.early = true;
         else if (a == "--seconds" && i + 1 < argc)
             s.seconds = std::atof(argv[++i]);
         else if (a == "--seed" && i + 1 < argc)
