@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace rw {
 
@@ -73,6 +75,52 @@ int32_t clampY(int64_t y) {
     return int32_t(std::clamp<int64_t>(y, 0, kHeight - 1));
 }
 
+// True when an OpenGL renderer is drawn by the processor (Mesa's llvmpipe and
+// softpipe, the old swrast): its thread pool wakes for every present, which
+// costs far more than SDL's software renderer blitting the same picture.
+bool glOnTheProcessor(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    // The renderer's context is current once it is created.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Renderer* softwareRenderer(SDL_Window* w) {
+    // The window's own framebuffer (shared memory on X11), not a texture that
+    // would bring OpenGL back in.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The renderer that shows the picture. RAUCHWEG_RENDERER=software or
+// =accelerated decides; otherwise the accelerated one, unless its OpenGL is
+// drawn by the processor. Real graphics hardware keeps the scaling to full
+// screen off the processor.
+SDL_Renderer* createRenderer(SDL_Window* w) {
+    const char* env = std::getenv("RAUCHWEG_RENDERER");
+    const std::string want = env ? env : "";
+    if (want == "software") return softwareRenderer(w);
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+    if (r && want != "accelerated" && glOnTheProcessor(r)) {
+        SDL_DestroyRenderer(r);
+        r = softwareRenderer(w);
+        if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (!r) r = softwareRenderer(w);
+    return r;
+}
+
 std::string envFolder(const char* var, const char* fallbackUnderHome) {
     const char* v = std::getenv(var);
     if (v && v[0] == '/') return std::string(v) + "/rauchweg";
@@ -115,8 +163,12 @@ DisplayResult SdlPlatform::initDisplay() {
     }
     fullscreen_ = true;
     // No vsync: presenting must never hold up the game's own loops.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = createRenderer(window_);
+    if (renderer_ && std::getenv("RAUCHWEG_RENDERER")) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            std::fprintf(stderr, "rauchweg: renderer %s\n", info.name);
+    }
     if (!renderer_ || SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight) != 0 ||
         !createTexture()) {
         std::fprintf(stderr, "rauchweg: cannot set up the screen: %s\n", SDL_GetError());
@@ -131,6 +183,7 @@ DisplayResult SdlPlatform::initDisplay() {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     primary_ = Surface(kWidth, kHeight, fmt_);
+    shown_.assign(size_t(kWidth) * kHeight, 0);
     shownVersion_ = kNotShown;
     return DisplayResult::Ok;
 }
@@ -207,6 +260,16 @@ void SdlPlatform::presentIfDue(uint32_t now) {
     // would only waste time on uploads nobody sees.
     if (presents_ > 0 && now - lastPresent_ < frameMs_) return;
     if (textureLost_ && !createTexture()) return;
+    // Loops that redraw without a change (the menu's unchanged parts, a paused
+    // round) would otherwise present the same picture again and again; a
+    // compare costs far less than a present. A forced present (after an
+    // expose, a reset, a scaling change) always goes through.
+    const size_t bytes = shown_.size() * sizeof(uint16_t);
+    if (shownVersion_ != kNotShown && std::memcmp(shown_.data(), primary_.data(), bytes) == 0) {
+        shownVersion_ = primary_.version();
+        return;
+    }
+    std::memcpy(shown_.data(), primary_.data(), bytes);
     SDL_UpdateTexture(texture_, nullptr, primary_.data(), kWidth * int(sizeof(uint16_t)));
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

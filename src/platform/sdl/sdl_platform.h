@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -106,6 +107,7 @@ private:
     uint32_t frameMs_ = 16;
     uint32_t lastPresent_ = 0;
     uint64_t shownVersion_ = ~uint64_t(0);
+    std::vector<uint16_t> shown_;  // the pixels last presented
     uint64_t presents_ = 0;
     uint32_t due_ = 0;
     bool hasDue_ = false;
