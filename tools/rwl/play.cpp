@@ -166,6 +166,8 @@ int rwlPlay(int argc, char** argv) {
     initdd(g);
     plat.keyUp(plat.now(), VK_CONTROL);
     plat.pumpEvents();
+    // One level on its own: a win moves the selection round to it again.
+    g.front.levelCount = 1;
     freshholders(g);
     openlevel(g, text);
     drawlevel(g, true);
