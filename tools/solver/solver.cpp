@@ -106,6 +106,7 @@ struct Solver {
     int maxSteps = 0;
     int beam = 150, depth = 12;
     bool early = false;
+    int spread = 3;
     double seconds = 60;
     std::set<std::string> seen;
     Node best;
@@ -277,7 +278,17 @@ struct Solver {
             }
             std::sort(next.begin(), next.end(),
                       [](const Node& a, const Node& b) { return a.fit > b.fit; });
-            if (int(next.size()) > beam) next.resize(size_t(beam));
+            // Lists that end the same way are mostly the same list: keep a few
+            // of each ending so the beam does not fill with one idea.
+            std::map<std::tuple<int, int, int>, int> ends;
+            std::vector<Node> kept;
+            for (Node& c : next) {
+                if (int(kept.size()) >= beam) break;
+                auto k = std::make_tuple(int(c.res.outcome), c.res.steps, c.res.studentsOut);
+                if (c.res.outcome != Outcome::Won && ends[k]++ >= spread) continue;
+                kept.push_back(std::move(c));
+            }
+            next = std::move(kept);
             if (!next.empty())
                 std::cerr << "depth " << d + 1 << ": " << next.size() << " kept, best "
                           << outcomeName(next[0].res.outcome) << " out " << next[0].res.studentsOut
@@ -374,6 +385,8 @@ int main(int argc, char** argv) {
             s.beam = std::atoi(argv[++i]);
         else if (a == "--depth" && i + 1 < argc)
             s.depth = std::atoi(argv[++i]);
+        else if (a == "--spread" && i + 1 < argc)
+            s.spread = std::atoi(argv[++i]);
         else if (a == "--early")
             s.early = true;
         else if (a == "--seconds" && i + 1 < argc)
