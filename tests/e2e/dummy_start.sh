@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game starts on SDL's dummy video driver, reaches its menu and quits
-# with status 0 when asked to (SIGTERM arrives as a window close, which the menu
-# takes like Escape).
+# with status 0 when asked to (SIGTERM arrives as a window close, which ends
+# the game).
 set -u
 game=$1
 tmp=$(mktemp -d)

@@ -181,17 +181,14 @@ TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
     EXPECT_TRUE(typed.empty());
 }
 
-TEST_F(SdlTest, ClosingTheWindowPressesEscapeForOnePump) {
-    simple(SDL_QUIT);
-    pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
-    pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), 0);
-    // Not queried in between: the press is still there after the release.
-    simple(SDL_QUIT);
-    pump();
-    pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), 1);
+TEST_F(SdlTest, ClosingTheWindowEndsTheGameWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            simple(SDL_QUIT);
+            pump();
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SdlTest, MouseButtonsAndPositionInPictureCoordinates) {

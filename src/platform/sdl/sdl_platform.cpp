@@ -162,6 +162,7 @@ DisplayResult SdlPlatform::initDisplay() {
         return DisplayResult::ModeRefused;
     }
     fullscreen_ = true;
+    setIcon();
     // No vsync: presenting must never hold up the game's own loops.
     renderer_ = createRenderer(window_);
     if (renderer_ && std::getenv("RAUCHWEG_RENDERER")) {
@@ -233,6 +234,29 @@ void SdlPlatform::releaseDisplay() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+}
+
+// The window's icon is a student from the game's own sprite sheet, drawn twice
+// as large, with the magenta background made transparent.
+void SdlPlatform::setIcon() {
+    std::string bytes;
+    Surface sheet;
+    if (!loadResource("GOOD", bytes) || !loadBmp(bytes, PixelFormat::rgb565(), sheet)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    const uint16_t key = uint16_t(myRGB(sheet.format(), 255, 0, 255));
+    for (int y = 0; y < 64; ++y) {
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < 64; ++x) {
+            const uint16_t p = sheet.pixel(x / 2, y / 2);  // frame 0, facing down
+            const uint32_t r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63,
+                           b = (p & 31) * 255 / 31;
+            row[x] = p == key ? 0 : 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlPlatform::toggleFullscreen() {
@@ -307,10 +331,9 @@ void SdlPlatform::typed(int16_t code) {
 void SdlPlatform::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            // Closing the window goes the game's own way out.
-            press(VK_ESCAPE);
-            releaseEscape_ = true;
-            break;
+            // Closing the window (or SIGTERM) ends the game wherever it is, as a
+            // player expects; the settings store only ever holds whole files.
+            SdlPlatform::endProgram(0);
         case SDL_KEYDOWN: {
             const SDL_Keycode sym = e.key.keysym.sym;
             if ((isEnter(sym) && (e.key.keysym.mod & KMOD_ALT)) || sym == SDLK_F11) {
@@ -402,10 +425,6 @@ void SdlPlatform::handleEvents() {
 }
 
 void SdlPlatform::pumpEvents() {
-    if (releaseEscape_) {
-        release(VK_ESCAPE);
-        releaseEscape_ = false;
-    }
     if (!sdlUp_) {
         hasDue_ = false;
         return;

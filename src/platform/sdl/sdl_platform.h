@@ -34,6 +34,7 @@ public:
     void releaseDisplay() override;
     bool fullscreen() const { return fullscreen_; }
     void toggleFullscreen();
+    void setIcon();
 
     // --- time and input ---
     uint32_t tickCount() override;
@@ -112,7 +113,6 @@ private:
     uint32_t due_ = 0;
     bool hasDue_ = false;
     int16_t keys_[256] = {};
-    bool releaseEscape_ = false;  // a window close pressed Escape for one pump
     bool mouseOutside_ = false;
     int32_t mx_ = 0, my_ = 0;
 };
