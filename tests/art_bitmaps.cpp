@@ -247,7 +247,9 @@ TEST(ArtTiles, ExitCarriesAGreenBar) {
         for (int x = 0; x < 32; ++x) {
             Rgb c = rgbOf(exit.at(x, y));
             green += c.g > c.r + 60 && c.g > c.b + 30;
-            if (y < 6 || y > 25) EXPECT_EQ(exit.at(x, y), floor.at(x, y)) << x << "," << y;
+            if (y < 6 || y > 25) {
+                EXPECT_EQ(exit.at(x, y), floor.at(x, y)) << x << "," << y;
+            }
         }
     EXPECT_GT(green, 32 * 8);
 }
@@ -338,9 +340,6 @@ TEST(ArtPersons, RowsFaceTheirDirection) {
 
 bool isBlank(int code) {
     return code == 32 || code == 160 || code == 173;
-}
-bool isBox(int code) {
-    return code == 127 || code == 129 || code == 144 || code == 157 || code == 158;
 }
 
 TEST(ArtFont, BlankCellsAreEmptyAndEveryOtherCodeHasAGlyphInEachFont) {

@@ -102,8 +102,9 @@ TEST(FontText, ABCFillsThreeCellsWithBlackLetters) {
     DrawText(f.g, f.target, 4, 10, 20, "ABC", 16, false);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
-            if (x < 10 || x >= 58 || y < 20 || y >= 36)
+            if (x < 10 || x >= 58 || y < 20 || y >= 36) {
                 ASSERT_FALSE(f.changed(x, y)) << x << "," << y;
+            }
     for (int k = 0; k < 3; ++k) {
         EXPECT_GT(f.changedIn(k, 10, 20, 16), 20) << "letter " << k;
         // Every drawn pixel is a colour of that letter's own cell in font 4.
@@ -113,7 +114,9 @@ TEST(FontText, ABCFillsThreeCellsWithBlackLetters) {
                 glyph.insert(f.g.disp.surfFont.pixel(128 + x, 32 * (33 + k) + y));
         for (int y = 20; y < 36; ++y)
             for (int x = 10 + 16 * k; x < 26 + 16 * k; ++x)
-                if (f.changed(x, y)) ASSERT_TRUE(glyph.count(f.target.pixel(x, y)));
+                if (f.changed(x, y)) {
+                    ASSERT_TRUE(glyph.count(f.target.pixel(x, y)));
+                }
     }
 }
 
@@ -207,7 +210,9 @@ TEST(Loading, BlackScreenOneLineAndAWaitThatCtrlSkips) {
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 const bool inLine = x >= 144 && x < 144 + 11 * 32 && y >= 224 && y < 256;
-                if (!inLine) ASSERT_EQ(p.pixel(x, y), 0) << x << "," << y;
+                if (!inLine) {
+                    ASSERT_EQ(p.pixel(x, y), 0) << x << "," << y;
+                }
                 lit += inLine && p.pixel(x, y) != 0;
             }
         EXPECT_GT(lit, 500);

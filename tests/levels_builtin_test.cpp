@@ -81,9 +81,10 @@ TEST_F(BuiltinTest, EveryTextMatchesTheOverview) {
         // walk never leaves the map.
         for (int c = 1; c <= 20; ++c)
             for (int r = 1; r <= 15; ++r)
-                if (c == 1 || c == 20 || r == 1 || r == 15)
+                if (c == 1 || c == 20 || r == 1 || r == 15) {
                     EXPECT_NE(std::string("WZTFH").find(g.lvl.at(c, r)), std::string::npos)
                         << "column " << c << " row " << r;
+                }
     }
     std::string none;
     EXPECT_FALSE(builtinString(119, none));  // the list of built-ins ends here

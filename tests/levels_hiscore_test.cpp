@@ -114,8 +114,9 @@ TEST_P(HiscoreTest, FirstLoadWritesTheDefaults) {
         EXPECT_EQ(g.hiscore[r].name, kDefault) << r;
         EXPECT_EQ(get(title, r), encode(g, int16_t(r), 0, kDefault)) << r;
     }
-    if (GetParam() == StoreKind::File)  // really on the disk, not only in memory
+    if (GetParam() == StoreKind::File) {  // really on the disk, not only in memory
         EXPECT_TRUE(std::filesystem::exists(static_cast<FileSettings&>(*file).pathFor("Rauchweg")));
+    }
     reopen();
     load(builtin(3));  // and they pass their own check on the next load
     EXPECT_EQ(g.hiscore[10].name, kDefault);

@@ -239,7 +239,9 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
         EXPECT_EQ(t.g.round.outcome, c.outcome) << c.points;
         EXPECT_EQ(t.g.round.steps, c.steps) << c.points;
         EXPECT_EQ(t.g.round.finalScore, c.score) << c.points;
-        if (c.points == 4) EXPECT_EQ(t.g.lvl.persons[1].kind, STUDENT);
+        if (c.points == 4) {
+            EXPECT_EQ(t.g.lvl.persons[1].kind, STUDENT);
+        }
     }
 }
 

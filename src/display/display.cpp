@@ -3,6 +3,7 @@
 #include "display/display.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/loading.h"
 #include "display/mapdraw.h"
@@ -15,6 +16,7 @@ namespace {
 [[noreturn]] void fail(Game& g, const std::string& text) {
     g.plat.messageBox("Rauchweg", text);
     g.plat.endProgram(1);
+    std::abort();  // endProgram does not come back
 }
 
 // A bitmap that cannot be loaded is a broken install, not something to play on.
