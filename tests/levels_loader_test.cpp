@@ -156,7 +156,7 @@ struct Bad {
 };
 
 std::string withByte(std::string t, size_t pos1, int code) {
-    t.at(pos1 - 1) = char(code);
+    t.replace(pos1 - 1, 1, 1, char(code));
     return t;
 }
 
