@@ -208,17 +208,20 @@ TEST(RoundPacing, HeldEnterTogglesOnEveryFrame) {
 }
 
 // The student leaves on step 4 (examined at phase 4); the win is seen one frame
-// later, and that frame's step is played first.
+// later. That frame follows at once and carries no step, unless it came late
+// (a slow frame): then its step is played first, and a loss in it wins.
 TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
     struct Case {
         int points;
+        bool slowFrame;
         const char* outcome;
         uint32_t steps;
         int32_t score;
     } cases[] = {
-        {4, "lost-time", 4, 0},  // the time-out comes before anyone moves
-        {5, "lost-time", 5, 0},  // the frame after the exit carries a fatal step
-        {6, "won", 5, 1},
+        {4, false, "lost-time", 4, 0},  // the time-out comes before anyone moves
+        {5, false, "won", 4, 1},
+        {5, true, "lost-time", 5, 0},  // the late frame after the exit carries a fatal step
+        {6, true, "won", 5, 1},
     };
     for (auto c : cases) {
         Round t;
@@ -227,8 +230,13 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
         t.unpauseThenEscAt(100);
         auto inner = t.each;
         uint32_t answered = 0;
+        bool slowed = false;
         t.each = [&] {
             inner();
+            if (c.slowFrame && !slowed && t.g.round.steps == 4) {
+                slowed = true;  // the frame of step 4 takes longer than a step
+                t.plat.setClock(t.plat.now() + 300);
+            }
             if (t.g.round.outcome == "won" && t.plat.now() >= answered + 300) {
                 answered = t.plat.now();  // leave the highscore screen
                 t.plat.typeChar(answered, 13);
@@ -236,9 +244,9 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
             }
         };
         t.play();
-        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.points;
-        EXPECT_EQ(t.g.round.steps, c.steps) << c.points;
-        EXPECT_EQ(t.g.round.finalScore, c.score) << c.points;
+        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.points << c.slowFrame;
+        EXPECT_EQ(t.g.round.steps, c.steps) << c.points << c.slowFrame;
+        EXPECT_EQ(t.g.round.finalScore, c.score) << c.points << c.slowFrame;
         if (c.points == 4) {
             EXPECT_EQ(t.g.lvl.persons[1].kind, STUDENT);
         }

@@ -146,8 +146,11 @@ void spiel(Game& g) {
         drawcursor(g, r, mx, my);
         D.surfPrimary->BltFast(0, 0, D.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
 
-        // Nothing moves before the next step is due, so the pump may sleep till then.
-        if (r.running) g.plat.nextDue(r.lastTick + r.stepDelay + 1);
+        // The frame after a step follows at once, as on a machine that draws as
+        // fast as it can: that is where a win is seen, before the next step.
+        // After it nothing moves until the next step is due, so the pump may
+        // sleep till then.
+        if (r.running) g.plat.nextDue(r.tuwas ? g.plat.tickCount() : r.lastTick + r.stepDelay + 1);
         MyDoEvents(g);
 
         if (r.lastTick + r.stepDelay < g.plat.tickCount() && r.running) {
@@ -168,10 +171,7 @@ void spiel(Game& g) {
             g.front.lastKey = 0;
         }
 
-        if (r.tuwas)
-            g.plat.nextDue(g.plat.tickCount());  // show the step at once
-        else if (r.running)
-            g.plat.nextDue(r.lastTick + r.stepDelay + 1);
+        if (r.running) g.plat.nextDue(g.plat.tickCount());
         g.plat.pumpEvents();
         if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
 
