@@ -119,13 +119,7 @@ Result play(const Level& lvl, std::vector<Move> moves, int maxSteps, bool trace)
 
     size_t next = 0;
     int fireTimer = 1;
-    bool allOut = false;
     for (int s = 1;; ++s) {
-        // The last student out is seen one frame later. Headless, that frame
-        // already carries the next step unless a click was due in between, and
-        // a loss in that step counts before the win.
-        if (allOut && next < moves.size() && moves[next].step == s - 1)
-            return finish(Outcome::Won, s - 1);
         for (; next < moves.size() && moves[next].step == s - 1; ++next) {
             const Move& m = moves[next];
             char& c = w.at(m.col, m.row);
@@ -221,8 +215,10 @@ Result play(const Level& lvl, std::vector<Move> moves, int maxSteps, bool trace)
         }
 
         if (collision()) return finish(Outcome::LostCollision, s);
-        if (allOut) return finish(Outcome::Won, s);
-        allOut = !anyStudent();
+        // The last student out is seen in the frame right after the step, which
+        // carries no step of its own and comes before any click, so the win
+        // keeps the points of this step.
+        if (!anyStudent()) return finish(Outcome::Won, s);
     }
 }
 
