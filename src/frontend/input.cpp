@@ -11,11 +11,12 @@ void GetKeyStates(Game& g) {
     for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE}) g.plat.GetAsyncKeyState(vk);
 }
 
+// Called once the display test has reported a loss: pump, then test again.
 void recoverdisplay(Game& g, bool music) {
-    while (g.plat.testCooperativeLevel() != 0) {
+    do {
         g.plat.pumpEvents();
         if (music) g.music.TestMusic();
-    }
+    } while (g.plat.testCooperativeLevel() != 0);
     g.plat.restoreAllSurfaces();
     initsurfaces(g, false);
     GetKeyStates(g);
