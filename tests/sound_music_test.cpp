@@ -142,6 +142,18 @@ TEST_F(Music, AnUnplayableFileIsSkippedAtTheNextTest) {
     EXPECT_EQ(plays().size(), 2u);
 }
 
+// The menu does not look after the music: a piece can end there unseen, and the
+// next look must start the next one at once, not take it for a failed folder.
+TEST_F(Music, APieceThatEndedUnseenIsFollowedAtOnce) {
+    setting("/m");
+    file("/m/only.ogg", 3.0);
+    make();
+    music->StartMusic();
+    plat.setClock(plat.now() + 4000);  // four seconds in the menu
+    music->TestMusic();
+    EXPECT_EQ(plays(), std::vector<std::string>(2, "/m/only.ogg"));
+}
+
 TEST_F(Music, AZeroLengthPieceCountsAsOver) {
     setting("/m");
     file("/m/a.ogg", 0);

@@ -59,7 +59,13 @@ void BgMusic::TestMusic() {
             failsInRow_ = 0;
             return;
         }
-        if (!seenPlaying_) ++failsInRow_;
+        // A piece may well have played to its end unseen: the menu and the
+        // highscore screen do not look after the music. One that rendered and
+        // had a length counts as played.
+        if (seenPlaying_ || hasLength_)
+            failsInRow_ = 0;
+        else
+            ++failsInRow_;
         // Every file of the folder failed in a row: rest instead of trying them
         // all again on every pump.
         if (failsInRow_ >= listing_.size() && failsInRow_ > 0) {
@@ -82,7 +88,12 @@ void BgMusic::TestMusic() {
 void BgMusic::PlayMusicFile(const std::string& file) {
     p_.musicStop();
     seenPlaying_ = false;
-    if (p_.musicPlay(file)) p_.musicSetVolume(0);
+    hasLength_ = false;
+    if (p_.musicPlay(file)) {
+        p_.musicSetVolume(0);
+        double d = 0;
+        hasLength_ = p_.musicDuration(d) && d > 0;
+    }
 }
 
 void BgMusic::StopMusic() {

@@ -31,6 +31,7 @@ private:
     size_t pos_ = 0;
     bool started_ = false;      // StartMusic ran
     bool seenPlaying_ = false;  // the current piece was found sounding at least once
+    bool hasLength_ = false;    // the current piece rendered and told a length above 0
     size_t failsInRow_ = 0;     // pieces in a row that never sounded
     bool resting_ = false;      // a whole round failed: wait until restUntil_
     uint32_t restUntil_ = 0;
