@@ -54,6 +54,15 @@ TEST_F(ListTest, BuiltinsEndAtTheFirstMissingResource) {
     EXPECT_EQ(text(2), "zwei");
 }
 
+TEST_F(ListTest, AGameInTheRootFolderStillFindsItsLevels) {
+    plat.folder = "/";
+    plat.files = {{"/x.rwl", "X"}};
+    build();
+    EXPECT_EQ(g.front.appPath, "/");
+    ASSERT_EQ(g.front.levelCount, 19);
+    EXPECT_EQ(text(19), "X");
+}
+
 TEST_F(ListTest, CustomFilesFollowInFolderAndNameOrder) {
     plat.folder = "/game/";  // a trailing slash is not part of appPath
     plat.files = {

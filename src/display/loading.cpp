@@ -13,10 +13,10 @@ void showloading(Game& g, const std::string& text, uint32_t delay) {
     DrawText(g, primary, 0, 144, 224, text, 32, false);
     const uint32_t start = g.plat.tickCount();
     if (g.plat.GetAsyncKeyState(VK_CONTROL) != 0) return;
-    while (!(g.plat.tickCount() > start + delay)) {
+    do {
         g.plat.nextDue(start + delay + 1);
         g.plat.pumpEvents();
-    }
+    } while (!(g.plat.tickCount() > start + delay));
 }
 
 }  // namespace rw

@@ -13,7 +13,8 @@ void buildlevellist(Game& g) {
     Frontend& f = g.front;
     f.levelTexts.assign(MAX_LEVELS + 1, std::string());
     f.appPath = g.plat.programFolder();
-    if (!f.appPath.empty() && f.appPath.back() == '/') f.appPath.pop_back();
+    // The root folder keeps its one slash: an empty name would list nothing.
+    if (f.appPath.size() > 1 && f.appPath.back() == '/') f.appPath.pop_back();
 
     int n = 1;
     std::string text;
@@ -29,7 +30,7 @@ void buildlevellist(Game& g) {
                 ++skipped;
                 continue;
             }
-            std::string path = folder + "/" + name, why;
+            std::string path = (folder == "/" ? "" : folder) + "/" + name, why;
             // A file that cannot be read costs only itself, not the whole list.
             if (!g.plat.readFile(path, text, why)) {
                 std::cerr << "rauchweg: " << path << ": " << why << " (skipped)\n";

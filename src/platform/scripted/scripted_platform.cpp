@@ -140,7 +140,7 @@ bool ScriptedPlatform::loadResource(const std::string& name, std::string& out) {
 std::vector<std::string> ScriptedPlatform::listFolder(const std::string& dir,
                                                       const std::string& pattern) {
     std::vector<std::string> names;
-    const std::string prefix = dir + "/";
+    const std::string prefix = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
     for (auto it = files.lower_bound(prefix); it != files.end(); ++it) {
         const std::string& path = it->first;
         if (path.compare(0, prefix.size(), prefix) != 0) break;
