@@ -336,6 +336,34 @@ int main(int argc, char** argv) {
         std::cout << outcomeName(r.outcome) << " " << r.steps << " " << r.score << "\n";
         return 0;
     }
+    if (mode == "map") {
+        // The map as it stands after each of the given steps, persons drawn on
+        // the cell they are in (a/s walking, with their direction as v > ^ <).
+        std::vector<Move> moves;
+        if (argc > 3 && !parseMoves(readFile(argv[3]), moves)) return 2;
+        for (int i = 4; i < argc; ++i) {
+            const int upto = std::atoi(argv[i]);
+            Result r = play(lvl, moves, upto, false);
+            auto g = r.grid;
+            std::cout << "after step " << r.steps << " (" << outcomeName(r.outcome) << ", score "
+                      << r.score << ")\n";
+            for (size_t k = 0; k < r.persons.size(); ++k) {
+                const Person& q = r.persons[k];
+                if (q.kind == 0) continue;
+                g[q.y / 32 + 1][q.x / 32] = q.kind == 2 ? "v>^<"[q.dir] : "d}a{"[q.dir];
+            }
+            std::cout << "    12345678901234567890\n";
+            for (int row = 1; row <= 15; ++row) std::printf("%2d  %s\n", row, g[row].c_str());
+            for (size_t k = 0; k < r.persons.size(); ++k) {
+                const Person& q = r.persons[k];
+                if (q.kind == 0) continue;
+                std::printf(" p%zu%s(%d,%d)+%d,%d d%d", k + 1, q.kind == 2 ? "s" : "a",
+                            q.x / 32 + 1, q.y / 32 + 1, q.x % 32, q.y % 32, q.dir);
+            }
+            std::cout << "\n";
+        }
+        return 0;
+    }
     if (mode == "static") {
         // Every set of up to K arrows laid before the start, on any floor cell:
         // small enough for a level with few persons and few free cells.
