@@ -1,7 +1,7 @@
 // Searches for a winning move list of one level.
 //
 //   solver sim LEVEL.rwl MOVES         play the moves, print the outcome
-//   solver solve LEVEL.rwl [--beam N] [--depth N] [--seconds N] [--seed MOVES]
+//   solver solve LEVEL.rwl [--beam N] [--depth N] [--seconds N] [--seed MOVES] [--out FILE]
 //
 // The search is a beam over move lists. A list is played to its end; where the
 // round is lost, the persons to blame (the student who died, the pair that met,
@@ -112,6 +112,7 @@ struct Solver {
     Node best;
     bool haveWin = false;
     long played = 0;
+    std::string out;  // where each better win is written at once, so a long run loses nothing
 
     static std::string key(std::vector<Move> m) {
         std::sort(m.begin(), m.end(), [](const Move& a, const Move& b) {
@@ -147,6 +148,10 @@ struct Solver {
             best = n;
             std::cerr << "win: score " << n.res.score << ", " << n.moves.size() << " moves, "
                       << n.res.steps << " steps\n";
+            if (!out.empty()) {
+                std::ofstream f(out);
+                f << "# won " << n.res.score << "\n" << movesText(n.moves);
+            }
         }
         return true;
     }
@@ -305,7 +310,7 @@ struct Solver {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: solver sim LEVEL MOVES | solver solve LEVEL [--beam N] [--depth N] "
-                     "[--seconds N] [--seed MOVES]\n";
+                     "[--seconds N] [--seed MOVES] [--out FILE]\n";
         return 2;
     }
     const std::string mode = argv[1];
@@ -415,6 +420,8 @@ int main(int argc, char** argv) {
             s.depth = std::atoi(argv[++i]);
         else if (a == "--spread" && i + 1 < argc)
             s.spread = std::atoi(argv[++i]);
+        else if (a == "--out" && i + 1 < argc)
+            s.out = argv[++i];
         else if (a == "--early")
             s.early = true;
         else if (a == "--seconds" && i + 1 < argc)
