@@ -17,10 +17,11 @@ namespace rw {
 
 namespace {
 
+// "x" and at least two digits; a stock is never below 0.
 std::string fmtStock(int16_t n) {
-    std::string s = std::to_string(n < 0 ? -n : n);
-    if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
-    return std::string("x") + (n < 0 ? "-" : "") + s;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "x%02d", int(n));
+    return buf;
 }
 
 void hud(Game& g, RoundLocal& r) {
