@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/mapdraw.h"
+#include "display/text.h"
 #include "game/person.h"
 #include "levels/level.h"
 #include "sound/sound.h"
@@ -686,6 +687,39 @@ TEST(Arrows, PauseClickTogglesOncePerPress) {
         h.plat.tap(t + 3000, VK_ESCAPE);
     });
     EXPECT_GT(h.g.round.steps, 5u);
+}
+
+// The heads-up display of a paused round, drawn from its table: positions,
+// fonts (flame 0 for the selected type and PAUSE, black 4 for the rest) and texts.
+TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
+    Round t;
+    t.start(Map(), 800, {4, 4, 4, 4}, {{STUDENT, 5, 5, RIGHT}});
+    Surface shown;
+    t.each = [&] {
+        if (t.g.round.frames == 0) return;
+        if (t.g.round.frames == 1) t.plat.mouseMove(t.plat.now(), 300, 200);
+        if (t.g.round.frames == 3 && shown.width() == 0) {
+            shown = t.plat.primary();
+            t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+        }
+    };
+    t.play();
+    ASSERT_EQ(shown.width(), 640);
+
+    Surface want = t.g.disp.surfLevel;
+    const Surface& tiles = t.g.disp.surfTiles;
+    DrawText(t.g, want, 0, 224, 448, "Punkte: 01760", 32, false);
+    for (int k = 0; k < 4; ++k) {
+        want.BltFast(k * 96 + 32, 0, tiles, makerect(k * 32, k == 0 ? 128 : 32, 32, 32), 17);
+        DrawText(t.g, want, k == 0 ? 0 : 4, int16_t(k * 96 + 65), 8, "x04", 16, false);
+    }
+    DrawText(t.g, want, 0, 450, 2, "PAUSE", 24, false);
+    DrawText(t.g, want, 4, 576, 0, std::string(1, char(141)), 32, false);
+    DrawText(t.g, want, 4, 416, 0, std::string(1, char(142)), 32, false);
+    for (int y : {0, 448})
+        for (int dy = 0; dy < 32; ++dy)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(shown.pixel(x, y + dy), want.pixel(x, y + dy)) << x << "," << y + dy;
 }
 
 TEST(Sound, TheCrackleStopsWhenTheRoundEnds) {
