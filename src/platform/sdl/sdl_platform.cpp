@@ -155,8 +155,14 @@ DisplayResult SdlPlatform::initDisplay() {
     }
     // Pixel art: never blur when scaling up.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window_ = SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                               kHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Made at the desktop's size from the start: without a window manager to
+    // resize it, a small window asked to be full screen stays small.
+    int w = kWidth, h = kHeight;
+    SDL_DisplayMode desk;
+    if (SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
+        w = desk.w, h = desk.h;
+    window_ = SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!window_) {
         std::fprintf(stderr, "rauchweg: SDL_CreateWindow: %s\n", SDL_GetError());
         return DisplayResult::ModeRefused;
@@ -263,6 +269,12 @@ void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
     fullscreen_ = !fullscreen_;
     if (fullscreen_) {
+        // Sized to the desktop first, for the same reason as at start-up.
+        SDL_DisplayMode desk;
+        if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desk) == 0) {
+            SDL_SetWindowPosition(window_, 0, 0);
+            SDL_SetWindowSize(window_, desk.w, desk.h);
+        }
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window_, 0);
