@@ -402,6 +402,29 @@ TEST(Menu, APressMadeWhileTheDisplayIsLostDoesNotActAfterwards) {
     EXPECT_EQ(differ(*g.disp.surfPrimary, g.disp.surfStart, 0, 0, 640, 100), 0);
 }
 
+// The reload after a display loss draws the level picture from the map alone;
+// the preview must not lose its persons for it.
+TEST(Menu, ThePreviewKeepsItsPersonsAfterADisplayLoss) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.at(t + 100, ScriptEvent::LoseDisplay);
+    m.plat.at(t + 300, ScriptEvent::RegainDisplay);
+    m.plat.tap(t + 800, VK_ESCAPE);
+    // Level 1's first student starts on floor at column 2, row 3.
+    int before = -1, after = -1;
+    m.plat.onPump = [&] {
+        const int n = differ(g.disp.surfLevel, 32, 64, g.disp.surfTiles, 0, 0, 32, 32);
+        if (m.plat.now() < t + 100) before = n;
+        if (m.plat.now() > t + 600) after = n;
+        return false;
+    };
+    m.browse();
+    EXPECT_EQ(m.plat.restores, 1);
+    EXPECT_GT(before, 20) << "the student is in the level picture";
+    EXPECT_EQ(after, before) << "and again after the reload";
+}
+
 TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     Menu m;
     Game& g = m.g;

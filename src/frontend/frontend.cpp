@@ -28,11 +28,16 @@ void preparelevel(Game& g) {
     freshholders(g);
     openlevel(g, g.front.levelTexts[g.front.levelNr]);
     drawlevel(g, true);
-    // The persons go into the level picture once here, not on every menu frame.
+    personsintolevel(g);
+}
+
+void personsintolevel(Game& g) {
+    // The persons go into the level picture once, not on every menu frame.
     Display& d = g.disp;
     d.surfFrame.BltFast(0, 0, d.surfLevel, makerect(0, 0, 640, 480), BLTFAST_WAIT);
     showperson(g, false);
     d.surfLevel.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+    g.front.levelPicture = d.surfLevel.version();
 }
 
 void levelloop(Game& g) {

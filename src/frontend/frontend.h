@@ -11,6 +11,8 @@ struct Game;
 void Form_KeyPress(Game& g, int16_t key);
 // One pass of the level loop up to the menu: load levelNr, draw its picture.
 void preparelevel(Game& g);
+// Draws the persons at their starting places into the level picture.
+void personsintolevel(Game& g);
 // The level loop: preparelevel and the menu, pass after pass, until the player
 // quits. Returns with quitRequested set; Form_Load then shuts down.
 void levelloop(Game& g);

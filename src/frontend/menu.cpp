@@ -7,6 +7,7 @@
 
 #include "display/display.h"
 #include "display/text.h"
+#include "frontend/frontend.h"
 #include "frontend/info.h"
 #include "frontend/input.h"
 #include "game.h"
@@ -178,6 +179,9 @@ bool menuframe(Game& g) {
     Frontend& f = g.front;
     Display& d = g.disp;
     f.menuFont = uint8_t((f.menuFont + 1) % 4);
+    // A display loss reloads the bitmaps and redraws the level picture from the
+    // map alone; the preview gets its persons back before it is shown.
+    if (d.surfLevel.version() != f.levelPicture) personsintolevel(g);
     composemenu(g);
     int32_t x, y;
     g.plat.GetCursorPos(x, y);
