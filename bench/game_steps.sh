@@ -16,36 +16,8 @@ for tool in Xvfb xdotool python3; do command -v $tool >/dev/null || { echo "$too
 rm -f /tmp/game_steps_build.$$.log
 . "$here/bench/xgame.sh"
 
-{
-    cat <<'LEVEL'
-title  "LANGE PAUSE"
-points 30000
-stock  10 10 10 10
-map
- 1 |WWWWWWWWWWWWWWWWWWWW|
- 2 |WFW                W|
- 3 |WW  TT             W|
- 4 |W                  W|
- 5 |W  TTTTT  TTTTT    W|
- 6 |W                  W|
- 7 |W  TTTTT  TTTTT    W|
- 8 |W                  W|
- 9 |W  TTTTT  TTTTT    W|
-10 |W                  W|
-11 |W  TTTTT  TTTTT    W|
-12 |W                  W|
-13 |W  TTTTT  TTTTT   WW|
-14 |W                WFW|
-15 |WWWWWWWWWWWWWWWWWWWW|
-persons
-student 5 2 right
-LEVEL
-    for row in 6 8 10 12 14; do
-        for col in 4 5 6 7 8 11 12 13 14 15; do echo "student $col $row left"; done
-    done
-} >"$work/lange.txt"
 mkdir -p "$work/data/rauchweg/levels"
-"$build/rwl" build "$work/lange.txt" -o "$work/data/rauchweg/levels/lange.rwl" >/dev/null ||
+"$build/rwl" build "$here/bench/classroom.txt" -o "$work/data/rauchweg/levels/lange.rwl" >/dev/null ||
     die "rwl build failed"
 
 start_x

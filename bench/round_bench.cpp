@@ -3,6 +3,8 @@
 // paused and walking.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "display/display.h"
@@ -21,79 +23,14 @@ constexpr uint32_t kFrames = 2000;
 // Level 6 itself ends within a few steps once it walks, so the walking frames
 // are measured on its classroom with nothing that can end the round: 51
 // students and no arsonist, the exit walled up, the two fires burning in
-// walled pockets (so every step still animates fire), 30000 points.
-const char* kLongWalk = R"(title  "BENCH KLASSENZIMMER"
-points 30000
-stock  10 10 10 10
-map
- 1 |WWWWWWWWWWWWWWWWWWWW|
- 2 |WFW                W|
- 3 |WW  TT             W|
- 4 |W                  W|
- 5 |W  TTTTT  TTTTT    W|
- 6 |W                  W|
- 7 |W  TTTTT  TTTTT    W|
- 8 |W                  W|
- 9 |W  TTTTT  TTTTT    W|
-10 |W                  W|
-11 |W  TTTTT  TTTTT    W|
-12 |W                  W|
-13 |W  TTTTT  TTTTT   WW|
-14 |W                WFW|
-15 |WWWWWWWWWWWWWWWWWWWW|
-persons
-student 5 2 right
-student 4 6 left
-student 5 6 left
-student 6 6 left
-student 7 6 left
-student 8 6 left
-student 11 6 left
-student 12 6 left
-student 13 6 left
-student 14 6 left
-student 15 6 left
-student 4 8 left
-student 5 8 left
-student 6 8 left
-student 7 8 left
-student 8 8 left
-student 11 8 left
-student 12 8 left
-student 13 8 left
-student 14 8 left
-student 15 8 left
-student 4 10 left
-student 5 10 left
-student 6 10 left
-student 7 10 left
-student 8 10 left
-student 11 10 left
-student 12 10 left
-student 13 10 left
-student 14 10 left
-student 15 10 left
-student 4 12 left
-student 5 12 left
-student 6 12 left
-student 7 12 left
-student 8 12 left
-student 11 12 left
-student 12 12 left
-student 13 12 left
-student 14 12 left
-student 15 12 left
-student 4 14 left
-student 5 14 left
-student 6 14 left
-student 7 14 left
-student 8 14 left
-student 11 14 left
-student 12 14 left
-student 13 14 left
-student 14 14 left
-student 15 14 left
-)";
+// walled pockets (so every step still animates fire), 30000 points. The level
+// source is kept once, in bench/classroom.txt, for bench/game_steps.sh too.
+std::string longWalkSource() {
+    std::ifstream f(RW_SOURCE_DIR "/bench/classroom.txt");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
 // Plays kFrames frames of one round per iteration and times only the frames of
 // the round itself (not the slide, not the ring of a lost round). A round that
@@ -166,7 +103,7 @@ std::string builtinLevel6() {
 
 std::string longWalk() {
     std::string text, why;
-    if (!rw::compileLevelSource(kLongWalk, text, why)) std::abort();
+    if (!rw::compileLevelSource(longWalkSource(), text, why)) std::abort();
     return text;
 }
 
