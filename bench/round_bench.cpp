@@ -9,8 +9,8 @@
 
 #include "display/display.h"
 #include "display/mapdraw.h"
+#include "frontend/round.h"
 #include "game.h"
-#include "game/round.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"

@@ -1,6 +1,6 @@
 // The round through the real spiel on the scripted platform: pacing, pause,
 // speed, end conditions and their order, persons, fire, arrows and the ring.
-#include "game/round.h"
+#include "frontend/round.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "display/mapdraw.h"
 #include "display/text.h"
-#include "game/person.h"
+#include "frontend/person.h"
 #include "levels/level.h"
 #include "sound/sound.h"
 #include "testkit.h"

@@ -21,8 +21,8 @@ struct RoundState {
     std::string outcome;
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
-    uint32_t steps = 0;      // steps taken in the current round
-    uint32_t frames = 0;     // frames of the current round, after the slide-in
+    uint32_t steps = 0;   // steps taken in the current round
+    uint32_t frames = 0;  // frames of the current round, after the slide-in
     int32_t finalScore = 0;
 };
 

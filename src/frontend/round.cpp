@@ -1,16 +1,16 @@
 // The round loop: slide the level in, then one frame after another until the
 // round is won, lost or left. Steps are paced by the tick counter alone.
-#include "game/round.h"
+#include "frontend/round.h"
 
 #include <cstdio>
 
 #include "display/mapdraw.h"
 #include "display/text.h"
+#include "frontend/arrows.h"
 #include "frontend/highscore.h"
 #include "frontend/input.h"
+#include "frontend/person.h"
 #include "game.h"
-#include "game/arrows.h"
-#include "game/person.h"
 #include "sound/sound.h"
 
 namespace rw {

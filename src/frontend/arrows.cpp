@@ -1,12 +1,12 @@
 // The player's hand in a round: the cursor that tells what a click would do,
 // laying and taking back arrows, choosing the type, and the top bar.
-#include "game/arrows.h"
+#include "frontend/arrows.h"
 
 #include <cstring>
 
 #include "display/mapdraw.h"
+#include "frontend/person.h"
 #include "game.h"
-#include "game/person.h"
 
 namespace rw {
 

@@ -1,6 +1,6 @@
 // Students and arsonists: each call draws every person and, on a step, moves
 // them, lets the cell they reached act on them and turns them where blocked.
-#include "game/person.h"
+#include "frontend/person.h"
 
 #include <tuple>
 #include <utility>
