@@ -2,21 +2,13 @@
 // laying and taking back arrows, choosing the type, and the top bar.
 #include "frontend/arrows.h"
 
-#include <cstring>
-
 #include "display/mapdraw.h"
-#include "frontend/person.h"
 #include "game.h"
+#include "rules/frame.h"
 
 namespace rw {
 
 namespace {
-
-constexpr const char* kArrows = "orul";
-
-bool removable(char c) {
-    return c != 0 && std::strchr(kArrows, c) != nullptr;
-}
 
 // The cell under the mouse; the cursor is kept inside the picture, but a cell
 // outside the map is never named.
@@ -50,16 +42,20 @@ void drawcursor(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
         pointer(g, mx, my, 32);
         return;
     }
-    const char c = g.lvl.at(col, row);
-    if (c == ' ') {
-        g.disp.surfFrame.BltFast((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
-                                 makerect(r.arrowType * 32, 128, 32, 32),
-                                 BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-        pointer(g, mx, my, g.lvl.stock[r.arrowType] >= 1 ? 32 : 64);
-    } else if (removable(c)) {
-        pointer(g, mx, my, 96);
-    } else {
-        pointer(g, mx, my, 64);
+    switch (rules::clickPreview(g.lvl, col, row, r.arrowType)) {
+        case rules::Click::Laid:
+        case rules::Click::NoStock:
+            g.disp.surfFrame.BltFast((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
+                                     makerect(r.arrowType * 32, 128, 32, 32),
+                                     BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+            pointer(g, mx, my, g.lvl.stock[r.arrowType] >= 1 ? 32 : 64);
+            break;
+        case rules::Click::Taken:
+            pointer(g, mx, my, 96);
+            break;
+        case rules::Click::Refused:
+            pointer(g, mx, my, 64);
+            break;
     }
 }
 
@@ -78,23 +74,11 @@ void mousestep(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
                     if (r.running) faster(r);
                 }
             } else if (cellAt(mx, my, col, row)) {
-                char& c = g.lvl.at(col, row);
-                if (c == ' ') {
-                    if (g.lvl.stock[r.arrowType] >= 1) {
-                        c = kArrows[r.arrowType];
-                        drawpos(g, col, row, true);
-                        g.lvl.stock[r.arrowType] = int16_t(g.lvl.stock[r.arrowType] - 1);
-                        r.score->Value(r.score->Value() - 60);
-                    }
-                } else if (removable(c)) {
-                    const int k = int(std::strchr(kArrows, c) - kArrows);
-                    inc(g.lvl.stock[k]);
-                    c = ' ';
-                    drawpos(g, col, row, true);
-                    r.score->Value(r.score->Value() + 60);
-                } else {
-                    g.plat.beep();
-                }
+                rules::Events ev;
+                rules::click(g.lvl, g.round, *r.score, col, row, r.arrowType, &ev);
+                replaymap(g, ev);
+                for (const rules::Event& e : ev)
+                    if (e.kind == rules::Event::Refused) g.plat.beep();
             }
         }
         r.mouseLatch = 1;

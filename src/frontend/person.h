@@ -1,4 +1,5 @@
-// Students and arsonists: drawing, walking, turning, and their fate.
+// The persons on the screen: drawn and walked by the rules, and the red ring
+// that shows where a round was lost.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,10 @@ namespace rw {
 
 struct Game;
 
+// Every person drawn onto the frame and, on a step, walked; a loss in the walk
+// shows its ring and marks the round lost.
 void showperson(Game& g, bool tuwas);
-int16_t richtx(int16_t richt);
-int16_t richty(int16_t richt);
-bool gehbar(Game& g, int16_t x, int16_t y);
+// The red ring at pixel (x, y) over the last frame, until a key or click.
 void tot(Game& g, int16_t x, int16_t y);
-void inc(int16_t& nr);
 
 }  // namespace rw

@@ -11,6 +11,7 @@
 #include "frontend/input.h"
 #include "frontend/person.h"
 #include "game.h"
+#include "rules/frame.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -50,7 +51,7 @@ void normalend(Game& g) {
 void spiel(Game& g) {
     RoundState& R = g.round;
     Display& D = g.disp;
-    R.outcome.clear();
+    R.outcome = rules::Outcome::Running;
     R.ringShown = false;
     R.steps = 0;
     R.frames = 0;
@@ -80,65 +81,45 @@ void spiel(Game& g) {
     r.lastTick = g.plat.tickCount();
     drawlevel(g, true);
 
+    rules::Events ev;
     for (;;) {
         ++R.frames;
-        if (r.tuwas) {
-            R.stepPhase = int16_t((R.stepPhase + 1) % 8);
-            R.animFrame = int16_t(R.stepPhase % 4);
-            R.fireTimer = int16_t((R.fireTimer + 1) % 40);
-            r.hudFont = uint8_t((r.hudFont + 1) % 4);
-            ++R.steps;
+        if (r.tuwas) r.hudFont = uint8_t((r.hudFont + 1) % 4);
+        ev.clear();
+        const rules::Ending e = rules::frame(g.lvl, R, *r.score, r.tuwas, &ev);
 #ifdef RW_STEPLOG
+        if (r.tuwas)
             std::fprintf(stderr, "step %u tick %u\n", unsigned(R.steps), unsigned(r.lastTick));
 #endif
-            r.score->Value(r.score->Value() - 1);
-            if (r.score->Value() <= 0) {
-                playsound(g, 2);
-                // This step's map pass will not run; leave the fire cadence as that
-                // pass would, or the next fresh level would be drawn with spread fire.
-                if (R.fireTimer == 0) R.fireTimer = 1;
-                R.outcome = "lost-time";
-                R.finalScore = r.score->Value();
-                tot(g, 600, 448);
-                return;
-            }
-            drawlevel(g, false);
-        }
-
-        D.surfFrame.BltFast(0, 0, D.surfLevel, RECT{}, BLTFAST_WAIT);
-        R.studentsLeft = false;
-        hud(g, r);
-
+        // The rules have run; the pictures and the sounds follow in their order.
+        R.studentsLeft = e.studentsLeft;
         R.roundLost = false;
-        showperson(g, r.tuwas);
-        if (R.roundLost) {
-            R.finalScore = r.score->Value();
-            normalend(g);
-            return;
-        }
-
-        // Only persons present can meet: gone and empty entries keep old coordinates.
-        const auto& P = g.lvl.persons;
-        for (int i = 1; i <= 100; ++i) {
-            if (P[i].kind == 0) continue;
-            for (int j = i; j <= 100; ++j) {
-                if (P[j].kind != 0 && P[i].x == P[j].x && P[i].y == P[j].y &&
-                    P[i].kind != P[j].kind) {
-                    playsound(g, 3);
-                    R.outcome = "lost-collision";
-                    R.finalScore = r.score->Value();
-                    tot(g, P[i].x, P[i].y);
-                    return;
-                }
+        for (const rules::Event& x : ev) {
+            if (x.kind == rules::Event::Picture) {
+                D.surfFrame.BltFast(0, 0, D.surfLevel, RECT{}, BLTFAST_WAIT);
+                hud(g, r);
+            } else {
+                replaymap(g, x);
             }
         }
-
-        if (!R.studentsLeft) {
-            playsound(g, 7);
-            R.outcome = "won";
+        if (e.outcome != rules::Outcome::Running) {
+            R.outcome = e.outcome;
             R.finalScore = r.score->Value();
-            highscores(g, *r.score);
-            normalend(g);
+            switch (e.outcome) {
+                case rules::Outcome::LostFire:
+                case rules::Outcome::LostExit:
+                    tot(g, e.ringX, e.ringY);
+                    R.roundLost = true;
+                    normalend(g);
+                    break;
+                case rules::Outcome::Won:
+                    highscores(g, *r.score);
+                    normalend(g);
+                    break;
+                default:  // the time-out and a meeting
+                    tot(g, e.ringX, e.ringY);
+                    break;
+            }
             return;
         }
 
@@ -177,7 +158,7 @@ void spiel(Game& g) {
         if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
 
         if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
-            R.outcome = "esc";
+            R.outcome = rules::Outcome::Unfinished;
             R.finalScore = r.score->Value();
             normalend(g);
             return;

@@ -6,22 +6,20 @@
 #include <string>
 
 #include "levels/safenr.h"
+#include "rules/events.h"
+#include "rules/frame.h"
 
 namespace rw {
 
-struct RoundState {
-    int16_t stepPhase = 0;  // 0..7
-    int16_t animFrame = 0;  // 0..3
-    int16_t fireTimer = 0;  // 0..39
+// The rules' counters of the round, and what the screen loop keeps beside them.
+struct RoundState : rules::Clock {
     bool roundLost = false;
     bool studentsLeft = false;
 
-    // How the last round ended, for headless play and tests: "won", "lost-time",
-    // "lost-fire", "lost-exit", "lost-collision", "esc", or "" while it runs.
-    std::string outcome;
+    // How the last round ended, for headless play and tests; Running while it runs.
+    rules::Outcome outcome = rules::Outcome::Running;
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
-    uint32_t steps = 0;   // steps taken in the current round
     uint32_t frames = 0;  // frames of the current round, after the slide-in
     int32_t finalScore = 0;
 };
