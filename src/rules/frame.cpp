@@ -2,6 +2,7 @@
 // speakers need comes back as events in the order it happened.
 #include "rules/frame.h"
 
+#include <array>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -109,8 +110,12 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
 
 void mapPass(Board& b, Clock& c, bool full, Events* ev) {
     emit(ev, Event{Event::PassStart});
-    for (int16_t i = 1; i <= 15; ++i)
-        for (int16_t j = 1; j <= 20; ++j) repaint(b, c, j, i, full, ev);
+    for (int16_t i = 1; i <= 15; ++i) {
+        const std::string& row = b.grid[i];
+        for (int16_t j = 1; j <= 20; ++j)
+            // Unseen, a cell without fire has nothing to do in a pass.
+            if (ev || row[j - 1] == 'F' || row[j - 1] == 'f') repaint(b, c, j, i, full, ev);
+    }
     if (c.fireTimer == 0) c.fireTimer = 1;
 }
 
@@ -236,14 +241,25 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
 
 bool meeting(const Board& b, int16_t& i, int16_t& j) {
     // Only persons present can meet: gone and empty entries keep old coordinates.
-    const auto& P = b.persons;
-    for (i = 1; i <= 100; ++i) {
-        if (P[i].kind == Nobody) continue;
-        for (j = i; j <= 100; ++j)
-            if (P[j].kind != Nobody && P[i].x == P[j].x && P[i].y == P[j].y &&
-                P[i].kind != P[j].kind)
-                return true;
+    // The present ones are gathered first, in entry order, so the pair found is
+    // the first of a walk through all entries and their later partners.
+    struct Here {
+        int32_t spot;
+        int16_t n, kind;
+    };
+    std::array<Here, 100> here;
+    int count = 0;
+    for (int16_t n = 1; n <= 100; ++n) {
+        const Person& p = b.persons[n];
+        if (p.kind != Nobody) here[count++] = {int32_t(p.x) * 65536 + p.y, n, p.kind};
     }
+    for (int a = 0; a < count; ++a)
+        for (int c = a + 1; c < count; ++c)
+            if (here[a].spot == here[c].spot && here[a].kind != here[c].kind) {
+                i = here[a].n;
+                j = here[c].n;
+                return true;
+            }
     i = j = 0;
     return false;
 }
