@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ const std::filesystem::path kGolden = RW_SOURCE_DIR "/tests/golden";
 struct Case {
     std::string name, level, moves, maxSteps;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<Case> cases() {
     std::vector<Case> v;
