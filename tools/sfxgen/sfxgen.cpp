@@ -490,13 +490,132 @@ Buf readWav16(const std::string& path, double& rate) {
     return out;
 }
 
+// Gives recorded speech a new voice: its spectral envelope is taken frame by
+// frame (linear prediction, 20 ms frames every 5 ms) and excited anew by a
+// glottal source at the pitch `f0(u)`, u running 0..1 through the word, with
+// `breath` of aspiration noise mixed into the voiced sounds. Unvoiced sounds
+// ("h", "f") keep their noise. The loudness follows the recording.
+Buf revoice(const Buf& in, const std::function<double(double)>& f0, double breath, double rough,
+            uint64_t seed) {
+    const int order = 20;
+    const size_t frame = samples(0.02), hop = samples(0.005);
+    const size_t frames = in.size() / hop + 1;
+    // Pre-emphasis flattens the voice's tilt so the prediction finds the resonances.
+    Buf pre(in.size());
+    for (size_t i = 0; i < in.size(); ++i) pre[i] = in[i] - (i ? 0.9 * in[i - 1] : 0.0);
+    std::vector<std::vector<double>> refl(frames, std::vector<double>(order + 1, 0.0));
+    std::vector<double> voicing(frames, 0.0), level(frames, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+        const long c = long(f * hop), from = c - long(frame / 2);
+        Buf w(frame, 0.0), raw(frame, 0.0);
+        double energy = 0;
+        for (size_t i = 0; i < frame; ++i) {
+            long j = from + long(i);
+            if (j < 0 || j >= long(in.size())) continue;
+            double hann = 0.5 - 0.5 * std::cos(2 * PI * double(i) / double(frame - 1));
+            w[i] = pre[size_t(j)] * hann;
+            raw[i] = in[size_t(j)] * hann;
+            energy += in[size_t(j)] * in[size_t(j)];
+        }
+        level[f] = std::sqrt(energy / double(frame));
+        std::vector<double> r(order + 1, 0.0);
+        for (int k = 0; k <= order; ++k)
+            for (size_t i = size_t(k); i < frame; ++i) r[size_t(k)] += w[i] * w[i - size_t(k)];
+        // Voiced when the frame repeats itself at some pitch a voice can have.
+        double r0 = 1e-12, best = 0;
+        for (double v : raw) r0 += v * v;
+        for (size_t lag = samples(1.0 / 600); lag <= samples(1.0 / 90); ++lag) {
+            double a = 0;
+            for (size_t i = lag; i < frame; ++i) a += raw[i] * raw[i - lag];
+            best = std::max(best, a / r0);
+        }
+        voicing[f] = smoothstep(0.3, 0.55, best);
+        if (r[0] < 1e-9) continue;
+        r[0] *= 1.0001;  // a touch of white noise keeps the recursion well-behaved
+        // Levinson-Durbin, kept as reflection coefficients: these blend safely
+        // between frames.
+        std::vector<double> a(order + 1, 0.0), prev;
+        double err = r[0];
+        for (int i = 1; i <= order; ++i) {
+            double acc = r[size_t(i)];
+            for (int j = 1; j < i; ++j) acc += a[size_t(j)] * r[size_t(i - j)];
+            double k = std::clamp(-acc / err, -0.995, 0.995);
+            prev = a;
+            a[size_t(i)] = k;
+            for (int j = 1; j < i; ++j) a[size_t(j)] = prev[size_t(j)] + k * prev[size_t(i - j)];
+            err *= 1 - k * k;
+            refl[f][size_t(i)] = k;
+        }
+    }
+    Rng rng(seed);
+    Buf out(in.size(), 0.0);
+    std::vector<double> a(order + 1, 0.0), hist(order + 1, 0.0);
+    double phase = 0, jitter = 0, deemph = 0;
+    Biquad jitterLp, breathHp;
+    jitterLp.lowpass(30);
+    breathHp.highpass(1200);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const double pos = double(i) / double(hop);
+        const size_t f0i = std::min(size_t(pos), frames - 1), f1i = std::min(f0i + 1, frames - 1);
+        const double t = pos - double(f0i);
+        if (i % 8 == 0) {
+            // Reflection coefficients to the predictor, stepping up one order at a time.
+            std::vector<double> prev;
+            std::fill(a.begin(), a.end(), 0.0);
+            for (int m = 1; m <= order; ++m) {
+                double k = refl[f0i][size_t(m)] * (1 - t) + refl[f1i][size_t(m)] * t;
+                prev = a;
+                a[size_t(m)] = k;
+                for (int j = 1; j < m; ++j)
+                    a[size_t(j)] = prev[size_t(j)] + k * prev[size_t(m - j)];
+            }
+        }
+        const double v = voicing[f0i] * (1 - t) + voicing[f1i] * t;
+        jitter = jitterLp(rng.gauss());
+        const double pitch = f0(double(i) / double(in.size())) * (1 + rough * 3.0 * jitter);
+        phase += pitch / SR;
+        phase -= std::floor(phase);
+        double pulse = 0;
+        const int nh = int(SR * 0.45 / pitch);
+        for (int h = 1; h <= nh; ++h) pulse += std::sin(2 * PI * h * phase) / std::pow(h, 0.3);
+        pulse /= std::sqrt(double(nh));
+        const double noise = rng.noise() * 1.7;
+        const double e = v * (pulse + breath * breathHp(noise)) + (1 - v) * noise;
+        double y = e;
+        for (int j = 1; j <= order; ++j) y -= a[size_t(j)] * hist[size_t(j)];
+        for (int j = order; j > 1; --j) hist[size_t(j)] = hist[size_t(j - 1)];
+        hist[1] = y;
+        deemph = y + 0.9 * deemph;
+        out[i] = deemph;
+    }
+    // Loudness frame by frame as in the recording, over the same windows, the
+    // gain blended between frames so it never steps.
+    std::vector<double> gain(frames, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+        const long from = long(f * hop) - long(frame / 2);
+        double p = 1e-12;
+        for (size_t i = 0; i < frame; ++i) {
+            long j = from + long(i);
+            if (j >= 0 && j < long(out.size())) p += out[size_t(j)] * out[size_t(j)];
+        }
+        gain[f] = std::min(level[f] / std::sqrt(p / double(frame)), 50.0);
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double pos = double(i) / double(hop);
+        const size_t f0i = std::min(size_t(pos), frames - 1), f1i = std::min(f0i + 1, frames - 1);
+        const double t = pos - double(f0i);
+        out[i] *= gain[f0i] * (1 - t) + gain[f1i] * t;
+    }
+    return out;
+}
+
 // GOODTOT: a student in the flames: a shouted "Hilfe!" from espeak-ng's German
 // voice, pitched up and roughened, then a falling scream.
 Buf goodtot() {
     Buf out(samples(2.20), 0.0);
     const char* wav = "/tmp/rw-sfxgen-hilfe.wav";
     std::string cmd =
-        std::string("espeak-ng -v de+f4 -p 95 -s 190 -a 180 -w ") + wav + " 'Hilfe!' 2>/dev/null";
+        std::string("espeak-ng -v de+f4 -p 80 -s 150 -a 180 -w ") + wav + " 'Hilfe!' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) {
         std::fprintf(stderr, "sfxgen: GOODTOT needs espeak-ng\n");
         std::exit(1);
@@ -513,12 +632,20 @@ Buf goodtot() {
     while (lead < hilfe.size() && std::abs(hilfe[lead]) < 0.01) ++lead;
     hilfe.erase(hilfe.begin(), hilfe.begin() + long(lead));
     while (!hilfe.empty() && std::abs(hilfe.back()) < 0.01) hilfe.pop_back();
-    // A shout, not a reading: drive it into a soft clip and brighten it a little.
+    // A cry, not a reading: the voice leaps up on the "i", holds it, and falls
+    // away through "fe", breathy and a little rough with fear.
+    auto cry = [](double u) {
+        double up = smoothstep(0.0, 0.32, u), down = smoothstep(0.4, 1.0, u);
+        return 360.0 * (1 + 0.62 * up) * (1 - 0.48 * down) *
+               (1 + 0.03 * std::sin(2 * PI * 7.0 * u));
+    };
+    hilfe = revoice(hilfe, cry, 0.45, 0.025, 72);
+    // Driven into a soft clip like a shout, and brightened a little.
     double peak = 1e-9;
     for (double v : hilfe) peak = std::max(peak, std::abs(v));
     Biquad hp;
     hp.highpass(250);
-    for (double& v : hilfe) v = std::tanh(2.5 * hp(v / peak)) * 0.8;
+    for (double& v : hilfe) v = std::tanh(2.0 * hp(v / peak)) * 0.8;
     addAt(out, hilfe, long(samples(0.02)));
     double shoutEnd = 0.02 + double(hilfe.size()) / SR;
     // The scream: a high, strained "aaah" that breaks and falls away.
