@@ -1,7 +1,7 @@
 // sfxgen: synthesises the game's eight sound effects from noise, envelopes,
 // filters and partials, and writes them as mono 8-bit PCM WAV at 22050 Hz.
-// The student's cry borrows a German voice from espeak-ng; everything else is
-// made here. Run tools/sfxgen/make.sh to rebuild assets/sfx/.
+// The student's cry takes the sounds of a German word from espeak-ng and gives
+// them a voice of its own; everything else is made here. Run tools/sfxgen/make.sh to rebuild assets/sfx/.
 //
 //   sfxgen OUTDIR [NAME...]     (all eight when no name is given)
 
@@ -609,8 +609,8 @@ Buf revoice(const Buf& in, const std::function<double(double)>& f0, double breat
     return out;
 }
 
-// GOODTOT: a student in the flames: a shouted "Hilfe!" from espeak-ng's German
-// voice, pitched up and roughened, then a falling scream.
+// GOODTOT: a student in the flames: a cried "Hilfe!", the word spoken by
+// espeak-ng and voiced anew with the rise and fall of a cry, then a falling scream.
 Buf goodtot() {
     Buf out(samples(2.20), 0.0);
     const char* wav = "/tmp/rw-sfxgen-hilfe.wav";
