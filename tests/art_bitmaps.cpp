@@ -518,6 +518,60 @@ TEST(ArtFont, GlyphsSitInTheRowOfTheirCode) {
     EXPECT_LT(topAe, topA - 2);
 }
 
+// The flame fonts' dark rim is part of the letter: cut off by the cell's edge it
+// leaves a letter without its outline on that side, and at sizes above 32 the
+// cut shows as a straight edge. Every glyph keeps its ink off the cell's border.
+TEST(ArtFont, FlameGlyphsKeepClearOfTheCellEdge) {
+    Surface font = load("FONT");
+    for (int code = 33; code < 256; ++code)
+        for (int f = 0; f < 4; ++f) {
+            Cell g = glyph(font, f, code);
+            int onEdge = 0;
+            for (int i = 0; i < 32; ++i)
+                onEdge += !g.key(i, 0) + !g.key(i, 31) + !g.key(0, i) + !g.key(31, i);
+            EXPECT_EQ(onEdge, 0) << "code " << code << " font " << f;
+        }
+}
+
+// Umlauts stay umlauts: in the flame fonts the two dots are bright spots of
+// their own, parted from the letter's fill by the dark rim, not one blob.
+TEST(ArtFont, UmlautDotsStandApartFromTheLetter) {
+    Surface font = load("FONT");
+    for (int code : {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC})
+        for (int f = 0; f < 4; ++f) {
+            Cell g = glyph(font, f, code);
+            auto fill = [&](int x, int y) {
+                if (x < 0 || y < 0 || x > 31 || y > 31 || g.key(x, y)) return false;
+                Rgb c = rgbOf(g.at(x, y));
+                return c.r + c.g + c.b >= 150;
+            };
+            // Bright areas that hold more than a stray pixel or two.
+            std::vector<int> seen(32 * 32, 0);
+            int parts = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    if (!fill(x, y) || seen[size_t(y * 32 + x)]) continue;
+                    std::vector<std::pair<int, int>> todo = {{x, y}};
+                    seen[size_t(y * 32 + x)] = 1;
+                    int size = 0;
+                    while (!todo.empty()) {
+                        auto [px, py] = todo.back();
+                        todo.pop_back();
+                        ++size;
+                        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                            int nx = px + dx, ny = py + dy;
+                            if (fill(nx, ny) && !seen[size_t(ny * 32 + nx)]) {
+                                seen[size_t(ny * 32 + nx)] = 1;
+                                todo.push_back({nx, ny});
+                            }
+                        }
+                    }
+                    parts += size >= 3;
+                }
+            EXPECT_GE(parts, 3) << "code " << code << " font " << f;
+        }
+}
+
 // 141 is the right arrow (faster, next level), 142 the left arrow (slower, previous).
 TEST(ArtFont, OwnGlyphsArrowsCheckMarkAndBoxes) {
     Surface font = load("FONT");
