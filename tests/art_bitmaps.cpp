@@ -637,6 +637,34 @@ TEST(ArtStart, PreviewBoxIsBlack) {
     EXPECT_NE(s.pixel(200, 360), 0);
 }
 
+// The menu fills the highscore box (400, 120), 239 x 240, with grey and writes
+// its last digit up to the screen's edge: the picture frames that box on every
+// side, the right one in the single column the box leaves, x = 639.
+TEST(ArtStart, HighscoreBoxIsFramedOnEverySide) {
+    Surface s = load("START");
+    auto lum = [&](int x, int y) {
+        Rgb c = rgbOf(s.pixel(x, y));
+        return (c.r * 3 + c.g * 6 + c.b) / 10;
+    };
+    // Each side ends in the same dark outer line; the smoke beside the box is
+    // dark too, but not that dark all the way along.
+    const int line = lum(394, 240);
+    ASSERT_LT(line, 20);
+    int right = 0, left = 0, top = 0, bottom = 0;
+    for (int y = 120; y < 360; ++y) {
+        right += std::abs(lum(639, y) - line) <= 3;
+        left += std::abs(lum(394, y) - line) <= 3;
+    }
+    for (int x = 400; x < 639; ++x) {
+        top += std::abs(lum(x, 114) - line) <= 3;
+        bottom += std::abs(lum(x, 365) - line) <= 3;
+    }
+    EXPECT_EQ(right, 240);
+    EXPECT_EQ(left, 240);
+    EXPECT_EQ(top, 239);
+    EXPECT_EQ(bottom, 239);
+}
+
 // The menu writes its button texts on these faces: the flame fonts with their dark
 // rim and the black font for an arrow that cannot be used. Both need a face of a
 // middle brightness, without a dark edge running through the text.
