@@ -355,8 +355,8 @@ void drawFlames(Image& img, int x0, int y0, int w, int h, float phase, uint32_t 
         for (int x = 0; x < w; ++x) {
             const float u = float(x) / float(w), v = float(y) / float(h);
             // The tongue over this pixel: the hottest spot below it, cooled by
-            // the distance it has climbed.
-            // They lean with the draught, so they bend rather than stand in rows.
+            // the distance it has climbed. Tongues lean with the draught, so
+            // they bend rather than stand in rows.
             const float lean = 0.6f * fbm(u * 2, (v + rise) * 2, 2, 2, 2, seed + 7);
             float t = -1;
             for (int j = 0; j <= 6; ++j) {
@@ -370,8 +370,9 @@ void drawFlames(Image& img, int x0, int y0, int w, int h, float phase, uint32_t 
                 bedField(seed + 9) + 0.6f * (ca * bedField(seed + 10) + sa * bedField(seed + 11));
             val[size_t(y) * size_t(w) + size_t(x)] = 0.16f + 0.68f * tongue + 0.25f * bed;
         }
-    // Even out what varies over the scale of the whole cell: a bright or dark
-    // half would mark every cell of a large fire the same way.
+    // Even out what varies over the scale of the whole cell (a bright or dark
+    // half would mark every cell of a large fire the same way) and give the
+    // finer play of tongues and gaps more contrast.
     std::vector<float> low = lowFrequencies(val, w, h, 2);
     float mean = 0;
     for (float v : val) mean += v;
