@@ -258,7 +258,7 @@ Buf knister() {
     // random place inside it, so the gaps are uneven but no part of the loop is
     // bare. Four of them are loud, in stretches spread unevenly round the loop.
     const int slots = 14;
-    const bool loud[slots] = {0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0};
+    const bool loud[slots] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0};
     for (int k = 0; k < slots; ++k) {
         double t = (double(k) + r.uni(0.1, 0.9)) * 0.25 / slots;
         double size = loud[k] ? r.uni(0.7, 1.0) : 0.35 * std::pow(r.uni(), 1.5);
