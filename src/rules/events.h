@@ -57,7 +57,13 @@ struct Event {
     uint32_t step = 0;  // Examined: the step it happened in
 };
 
-// Calls take an Events*: null when nobody looks, which is how headless play runs.
-using Events = std::vector<Event>;
+// Calls take an Events*: null when nobody looks, which is how headless play
+// runs; a reader that wants only some kinds says which, and the rest is not kept.
+struct Events : std::vector<Event> {
+    uint32_t kinds = ~0u;  // bit k: Event::Kind k is kept
+};
+inline bool wants(const Events* ev, Event::Kind k) {
+    return ev && (ev->kinds >> k & 1u);
+}
 
 }  // namespace rw::rules

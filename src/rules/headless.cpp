@@ -3,19 +3,6 @@
 
 namespace rw::rules {
 
-namespace {
-
-// Keeps what a reader of a whole round wants from a frame's events.
-void keep(Events& frameEvents, Events* trace) {
-    if (!trace) return;
-    for (const Event& e : frameEvents)
-        if (e.kind == Event::Examined || e.kind == Event::Sound || e.kind == Event::Ring)
-            trace->push_back(e);
-    frameEvents.clear();
-}
-
-}  // namespace
-
 Played playRound(const Board& start, int32_t points, const std::vector<Move>& moves,
                  uint32_t maxSteps, Events* trace) {
     Played r;
@@ -25,8 +12,7 @@ Played playRound(const Board& start, int32_t points, const std::vector<Move>& mo
     c.fireTimer = 1;
     SafeNr score;
     score.Value(points + 60 * (b.stock[0] + b.stock[1] + b.stock[2] + b.stock[3]));
-    Events frameEvents;
-    Events* ev = trace ? &frameEvents : nullptr;
+    if (trace) trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
     // The level is drawn whole when the round starts.
     mapPass(b, c, true, nullptr);
 
@@ -39,9 +25,8 @@ Played playRound(const Board& start, int32_t points, const std::vector<Move>& mo
         return r;
     };
     auto play = [&](bool step) {
-        Ending e = frame(b, c, score, step, ev);
+        Ending e = frame(b, c, score, step, trace);
         r.studentsOut += e.studentsOut;
-        keep(frameEvents, trace);
         return e;
     };
 

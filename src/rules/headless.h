@@ -25,7 +25,8 @@ struct Played {
 };
 
 // Plays the round of a board with the level's points. trace, if given, gets
-// what the persons met (Examined), the sounds and the ring, in order.
+// what the persons met (Examined), the sounds and the ring, in order (its
+// kinds are set to those).
 Played playRound(const Board& start, int32_t points, const std::vector<Move>& moves,
                  uint32_t maxSteps, Events* trace = nullptr);
 
