@@ -10,8 +10,11 @@ namespace rw {
 
 struct Game;
 
+// The picture the player sees: the top left 640 x 480 of every 672 x 512 surface.
+inline constexpr RECT kWholePicture{0, 0, 640, 480};
+
 struct Display {
-    Surface* surfPrimary = nullptr;  // owned by the platform
+    Surface* surfPrimary = nullptr;             // owned by the platform
     Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
     Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
 };
