@@ -40,7 +40,8 @@ enum class Sfx : int32_t {
 struct Event {
     enum Kind : uint8_t {
         PassStart,  // a map pass begins: the crackle's loudness starts again
-        Paint,      // cell (x, y) = (column, row) holds c; full: floor and content, else fire only
+        Paint,      // cell (x, y) = (column, row) holds c; full: floor and content, else fire
+                    // only; lit: fresh fire became fire right here
         Sound,      // sfx plays
         Picture,    // the frame is composed from the level picture now (the top bar goes on it)
         Drawn,      // person n is drawn as kind at pixel (x, y), facing dir
@@ -51,7 +52,7 @@ struct Event {
     Kind kind;
     int16_t x = 0, y = 0;
     char c = 0;
-    bool full = false;
+    bool full = false, lit = false;
     Sfx sfx = Sfx::Knister;
     int16_t n = 0, personKind = 0, dir = 0, dirOut = 0;
     uint32_t step = 0;  // Examined: the step it happened in

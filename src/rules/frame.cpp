@@ -36,13 +36,14 @@ void emit(Events* ev, const Event& e) {
     if (wants(ev, e.kind)) ev->push_back(e);
 }
 
-void paint(Events* ev, int16_t col, int16_t row, char c, bool full) {
+void paint(Events* ev, int16_t col, int16_t row, char c, bool full, bool lit = false) {
     if (!wants(ev, Event::Paint)) return;
     Event e{Event::Paint};
     e.x = col;
     e.y = row;
     e.c = c;
     e.full = full;
+    e.lit = lit;
     ev->push_back(e);
 }
 
@@ -101,7 +102,7 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
             return;
         case 'f':
             ch = 'F';
-            paint(ev, col, row, 'F', full);
+            paint(ev, col, row, 'F', full, true);
             return;
         default:
             if (full) paint(ev, col, row, ch, true);
@@ -144,6 +145,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
         Person& p = b.persons[i];
         if (p.kind == Nobody) continue;
         if (p.kind == Student) end.studentsLeft = true;
+        ++end.drawn;
         if (wants(ev, Event::Drawn)) {
             Event e{Event::Drawn};
             e.n = i;
