@@ -316,7 +316,8 @@ TEST(RulesHeadless, MovesComeAfterTheFrameThatFollowsTheirStep) {
 TEST(RulesHeadless, ATakeOnFloorLaysTheTypeSelectedLast) {
     World w({"W    ", "W    ", "WWWWW", "W    "}, "arsonist 2 2 right\nstudent 2 4 right", 500,
             {2, 2, 2, 2});
-    const std::vector<Move> moves = {{0, true, 4, 1, 3}, {0, false, 5, 1, 0}, {3, false, 4, 1, 0}};
+    // Given out of order: the round makes them by step, those of a step as listed.
+    const std::vector<Move> moves = {{3, false, 4, 1, 0}, {0, true, 4, 1, 3}, {0, false, 5, 1, 0}};
     Played p = playRound(w.b, 500, moves, 5);
     EXPECT_EQ(p.end.outcome, Outcome::Unfinished);
     EXPECT_EQ(p.board.at(5, 1), 'l') << "the take clicked floor with 'l' selected";

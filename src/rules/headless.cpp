@@ -1,10 +1,14 @@
 // A round played from a list of moves, as rwl play and the solver play it.
 #include "rules/headless.h"
 
+#include <algorithm>
+
 namespace rw::rules {
 
-Played playRound(const Board& start, int32_t points, const std::vector<Move>& moves,
-                 uint32_t maxSteps, Events* trace) {
+Played playRound(const Board& start, int32_t points, std::vector<Move> moves, uint32_t maxSteps,
+                 Events* trace) {
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Move& a, const Move& b) { return a.step < b.step; });
     Played r;
     r.board = start;
     Board& b = r.board;
@@ -34,9 +38,8 @@ Played playRound(const Board& start, int32_t points, const std::vector<Move>& mo
     size_t next = 0;
     int16_t type = 0;  // the arrow type selected; a take clicks with it too
     for (;;) {
-        for (; next < moves.size() && moves[next].step <= c.steps; ++next) {
+        for (; next < moves.size() && moves[next].step == c.steps; ++next) {
             const Move& m = moves[next];
-            if (m.step != c.steps) continue;  // a step the round has passed
             if (m.lay) type = m.type;
             const Click k = click(b, c, score, m.col, m.row, type, nullptr);
             if (k != (m.lay ? Click::Laid : Click::Taken)) r.badMove = true;

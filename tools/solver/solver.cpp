@@ -71,12 +71,9 @@ struct Result {
 
 // A round on the game's own rules, paced as rwl play paces it.
 Result play(const Level& lvl, const std::vector<Move>& moves, int maxSteps, bool trace) {
-    std::vector<Move> sorted = moves;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Move& a, const Move& b) { return a.step < b.step; });
     rw::rules::Events events;
     const rw::rules::Played p = rw::rules::playRound(
-        lvl, lvl.points, sorted, uint32_t(std::max(maxSteps, 0)), trace ? &events : nullptr);
+        lvl, lvl.points, moves, uint32_t(std::max(maxSteps, 0)), trace ? &events : nullptr);
     Result r;
     r.outcome = p.end.outcome;
     r.steps = int(p.steps);
