@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -405,6 +406,35 @@ TEST(Cp1252, EveryDefinedByteRoundTrips) {
     EXPECT_EQ(cp1252::toUtf8("ben\xF6tigt"), "ben\xC3\xB6tigt");
     EXPECT_FALSE(cp1252::validUtf8("ben\xF6tigt"));
     EXPECT_TRUE(cp1252::validUtf8("ben\xC3\xB6tigt"));
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+// The window's icon is built in as a 32-bit BMP; SDL must read it with its
+// transparent corners and an opaque picture inside.
+TEST(SdlIcon, TheBuiltInWindowIconReadsWithItsAlpha) {
+    std::string bytes;
+    ASSERT_TRUE(SdlPlatform().loadResource("ICON", bytes));
+    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    ASSERT_NE(icon, nullptr) << SDL_GetError();
+    EXPECT_EQ(icon->w, 64);
+    EXPECT_EQ(icon->h, 64);
+    ASSERT_NE(icon->format->Amask, 0u);
+    auto alpha = [&](int x, int y) {
+        uint8_t r, g, b, a;
+        uint32_t p;
+        std::memcpy(&p, static_cast<uint8_t*>(icon->pixels) + y * icon->pitch + x * 4, 4);
+        SDL_GetRGBA(p, icon->format, &r, &g, &b, &a);
+        return a;
+    };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+    SDL_FreeSurface(icon);
 }
 
 }  // namespace

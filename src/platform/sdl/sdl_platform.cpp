@@ -282,25 +282,14 @@ void SdlPlatform::releaseDisplay() {
     window_ = nullptr;
 }
 
-// The window's icon is a student from the game's own sprite sheet, drawn twice
-// as large, with the magenta background made transparent.
+// The window's icon is the game's own, drawn for it with the desktop icons
+// (a 32-bit BMP with its alpha, which SDL reads as it is).
 void SdlPlatform::setIcon() {
     std::string bytes;
-    Surface sheet;
-    if (!loadResource("GOOD", bytes) || !loadBmp(bytes, PixelFormat::rgb565(), sheet)) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!loadResource("ICON", bytes)) return;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* icon = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!icon) return;
-    const uint16_t key = uint16_t(myRGB(sheet.format(), 255, 0, 255));
-    for (int y = 0; y < 64; ++y) {
-        auto* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < 64; ++x) {
-            const uint16_t p = sheet.pixel(x / 2, y / 2);  // frame 0, facing down
-            const uint32_t r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63,
-                           b = (p & 31) * 255 / 31;
-            row[x] = p == key ? 0 : 0xFF000000u | r << 16 | g << 8 | b;
-        }
-    }
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
 }
