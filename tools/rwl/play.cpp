@@ -40,18 +40,15 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& 
         std::vector<std::string> w;
         for (std::string t; ls >> t;) w.push_back(t);
         if (w.empty()) continue;
+        // "LINE: message", after the file's name: the form editors jump to.
         auto bad = [&](const std::string& what) {
-            why = "moves line " + std::to_string(n) + ": " + what;
+            why = std::to_string(n) + ": " + what;
             return false;
         };
-        auto num = [](const std::string& s, long& v) {
-            if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
-                return false;
-            v = std::strtol(s.c_str(), nullptr, 10);
-            return true;
-        };
+        // Every number as the command line reads them; the ranges are checked below.
+        auto num = [](const std::string& s, int64_t& v) { return rwlNumber(s, 0, 1000000000, v); };
         Move m{};
-        long s, c, r;
+        int64_t s, c, r;
         if (w.size() < 4 || !num(w[0], s)) return bad("expected 'S lay C R T' or 'S take C R'");
         m.step = uint32_t(s);
         if (w[1] == "lay" && w.size() == 5) {
@@ -110,51 +107,49 @@ struct Action {
 }  // namespace
 
 int rwlPlay(int argc, char** argv) {
-    std::string levelArg, movesPath;
-    long maxSteps = 20000;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--moves" && i + 1 < argc) {
-            movesPath = argv[++i];
-        } else if (a == "--max-steps" && i + 1 < argc) {
-            char* end;
-            maxSteps = std::strtol(argv[++i], &end, 10);
-            if (*end || maxSteps < 0) {
-                std::cerr << "rwl play: --max-steps wants a whole number\n";
-                return 2;
-            }
-        } else if (levelArg.empty() && (a.empty() || a[0] != '-')) {
-            levelArg = a;
-        } else {
-            std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
-            return 2;
-        }
-    }
-    if (levelArg.empty()) {
-        std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
-        return 2;
-    }
+    std::string movesPath;
+    int64_t maxSteps = 20000;
+    bool badSteps = false;
+    std::string stepsArg;
+    std::vector<std::string> args;
+    auto on = [&](int c, const char* v) {
+        if (c == 'm') movesPath = v;
+        if (c == 's' && !rwlNumber(v, 1, 1000000000, maxSteps)) badSteps = true, stepsArg = v;
+    };
+    // getopt_long through the command line's shared parser: --opt=V and --opt V.
+    if (int rc = rwlOptions("play", argc, argv,
+                            {{"moves", required_argument, nullptr, 'm'},
+                             {"max-steps", required_argument, nullptr, 's'}},
+                            "", on, args);
+        rc >= 0)
+        return rc;
+    if (badSteps)
+        return rwlUsageError(
+            "play", "--max-steps: '" + stepsArg + "' is not a whole number from 1 to 1000000000");
+    if (args.size() != 1)
+        return rwlUsageError("play", args.empty() ? "no level named" : "one level, please");
+    const std::string levelArg = args[0];
     std::string text, why;
     if (!rwlReadLevel(levelArg, text, why)) {
         std::cerr << "rwl play: " << why << "\n";
-        return 2;
+        return RWL_USAGE;
     }
     if (std::string p = levelProblem(text); !p.empty()) {
         std::cerr << "rwl play: " << levelArg << ": " << p << "\n";
-        return 2;
+        return RWL_FAULTS;
     }
     std::vector<Move> moves;
     if (!movesPath.empty()) {
         std::ifstream f(movesPath, std::ios::binary);
         if (!f) {
             std::cerr << "rwl play: cannot read " << movesPath << "\n";
-            return 2;
+            return RWL_USAGE;
         }
         std::stringstream s;
         s << f.rdbuf();
         if (!parseMoves(s.str(), moves, why)) {
-            std::cerr << "rwl play: " << movesPath << ": " << why << "\n";
-            return 2;
+            std::cerr << movesPath << ":" << why << "\n";
+            return RWL_USAGE;
         }
     }
 
@@ -200,7 +195,7 @@ int rwlPlay(int argc, char** argv) {
                 unpaused = true;
                 queue.push_back({ScriptEvent::KeyDown, VK_PAUSE, 0, 1});
                 queue.push_back({ScriptEvent::KeyUp, VK_PAUSE, 0, 3});
-            } else if (!ending && R.steps >= uint32_t(maxSteps)) {
+            } else if (!ending && R.steps >= uint64_t(maxSteps)) {
                 ending = true;
                 queue.push_back({ScriptEvent::KeyDown, VK_ESCAPE, 0, 1});
                 queue.push_back({ScriptEvent::KeyUp, VK_ESCAPE, 0, 1});
