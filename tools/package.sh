@@ -17,7 +17,9 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRW_BENCH=OFF \
     -DRW_GAME_BINDIR=games >/dev/null
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)"
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 6 ] && jobs=6  # the machine is shared with other builds
+cmake --build "$build" -j"$jobs"
 rm -f "$build"/rauchweg_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/rauchweg_*.deb)
