@@ -217,6 +217,7 @@ bool menuframe(Game& g) {
         }
     }
 
+    soundkeys(g);
     const bool shift = g.plat.GetAsyncKeyState(VK_SHIFT) < 0;
     const bool ctrl = g.plat.GetAsyncKeyState(VK_CONTROL) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
@@ -262,6 +263,9 @@ bool menuframe(Game& g) {
 }  // namespace
 
 void menuloop(Game& g) {
+    // The letters of a highscore name are not the sound switches.
+    g.plat.GetAsyncKeyState(VK_M);
+    g.plat.GetAsyncKeyState(VK_N);
     while (!menuframe(g)) {
     }
 }

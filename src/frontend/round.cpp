@@ -82,6 +82,10 @@ void spiel(Game& g) {
     R.fireTimer = 1;
     r.lastTick = g.plat.tickCount();
     drawlevel(g, true);
+    // A Pause pressed in the menu or on the last loss picture, or a focus lost
+    // before, must not start the round or change it before the player acts.
+    GetKeyStates(g);
+    g.plat.focusLost();
 
     rules::Events ev;
     for (;;) {
@@ -148,6 +152,9 @@ void spiel(Game& g) {
 
         // No latch on the keys: held, they act again on every frame that sees them.
         if (g.plat.GetAsyncKeyState(VK_PAUSE) != 0) r.running = !r.running;
+        // Another window chosen pauses, as Pause would; coming back does not resume.
+        if (g.plat.focusLost()) r.running = false;
+        soundkeys(g);
         if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && r.running && r.tuwas) slower(r);
         if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && r.running && r.tuwas) faster(r);
         if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {
