@@ -10,10 +10,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace rw {
 namespace {
+
+// The SDL platform with a clock a test may hold still.
+struct HeldClockSdl : SdlPlatform {
+    std::optional<uint32_t> held;
+    uint32_t ticks() override { return held ? *held : SdlPlatform::ticks(); }
+};
 
 class SdlTest : public ::testing::Test {
 protected:
@@ -21,7 +28,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("RAUCHWEG_PIXELS");
-        plat = std::make_unique<SdlPlatform>();
+        plat = std::make_unique<HeldClockSdl>();
         ASSERT_EQ(plat->initDisplay(), DisplayResult::Ok) << SDL_GetError();
         plat->onKeyPress = [this](int16_t c) { typed.push_back(c); };
     }
@@ -75,7 +82,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    std::unique_ptr<SdlPlatform> plat;
+    std::unique_ptr<HeldClockSdl> plat;
     std::vector<int> typed;
 };
 
@@ -100,19 +107,26 @@ TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
     plat->pumpEvents();
     EXPECT_EQ(plat->presents(), first + 1);
 
-    // Drawing faster than the refresh shows at most one picture per refresh.
-    auto t0 = std::chrono::steady_clock::now();
-    uint64_t before = plat->presents();
-    int frames = 0;
-    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(100)) {
-        p.setPixel(frames % 640, 0, uint16_t(frames));
-        pump();
-        ++frames;
-    }
-    uint64_t shown = plat->presents() - before;
-    EXPECT_GT(frames, 30) << "pumps with a hint of now must not sleep";
-    EXPECT_GE(shown, 2u);
-    EXPECT_LE(shown, 100u / 10 + 2) << frames << " frames";
+    // Drawing faster than the refresh, as a fast round does: a pump with a
+    // hint of now never waits for the present deadline, and within one
+    // refresh no second picture is shown; the next refresh shows the newest
+    // one. The clock is held still, so this counts presents against pumps
+    // whatever the machine's load.
+    plat->held = plat->tickCount();
+    auto draw = [&](int pumps) {
+        for (int i = 0; i < pumps; ++i) {
+            p.setPixel(i % 640, 0, uint16_t(p.pixel(i % 640, 0) + 1));
+            pump();
+        }
+    };
+    draw(1);  // shown or not, depending on when the last picture was
+    const uint64_t shown = plat->presents(), slept = plat->sleeps();
+    draw(40);
+    EXPECT_EQ(plat->presents(), shown) << "a second picture within one refresh";
+    *plat->held += 16;
+    draw(40);
+    EXPECT_EQ(plat->presents(), shown + 1) << "one picture in the next refresh";
+    EXPECT_EQ(plat->sleeps(), slept) << "pumps with a hint of now must not sleep";
 }
 
 TEST_F(SdlTest, KeyStatesFromKeyEvents) {
