@@ -255,6 +255,71 @@ TEST_P(HiscoreTest, FreshHoldersReplaceTheOldOnes) {
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(g.hiscore[k].pkt) << k;
 }
 
+// Every access to the file store reads and parses the whole settings file,
+// which grows with every level ever played: a level load reads its table
+// once, and writes only when ranks are missing, and then only those.
+TEST(HiscoreLoad, ALevelLoadReadsItsTableOnceAndWritesOnlyWhatIsMissing) {
+    struct Counting : MemorySettings {
+        int reads = 0, writes = 0;
+        std::string get(const std::string& a, const std::string& s, const std::string& k,
+                        const std::string& d) override {
+            ++reads;
+            return MemorySettings::get(a, s, k, d);
+        }
+        Keys section(const std::string& a, const std::string& s) override {
+            ++reads;
+            return MemorySettings::section(a, s);
+        }
+        void save(const std::string& a, const std::string& s, const std::string& k,
+                  const std::string& v) override {
+            ++writes;
+            MemorySettings::save(a, s, k, v);
+        }
+        StoreResult update(const std::string& a, const std::string& s,
+                           const std::function<bool(Keys&)>& edit) override {
+            return MemorySettings::update(a, s, [&](Keys& keys) {
+                const bool w = edit(keys);
+                writes += w;
+                return w;
+            });
+        }
+    };
+    Counting store;
+    ScriptedPlatform plat;
+    plat.settingsOverride = &store;
+    Game g(plat);
+    openlevel(g, builtin(4));
+    const std::string title = g.lvl.title;
+    const std::string five = encode(g, 5, 777, "Funf");
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int writes;
+    } cases[] = {
+        {"never played", [&] { store.data.clear(); }, 1},
+        {"played before", [] {}, 0},
+        {"one rank missing, one stored",
+         [&] {
+             store.data["Rauchweg"][title].erase(rank(3));
+             store.data["Rauchweg"][title][rank(5)] = five;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        store.reads = store.writes = 0;
+        freshholders(g);
+        openlevel(g, builtin(4));
+        EXPECT_EQ(store.reads, 1);
+        EXPECT_EQ(store.writes, c.writes);
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_EQ(store.get("Rauchweg", title, rank(r), "").size(), 19u);
+    }
+    EXPECT_EQ(store.get("Rauchweg", title, rank(5), ""), five) << "a stored rank stays";
+    EXPECT_EQ(g.hiscore[5].pkt->Value(), 777);
+}
+
 // Holds the size a process may write to a file low for as long as it lives:
 // the way to make a save fail that even root cannot get round, as with a full
 // disk.
