@@ -302,12 +302,16 @@ TEST_F(FileSettingsTest, ALinkedFileStaysALinkAndItsFileGetsTheChanges) {
 
         ASSERT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link).string(), named);
-        if (c.chain) EXPECT_TRUE(fs::is_symlink(other + "/second.ini"));
+        if (c.chain) {
+            EXPECT_TRUE(fs::is_symlink(other + "/second.ini"));
+        }
         const std::string text = read(real);
         EXPECT_NE(text.find("K=new"), std::string::npos) << text;
         EXPECT_NE(text.find("Y=2"), std::string::npos) << text;
         EXPECT_EQ(text.find("[Gone]"), std::string::npos) << text;
-        if (c.exists) EXPECT_NE(text.find("; my own notes"), std::string::npos) << text;
+        if (c.exists) {
+            EXPECT_NE(text.find("; my own notes"), std::string::npos) << text;
+        }
         FileSettings fresh(cfg);
         EXPECT_EQ(fresh.get("App", "S", "K", ""), "new");
         for (const std::string& d : {cfg, other})
@@ -391,6 +395,42 @@ TEST_F(FileSettingsTest, AFileBeyondTheSizeLimitIsMovedAside) {
             EXPECT_EQ(fs::file_size(filesLike(".damaged-")[0]), size) << "kept whole";
             EXPECT_NE(err.find("larger than 16 MB"), std::string::npos) << err;
         }
+    }
+}
+
+// A store keeps what it last read of a file; whoever changes the file after
+// that, and however, the next read sees the change.
+TEST_F(FileSettingsTest, AReadSeesEveryChangeMadeSinceTheLastRead) {
+    FileSettings reader(dir), other(dir);
+    const std::string path = reader.pathFor("App");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string want;
+    } cases[] = {
+        {"a save by a second game", [&] { other.save("App", "S", "K", "second"); }, "second"},
+        {"this store's own save", [&] { reader.save("App", "S", "K", "own"); }, "own"},
+        {"an edit in place of the same length",
+         [&] {
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             std::string t = read(path);
+             f.seekp(long(t.find("own")));
+             f << "new";
+         },
+         "new"},
+        {"a removal", [&] { other.remove("App", "S"); }, "def"},
+        {"the file deleted", [&] { fs::remove(path); }, "def"},
+        {"a damaged file", [&] { write(path, "[S]\nK=\\bad\n"); }, "def"},
+    };
+    reader.save("App", "S", "K", "first");
+    EXPECT_EQ(reader.get("App", "S", "K", "def"), "first");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader.section("App", "S");  // what the store holds now is this version
+        c.change();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(reader.get("App", "S", "K", "def"), c.want);
+        testing::internal::GetCapturedStderr();
     }
 }
 

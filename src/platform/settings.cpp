@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,10 @@ void MemorySettings::save(const std::string& app, const std::string& section,
 
 StoreResult MemorySettings::update(const std::string& app, const std::string& section,
                                    const std::function<bool(Keys&)>& edit) {
-    Keys keys = this->section(app, section);
+    Keys keys = MemorySettings::section(app, section);
     if (!edit(keys)) return {};
     if (keys.empty())
-        remove(app, section);
+        MemorySettings::remove(app, section);
     else
         data[app][section] = std::move(keys);
     return {};
@@ -91,22 +92,14 @@ std::string escape(const std::string& s, Part part) {
     return out;
 }
 
-int hexDigit(char c) {
+inline int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-// Every backslash starts a \xHH.
-bool escapesOk(std::string_view s) {
-    for (size_t i = s.find('\\'); i != std::string_view::npos; i = s.find('\\', i + 4))
-        if (i + 4 > s.size() || s[i + 1] != 'x' || hexDigit(s[i + 2]) < 0 || hexDigit(s[i + 3]) < 0)
-            return false;
-    return true;
-}
-
-// For text escapesOk has passed.
+// For text whose every backslash starts a \xHH (scan has seen to it).
 void unescapeTo(std::string_view s, std::string& out) {
     out.clear();
     size_t from = 0;
@@ -122,7 +115,7 @@ bool isLayout(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string_view trim(std::string_view s) {
+inline std::string_view trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && isLayout(s[a])) ++a;
     while (b > a && isLayout(s[b - 1])) --b;
@@ -136,70 +129,154 @@ struct Token {
     std::string_view raw;   // a comment as it stood, without the line end
     std::string_view name;  // a header's section name, a pair's key
     std::string_view value;
+    bool plain = true;  // no escape in the line: name, key and value stand as they are
+    size_t next = 0;    // where the next line starts
+    size_t start = 0;   // where this line starts
 };
 
+// The bytes a walk over a line stops at: its end, "=" and the backslash.
+constexpr std::array<bool, 256> kStops = [] {
+    std::array<bool, 256> t{};
+    t['\n'] = t['='] = t['\\'] = true;
+    return t;
+}();
+
 // The one reading of the file's lines that both the lookups and the rewrites
-// use, so they cannot disagree. One pass, nothing copied: reading a big file
-// costs about as much as looking at each byte once. Calls f for every line in
-// order; false with the reason on the first line that is none of the forms.
+// use, so they cannot disagree. One pass over the bytes, nothing copied: a
+// file with many levels' tables costs about as much as looking at each byte
+// once. Calls f for every line in order; false with the reason on the first
+// line that is none of the forms.
+// f returns false to stop early. `from`: the offset of a line to start at.
 template <class F>
-bool scan(std::string_view text, F&& f, std::string& why) {
-    size_t pos = 0, lineNo = 0;
+bool scan(std::string_view text, F&& f, std::string& why, size_t from = 0) {
+    const char* const p = text.data();
+    const size_t n = text.size();
+    size_t pos = from, lineNo = 0;
     // A byte-order mark that an editor put in front is not part of the first line.
-    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view raw = text.substr(pos, end - pos);
-        pos = end + 1;
+    if (from == 0 && text.starts_with("\xEF\xBB\xBF")) pos = 3;
+    while (pos < n) {
         ++lineNo;
+        const size_t start = pos;
         auto bad = [&](const char* what) {
             why = "line " + std::to_string(lineNo) + ": " + what;
             return false;
         };
-        const std::string_view t = trim(raw);
-        if (t.empty()) {
-            f(Token{Token::Blank, {}, {}, {}});
-        } else if (t[0] == ';' || t[0] == '#') {
-            f(Token{
-                Token::Comment, raw.ends_with('\r') ? raw.substr(0, raw.size() - 1) : raw, {}, {}});
-        } else if (t[0] == '[') {
-            if (t.back() != ']' || t.size() < 2) return bad("a section line without its closing ]");
-            const std::string_view name = trim(t.substr(1, t.size() - 2));
-            if (!escapesOk(name)) return bad("a bad \\x escape");
-            f(Token{Token::Header, {}, name, {}});
+        size_t a = pos;
+        while (a < n && isLayout(p[a])) ++a;
+        if (a == n || p[a] == '\n') {
+            pos = a + 1;
+            if (!f(Token{Token::Blank, {}, {}, {}, true, pos, start})) return true;
+            continue;
+        }
+        if (p[a] == ';' || p[a] == '#') {
+            const void* nl = std::memchr(p + a, '\n', n - a);
+            const size_t end = nl ? size_t(static_cast<const char*>(nl) - p) : n;
+            std::string_view raw = text.substr(pos, end - pos);
+            if (raw.ends_with('\r')) raw.remove_suffix(1);
+            pos = end + 1;
+            if (!f(Token{Token::Comment, raw, {}, {}, true, pos, start})) return true;
+            continue;
+        }
+        // A header or a pair: one walk finds the line's end and its first "=",
+        // and checks that every backslash starts a \xHH.
+        size_t i = a, eq = std::string_view::npos;
+        bool escapes = true, plain = true;
+        for (;; ++i) {
+            while (i < n && !kStops[uint8_t(p[i])]) ++i;
+            if (i == n || p[i] == '\n') break;
+            if (p[i] == '=') {
+                if (eq == std::string_view::npos) eq = i;
+            } else if ((plain = false), i + 3 < n && p[i + 1] == 'x' && hexDigit(p[i + 2]) >= 0 &&
+                                            hexDigit(p[i + 3]) >= 0) {
+                i += 3;
+            } else {
+                escapes = false;
+            }
+        }
+        const size_t end = i;
+        pos = end + 1;
+        const std::string_view t = trim(text.substr(a, end - a));
+        if (t[0] == '[') {
+            if (t.size() < 2 || t.back() != ']') return bad("a section line without its closing ]");
+            if (!escapes) return bad("a bad \\x escape");
+            if (!f(Token{
+                    Token::Header, {}, trim(t.substr(1, t.size() - 2)), {}, plain, pos, start}))
+                return true;
         } else {
-            const size_t eq = t.find('=');
             if (eq == std::string_view::npos)
                 return bad("neither a section, a key=value nor a comment");
-            const std::string_view key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
-            if (!escapesOk(key) || !escapesOk(value)) return bad("a bad \\x escape");
-            f(Token{Token::Pair, {}, key, value});
+            if (!escapes) return bad("a bad \\x escape");
+            if (!f(Token{Token::Pair,
+                         {},
+                         trim(text.substr(a, eq - a)),
+                         trim(text.substr(eq + 1, end - eq - 1)),
+                         plain,
+                         pos,
+                         start}))
+                return true;
         }
     }
     return true;
 }
 
-// The keys of one section, the last of equal keys winning, as a reader sees
-// them. The section "" is the lines before the first header.
-bool readSection(std::string_view text, const std::string& want, SettingsStore::Keys& out,
-                 std::string& why) {
-    out.clear();
-    bool in = want.empty();
-    std::string name, key;
+uint64_t nameHash(std::string_view name) {
+    return std::hash<std::string_view>()(name);
+}
+
+// Checks the whole text and notes every header line with a hash of its name:
+// no allocation per section, so a file of very many costs little more than
+// the walk over its bytes.
+bool indexSections(std::string_view text, FileSettings::Seen& seen, std::string& why) {
+    seen.headers.clear();
+    std::string name;
     return scan(
         text,
         [&](const Token& t) {
             if (t.kind == Token::Header) {
-                unescapeTo(t.name, name);
-                // A section given twice is one section.
-                in = !want.empty() && name == want;
-            } else if (t.kind == Token::Pair && in) {
-                unescapeTo(t.name, key);
-                unescapeTo(t.value, out[key]);
+                if (t.plain) {
+                    seen.headers.emplace_back(nameHash(t.name), t.start);
+                } else {
+                    unescapeTo(t.name, name);
+                    seen.headers.emplace_back(nameHash(name), t.start);
+                }
             }
+            return true;
         },
         why);
+}
+
+// The keys of one section of a checked text, the last of equal keys winning,
+// as a reader sees them; a section given twice is one section. The section ""
+// is the lines before the first header.
+SettingsStore::Keys keysOf(const FileSettings::Seen& seen, const std::string& want) {
+    SettingsStore::Keys out;
+    std::string key, name, why;
+    auto collect = [&](size_t from, bool header) {
+        scan(
+            seen.text,
+            [&](const Token& t) {
+                if (t.kind == Token::Header) {
+                    if (!header) return false;  // the next section begins
+                    header = false;
+                    unescapeTo(t.name, name);
+                    return name == want;  // not just a name of the same hash
+                }
+                if (t.kind == Token::Pair) {
+                    unescapeTo(t.name, key);
+                    unescapeTo(t.value, out[key]);
+                }
+                return true;
+            },
+            why, from);
+    };
+    if (want.empty()) {
+        collect(0, false);
+        return out;
+    }
+    const uint64_t h = nameHash(want);
+    for (const auto& [hash, at] : seen.headers)
+        if (hash == h) collect(at, true);
+    return out;
 }
 
 // A parsed file, for rewriting it. Comments and blank lines are kept in place
@@ -269,6 +346,7 @@ bool parse(std::string_view text, Doc& doc, std::string& why) {
                     break;
                 }
             }
+            return true;
         },
         why);
 }
@@ -363,7 +441,8 @@ enum class Read { Ok, Absent, Failed, TooBig };
 // Only a regular file is read: a FIFO would block the game for good, a device
 // such as /dev/zero would never end. O_NONBLOCK keeps the open itself from
 // waiting for a FIFO's writer; what was opened is looked at before reading.
-Read readAll(const std::string& path, std::string& out, std::string& why, int& error) {
+Read readAll(const std::string& path, std::string& out, std::string& why, int& error,
+             struct stat& st) {
     out.clear();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -372,7 +451,6 @@ Read readAll(const std::string& path, std::string& out, std::string& why, int& e
         why = std::strerror(error);
         return Read::Failed;
     }
-    struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
@@ -470,24 +548,30 @@ void moveAside(const std::string& path, const std::string& why) {
                  ") and could not be moved aside: " + std::strerror(errno));
 }
 
-using Parser = std::function<bool(std::string_view text, std::string& why)>;
+using Parser = std::function<bool(std::string& text, std::string& why)>;
 
 // Reads the file (path: with its links followed) and hands its text to parse,
-// exactly once for a sound file. A damaged one is moved aside (with the lock
-// held) and parsed as empty; false, with parse given the empty text, only when
-// the file exists but cannot be read.
-bool load(const std::string& path, bool locked, const Parser& parse, StoreResult& result) {
-    std::string text, why;
+// exactly once for a sound file, which parse may keep; `version` then tells
+// the version read. A damaged one is moved aside (with the lock held) and
+// parsed as empty; false, with parse given the empty text, only when the file
+// exists but cannot be read.
+bool load(const std::string& path, bool locked, const Parser& parse, StoreResult& result,
+          struct stat* version = nullptr) {
+    std::string text, why, none;
     int error = 0;
-    const Read r = readAll(path, text, why, error);
+    struct stat st {};
+    const Read r = readAll(path, text, why, error, st);
     if (r == Read::Failed) {
         complain("cannot read the settings file " + path + ": " + why);
         result = failed(path, error);
-        parse("", why);
+        parse(none, why);
         return false;
     }
-    if (r == Read::Absent) return parse("", why);
-    if (r == Read::Ok && parse(text, why)) return true;
+    if (r == Read::Absent) return parse(none, why);
+    if (r == Read::Ok && parse(text, why)) {
+        if (version) *version = st;
+        return true;
+    }
     if (r == Read::TooBig)
         why = "larger than " + std::to_string(FileSettings::kMaxFileBytes >> 20) + " MB";
     text.clear();
@@ -497,13 +581,13 @@ bool load(const std::string& path, bool locked, const Parser& parse, StoreResult
         FileLock lock(path);
         if (!lock.ok()) {
             result = lock.failure();
-            parse("", why);
+            parse(none, why);
             return false;
         }
-        return load(path, true, parse, result);
+        return load(path, true, parse, result, version);
     }
     moveAside(path, why);
-    return parse("", why);
+    return parse(none, why);
 }
 
 // A temporary file can outlive its writer only if that writer was killed: every
@@ -573,8 +657,8 @@ StoreResult change(const std::string& folder, const std::string& file, bool crea
     // A file that exists but cannot be read must not be replaced by one that
     // holds only this change.
     if (!load(
-            path, true,
-            [&](std::string_view text, std::string& why) { return parse(text, doc, why); }, result))
+            path, true, [&](std::string& text, std::string& why) { return parse(text, doc, why); },
+            result))
         return result;
     if (!edit(doc)) return {};
     return store(path, doc);
@@ -626,15 +710,48 @@ std::string FileSettings::get(const std::string& app, const std::string& section
     return k == keys.end() ? def : k->second;
 }
 
+namespace {
+
+bool sameVersion(const FileSettings::Seen& s, const struct stat& st) {
+    return s.dev == uint64_t(st.st_dev) && s.ino == uint64_t(st.st_ino) &&
+           s.size == uint64_t(st.st_size) &&
+           s.mtime == int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec &&
+           s.ctime == int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
 SettingsStore::Keys FileSettings::section(const std::string& app, const std::string& section) {
-    Keys keys;
+    const std::string path = followLinks(pathFor(app));
+    struct stat st;
+    auto it = seen_.find(path);
+    if (it != seen_.end() && stat(path.c_str(), &st) == 0 && sameVersion(it->second, st))
+        return keysOf(it->second, section);
+    Seen fresh;
     StoreResult result;
+    struct stat version {};
     load(
-        followLinks(pathFor(app)), false,
-        [&](std::string_view text, std::string& why) {
-            return readSection(text, section, keys, why);
+        path, false,
+        [&](std::string& text, std::string& why) {
+            fresh.text.clear();
+            if (!indexSections(text, fresh, why)) return false;
+            fresh.text = std::move(text);
+            return true;
         },
-        result);
+        result, &version);
+    Keys keys = keysOf(fresh, section);
+    // Only a version read whole from the file is kept; an absent or damaged
+    // file is looked at again next time.
+    if (version.st_ino != 0) {
+        fresh.dev = uint64_t(version.st_dev);
+        fresh.ino = uint64_t(version.st_ino);
+        fresh.size = uint64_t(version.st_size);
+        fresh.mtime = int64_t(version.st_mtim.tv_sec) * 1000000000 + version.st_mtim.tv_nsec;
+        fresh.ctime = int64_t(version.st_ctim.tv_sec) * 1000000000 + version.st_ctim.tv_nsec;
+        seen_[path] = std::move(fresh);
+    } else {
+        seen_.erase(path);
+    }
     return keys;
 }
 

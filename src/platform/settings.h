@@ -1,9 +1,12 @@
 // The per-user settings store: application, section, key -> value, all byte strings.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rw {
 
@@ -81,8 +84,21 @@ public:
     StoreResult remove(const std::string& app, const std::string& section) override;
     std::string pathFor(const std::string& app) const;
 
+    // A file's text as last read, with what tells that version on disk from
+    // any other: every save renames a new file into place (a new inode), an
+    // edit in place gives new times. A level load in the menu then need not
+    // read and check a big file that nobody has changed since.
+    struct Seen {
+        uint64_t dev = 0, ino = 0, size = 0;
+        int64_t mtime = 0, ctime = 0;
+        std::string text;
+        // Every header line: a hash of its section's name and where it starts.
+        std::vector<std::pair<uint64_t, size_t>> headers;
+    };
+
 private:
     std::string folder_;
+    std::map<std::string, Seen> seen_;  // by the file's path, links followed
 };
 
 }  // namespace rw
