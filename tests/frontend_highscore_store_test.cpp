@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@ namespace {
 
 struct TempDir {
     std::string path;
+    // On the disk, not in memory: there a save takes as long as it takes a
+    // player's game, so a kill lands inside one as often.
     TempDir() {
         char t[] = "/tmp/rw-hsstore-XXXXXX";
         if (mkdtemp(t)) path = t;
@@ -50,16 +53,18 @@ struct Player : FrontGame {
     }
     // A won round's result through the highscore screen: the name typed, Enter.
     void screen(int32_t result, const std::string& name) {
-        uint32_t t = plat.now() + 150;
-        plat.typeText(t, name);
-        plat.typeChar(t + 40 * uint32_t(name.size()) + 40, 13);
+        const uint32_t t = plat.now() + 150;  // once the screen is up
+        plat.typeText(t, name);               // a key apart from the next, as a typist's are
+        plat.typeChar(t + 40 * uint32_t(name.size()), 13);
         SafeNr pkt;
         pkt.Value(result);
         highscores(g, pkt);
     }
-    // As in the game: the level is loaded again after every round, then won.
+    // As in the game: the level (and with it its table) is loaded again after
+    // every round, then won.
     void win(int32_t result, const std::string& name) {
-        load(level);
+        freshholders(g);
+        openlevel(g, level);
         screen(result, name);
     }
 };
@@ -105,14 +110,22 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
     Player p(files);
     p.load(p.level);
     const std::string title = p.g.lvl.title;
-    std::array<Row, 11> old;
+    std::array<Row, 11> before;  // the table as the next child finds it
     for (int r = 1; r <= 10; ++r)
-        old[r] = {r < 10 ? 1000 - 100 * r : 50, padded("Alt" + std::to_string(r))};
-    // After n saves of results 1000, 1001, ...: the newest first, the old table below.
+        before[r] = {r < 10 ? 1000 - 100 * r : 50, padded("Alt" + std::to_string(r))};
+    files.update("Rauchweg", title, [&](SettingsStore::Keys& keys) {
+        for (int r = 1; r <= 10; ++r)
+            keys[rank(r)] = encode(p.g, int16_t(r), int16_t(before[r].points), before[r].name);
+        return true;
+    });
+    // Every child wins with next, next + 1, ...: each result takes rank 1, so
+    // after n whole saves the table is those n, newest first, over the old one.
+    int next = 1000;
     auto after = [&](int n) {
-        std::array<Row, 11> t = old;
-        for (int j = 1; j <= 9; ++j)
-            t[j] = j <= n ? Row{1000 + n - j, padded("K" + std::to_string(n - j))} : old[j - n];
+        std::array<Row, 11> t = before;
+        for (int r = 1; r <= 9; ++r)
+            t[r] = r <= n ? Row{next + n - r, padded("K" + std::to_string(next + n - r))}
+                          : before[r - n];
         return t;
     };
 
@@ -120,11 +133,6 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
     int mixed = 0;
     const int kills = 200;
     for (int round = 0; round < kills; ++round) {
-        files.update("Rauchweg", title, [&](SettingsStore::Keys& keys) {
-            for (int r = 1; r <= 10; ++r)
-                keys[rank(r)] = encode(p.g, int16_t(r), int16_t(old[r].points), old[r].name);
-            return true;
-        });
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t pid = fork();
@@ -132,10 +140,10 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
         if (pid == 0) {
             close(ready[0]);
             try {
-                for (int i = 0;; ++i) {
-                    p.win(1000 + i, "K" + std::to_string(i));
+                for (int i = next;; ++i) {
+                    p.win(i, "K" + std::to_string(i));
                     // From the first whole save on, the kill may come at any moment.
-                    if (i == 0 && write(ready[1], "s", 1) != 1) _exit(2);
+                    if (i == next && write(ready[1], "s", 1) != 1) _exit(2);
                 }
             } catch (...) {
             }
@@ -147,7 +155,7 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
         // The guard only keeps a broken child from hanging the run.
         const bool saved = poll(&pf, 1, 60000) == 1 && read(ready[0], &c, 1) == 1;
         close(ready[0]);
-        if (saved) usleep(useconds_t(rng() % 6000));
+        if (saved) usleep(useconds_t(rng() % 4000));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -155,12 +163,14 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
 
         const std::array<Row, 11> now = stored(p, dir.path);
-        const int n = now[1].points >= 1000 ? now[1].points - 1000 + 1 : 0;
+        const int n = now[1].points >= next ? now[1].points - next + 1 : 0;
         if (n < 1 || now != after(n)) {
             if (++mixed <= 3)
                 ADD_FAILURE() << "round " << round << ", killed after " << n
                               << " saves:" << show(now);
         }
+        before = now;
+        next = std::max(next, now[1].points + 1);
     }
     EXPECT_EQ(mixed, 0) << "of " << kills << " kills";
     // Nothing the kills left behind is taken for damage.
