@@ -106,14 +106,17 @@ void repairhiscore(Game& g) {
         g.hiscore[rank].name = kDefaultName;
     }
     if (!g.unrepairedTables.insert(title).second) return;  // told once per run
-    g.plat.messageBox(
-        "Rauchweg",
-        "Die Bestenliste des Levels „" + readableTitle(title) +
-            "“ ist verändert worden und muss gelöscht werden, doch das Löschen ließ sich nicht "
-            "speichern.\n\nDatei: " +
-            r.file + "\nGrund: " + germanReason(r.error) +
-            "\n\nDas Spiel geht mit einer leeren Bestenliste für diesen Level weiter; beim "
-            "nächsten Laden des Levels wird das Löschen wieder versucht.");
+    // Short lines: the system's box does not wrap them.
+    g.plat.messageBox("Rauchweg", "Die Bestenliste des Levels „" + readableTitle(title) +
+                                      "“\n"
+                                      "ist verändert worden und muss gelöscht werden,\n"
+                                      "doch das Löschen ließ sich nicht speichern.\n\n"
+                                      "Datei: " +
+                                      r.file + "\nGrund: " + germanReason(r.error) +
+                                      "\n\n"
+                                      "Das Spiel geht mit einer leeren Bestenliste\n"
+                                      "für diesen Level weiter; beim nächsten Laden\n"
+                                      "des Levels wird das Löschen wieder versucht.");
 }
 
 }  // namespace
