@@ -9,13 +9,22 @@ trap 'rm -rf "$tmp"' EXIT
 HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data \
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" >"$tmp/out" 2>&1 &
 pid=$!
-sleep 3
-if ! kill -0 "$pid" 2>/dev/null; then
-  echo "the game ended by itself:"; cat "$tmp/out"; exit 1
-fi
-# The highscore table of level 1 is written when the menu loads it.
+# The highscore table of level 1 is written when the menu loads it. How long
+# the start takes depends on the machine's load; the limit only keeps a game
+# that never gets there from hanging the run.
+for _ in $(seq 600); do
+  grep -q "Rank1=" "$tmp/config/rauchweg/Rauchweg.ini" 2>/dev/null && break
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "the game ended by itself:"; cat "$tmp/out"; exit 1
+  fi
+  sleep 0.1
+done
 if ! grep -q "Rank1=" "$tmp/config/rauchweg/Rauchweg.ini" 2>/dev/null; then
   echo "no highscore table written: the menu did not load level 1"; cat "$tmp/out"; exit 1
+fi
+sleep 0.5
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "the game ended by itself:"; cat "$tmp/out"; exit 1
 fi
 kill -TERM "$pid"
 for _ in $(seq 50); do
