@@ -80,14 +80,14 @@ void PrintTo(const Row& r, std::ostream* os) {
 
 // The stored table of the player's level, read afresh from the disk; a rank
 // that fails the check the game applies on load reads as points -1.
-std::array<Row, 11> stored(Player& p, const std::string& dir) {
+std::array<Row, 11> stored(Game& g, const std::string& dir) {
     FileSettings fresh(dir);
     std::array<Row, 11> rows;
     for (int r = 1; r <= 10; ++r) {
-        const std::string v = fresh.get("Rauchweg", p.g.lvl.title, rank(r), "");
+        const std::string v = fresh.get("Rauchweg", g.lvl.title, rank(r), "");
         if (v.size() != 19) continue;
         const int32_t pts = (uint8_t(v[0]) - 1) * 255 + (uint8_t(v[1]) - 1);
-        if (pts <= 32767 && encode(p.g, int16_t(r), int16_t(pts), v.substr(2, 15)) == v)
+        if (pts <= 32767 && encode(g, int16_t(r), int16_t(pts), v.substr(2, 15)) == v)
             rows[r] = {pts, v.substr(2, 15)};
     }
     return rows;
@@ -103,12 +103,21 @@ std::string show(const std::array<Row, 11>& rows) {
 
 // Each killed at a random moment while it wins round after round, the game
 // leaves a table that is one of the tables its saves wrote, never a mix of two.
+// The child runs what a won round runs in the store, the level's load and the
+// save of the result, without the screen around them (which makes one change
+// of the store, see the highscore screen's tests): 200 forks and kills of a
+// game with its bitmaps would take long under AddressSanitizer.
 TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     FileSettings files(dir.path);
-    Player p(files);
-    p.load(p.level);
+    struct Bare {
+        ScriptedPlatform plat;
+        Game g{plat};
+        const std::string level = builtin(3);
+    } p;
+    p.plat.settingsOverride = &files;
+    openlevel(p.g, p.level);
     const std::string title = p.g.lvl.title;
     std::array<Row, 11> before;  // the table as the next child finds it
     for (int r = 1; r <= 10; ++r)
@@ -141,7 +150,9 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
             close(ready[0]);
             try {
                 for (int i = next;; ++i) {
-                    p.win(i, "K" + std::to_string(i));
+                    freshholders(p.g);
+                    openlevel(p.g, p.level);
+                    if (savehiscore(p.g, i, "K" + std::to_string(i)) != 1) _exit(4);
                     // From the first whole save on, the kill may come at any moment.
                     if (i == next && write(ready[1], "s", 1) != 1) _exit(2);
                 }
@@ -162,7 +173,7 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
         ASSERT_TRUE(saved) << "round " << round << ": the child never saved";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
 
-        const std::array<Row, 11> now = stored(p, dir.path);
+        const std::array<Row, 11> now = stored(p.g, dir.path);
         const int n = now[1].points >= next ? now[1].points - next + 1 : 0;
         if (n < 1 || now != after(n)) {
             if (++mixed <= 3)
@@ -199,7 +210,7 @@ TEST(HighscoreStore, TwoGamesWinningTheSameLevelKeepBothEntries) {
         b.load(b.level);
         a.screen(c.first, "Anna");
         b.screen(c.second, "Bert");
-        const std::array<Row, 11> t = stored(a, dir.path);
+        const std::array<Row, 11> t = stored(a.g, dir.path);
         EXPECT_EQ(t[1], c.one) << show(t);
         EXPECT_EQ(t[2], c.two) << show(t);
         for (int r = 3; r <= 10; ++r) EXPECT_EQ(t[r], (Row{0, kDefault})) << "rank " << r;
@@ -236,7 +247,7 @@ TEST(HighscoreStore, TwoGamesSavingAtOnceLoseNoEntry) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     // All 16 results were 100, 200, ..., 1600: the best nine are the table.
-    const std::array<Row, 11> t = stored(p, dir.path);
+    const std::array<Row, 11> t = stored(p.g, dir.path);
     for (int r = 1; r <= 9; ++r) {
         const int result = 100 * (2 * wins + 1 - r);
         const int k = (result / 100 - 1) % 2, i = (result / 100 - 1) / 2;
