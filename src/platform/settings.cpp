@@ -144,9 +144,9 @@ constexpr std::array<bool, 256> kStops = [] {
 // The one reading of the file's lines that both the lookups and the rewrites
 // use, so they cannot disagree. One pass over the bytes, nothing copied: a
 // file with many levels' tables costs about as much as looking at each byte
-// once. Calls f for every line in order; false with the reason on the first
-// line that is none of the forms.
-// f returns false to stop early. `from`: the offset of a line to start at.
+// once. Calls f for every line in order, from the line that starts at
+// `from`, until f returns false; false with the reason on the first line that
+// is none of the forms.
 template <class F>
 bool scan(std::string_view text, F&& f, std::string& why, size_t from = 0) {
     const char* const p = text.data();
@@ -186,11 +186,13 @@ bool scan(std::string_view text, F&& f, std::string& why, size_t from = 0) {
             if (i == n || p[i] == '\n') break;
             if (p[i] == '=') {
                 if (eq == std::string_view::npos) eq = i;
-            } else if ((plain = false), i + 3 < n && p[i + 1] == 'x' && hexDigit(p[i + 2]) >= 0 &&
-                                            hexDigit(p[i + 3]) >= 0) {
-                i += 3;
             } else {
-                escapes = false;
+                plain = false;
+                if (i + 3 < n && p[i + 1] == 'x' && hexDigit(p[i + 2]) >= 0 &&
+                    hexDigit(p[i + 3]) >= 0)
+                    i += 3;
+                else
+                    escapes = false;
             }
         }
         const size_t end = i;
