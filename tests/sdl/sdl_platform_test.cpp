@@ -248,34 +248,32 @@ TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
 }
 
 TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
-    using clock = std::chrono::steady_clock;
-    auto ms = [](clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-    };
     pump();  // the first picture
-    // No hint: about ten milliseconds.
-    auto t0 = clock::now();
+    // No hint: the pump rests (its ten milliseconds). Counted, not timed: on
+    // a busy machine any rest takes longer than asked.
+    uint64_t slept = plat->sleeps();
     plat->pumpEvents();
-    double idle = ms(clock::now() - t0);
-    EXPECT_GE(idle, 8.0);
-    EXPECT_LT(idle, 60.0);
-    // A hint of now: no sleep at all.
-    t0 = clock::now();
+    EXPECT_EQ(plat->sleeps(), slept + 1);
+    // A hint of now: no rest at all.
+    slept = plat->sleeps();
     for (int i = 0; i < 20; ++i) pump();
-    EXPECT_LT(ms(clock::now() - t0), 20.0);
-    // A hint further ahead: sleep, but a key wakes the pump at once.
-    plat->nextDue(plat->tickCount() + 200);
+    EXPECT_EQ(plat->sleeps(), slept);
+    // A hint far ahead: the pump rests, at most its longest rest, but a key
+    // wakes it at once. The key comes 30 ms in; a pump that did not wake on
+    // it would come back only after the whole rest.
+    using clock = std::chrono::steady_clock;
+    plat->nextDue(plat->tickCount() + 100000);
     std::thread pusher([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         key(SDL_KEYDOWN, SDLK_ESCAPE);
     });
-    t0 = clock::now();
+    const auto t0 = clock::now();
     plat->pumpEvents();
-    double woke = ms(clock::now() - t0);
+    const auto woke = clock::now() - t0;
     pusher.join();
-    EXPECT_GE(woke, 25.0);
-    EXPECT_LT(woke, 150.0);
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001)) << "it waited for the key";
+    EXPECT_LT(woke, std::chrono::milliseconds(250))
+        << "the longest rest, 250 ms, was not cut short";
 }
 
 TEST_F(SdlTest, HiddenWindowOrResetRendererIsALostDisplay) {
