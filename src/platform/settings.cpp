@@ -134,13 +134,6 @@ struct Token {
     size_t start = 0;   // where this line starts
 };
 
-// The bytes a walk over a line stops at: its end, "=" and the backslash.
-constexpr std::array<bool, 256> kStops = [] {
-    std::array<bool, 256> t{};
-    t['\n'] = t['='] = t['\\'] = true;
-    return t;
-}();
-
 // The one reading of the file's lines that both the lookups and the rewrites
 // use, so they cannot disagree. One pass over the bytes, nothing copied: a
 // file with many levels' tables costs about as much as looking at each byte
@@ -177,25 +170,25 @@ bool scan(std::string_view text, F&& f, std::string& why, size_t from = 0) {
             if (!f(Token{Token::Comment, raw, {}, {}, true, pos, start})) return true;
             continue;
         }
-        // A header or a pair: one walk finds the line's end and its first "=",
-        // and checks that every backslash starts a \xHH.
-        size_t i = a, eq = std::string_view::npos;
+        // A header or a pair: its end, its first "=", and every backslash
+        // starting a \xHH. memchr looks at many bytes at once; a walk byte by
+        // byte stumbled at every escape.
+        const void* nl = std::memchr(p + a, '\n', n - a);
+        const size_t end = nl ? size_t(static_cast<const char*>(nl) - p) : n;
+        const char* const e = p + end;
+        const void* eqAt = std::memchr(p + a, '=', end - a);
+        const size_t eq =
+            eqAt ? size_t(static_cast<const char*>(eqAt) - p) : std::string_view::npos;
         bool escapes = true, plain = true;
-        for (;; ++i) {
-            while (i < n && !kStops[uint8_t(p[i])]) ++i;
-            if (i == n || p[i] == '\n') break;
-            if (p[i] == '=') {
-                if (eq == std::string_view::npos) eq = i;
-            } else {
-                plain = false;
-                if (i + 3 < n && p[i + 1] == 'x' && hexDigit(p[i + 2]) >= 0 &&
-                    hexDigit(p[i + 3]) >= 0)
-                    i += 3;
-                else
-                    escapes = false;
+        for (auto b = static_cast<const char*>(std::memchr(p + a, '\\', end - a)); b;
+             b = static_cast<const char*>(std::memchr(b, '\\', size_t(e - b)))) {
+            plain = false;
+            if (e - b < 4 || b[1] != 'x' || hexDigit(b[2]) < 0 || hexDigit(b[3]) < 0) {
+                escapes = false;
+                break;
             }
+            b += 4;
         }
-        const size_t end = i;
         pos = end + 1;
         const std::string_view t = trim(text.substr(a, end - a));
         if (t[0] == '[') {
