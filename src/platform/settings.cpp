@@ -442,7 +442,7 @@ void FileSettings::save(const std::string& app, const std::string& section, cons
         while (at > 0 && !s.lines[at - 1].pair && s.lines[at - 1].text.empty()) --at;
         s.lines.insert(s.lines.begin() + long(at), Line{true, "", key, value});
     }
-    store(folder_, path, doc);
+    if (store(folder_, path, doc) && onStored) onStored();
 }
 
 void FileSettings::remove(const std::string& app, const std::string& section) {
@@ -466,7 +466,7 @@ void FileSettings::remove(const std::string& app, const std::string& section) {
             doc.sections.erase(doc.sections.begin() + long(i));
             found = true;
         }
-    if (found) store(folder_, path, doc);
+    if (found && store(folder_, path, doc) && onStored) onStored();
 }
 
 }  // namespace rw

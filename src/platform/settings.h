@@ -1,6 +1,7 @@
 // The per-user settings store: application, section, key -> value, all byte strings.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -50,6 +51,9 @@ public:
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section) override;
     std::string pathFor(const std::string& app) const;
+    // Called after each save or removal that reached the file (the browser
+    // copies the files to its storage then).
+    std::function<void()> onStored;
 
 private:
     std::string folder_;
