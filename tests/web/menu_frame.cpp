@@ -5,12 +5,14 @@
 // picture. (The first frame cannot be held: the menu's pacing starts afresh
 // there, and the second frame follows it on the next tick.)
 //
-// Usage: web_menu_frame FRAMES OUT.ppm [SETTINGS_FOLDER]   (FRAMES >= 2)
-//   SETTINGS_FOLDER: highscores to read, as the browser's storage holds them.
+// Usage: web_menu_frame FRAMES OUT.ppm [SETTINGS_FOLDER [LEVEL.rwl]]   (FRAMES >= 2)
+//   SETTINGS_FOLDER: highscores to read, as the browser's storage holds them;
+//   LEVEL.rwl: a custom level in the user's level folder.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,7 +49,7 @@ bool writePpm(const rw::Surface& s, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3 || std::atoi(argv[1]) < 2) {
-        std::cerr << "usage: web_menu_frame FRAMES OUT.ppm [SETTINGS_FOLDER]\n";
+        std::cerr << "usage: web_menu_frame FRAMES OUT.ppm [SETTINGS_FOLDER [LEVEL.rwl]]\n";
         return 2;
     }
     const size_t frames = size_t(std::atoi(argv[1]));
@@ -56,6 +58,17 @@ int main(int argc, char** argv) {
     if (argc > 3) {
         stored = std::make_unique<rw::FileSettings>(argv[3]);
         plat.settingsOverride = stored.get();
+    }
+    if (argc > 4) {
+        std::ifstream f(argv[4], std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (!f) {
+            std::cerr << "web_menu_frame: cannot read " << argv[4] << "\n";
+            return 2;
+        }
+        std::string name = argv[4];
+        name = name.substr(name.rfind('/') + 1);
+        plat.files[plat.dataFolder + "/levels/" + name] = bytes;
     }
     rw::Game g(plat);
     // Each menu frame waits for its own tick: a new tick to wait for is a new

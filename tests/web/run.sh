@@ -27,4 +27,5 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.rauchweg-lock" 2>/dev
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
     cp "$here/package-lock.json" "$here/node_modules/.rauchweg-lock"
 fi
-exec node "$here/web_e2e.js" "$frame_tool" "${RAUCHWEG_WEB_OUT:-$root/build-web}" "$root/assets/solutions"
+exec node "$here/web_e2e.js" "$frame_tool" "${RAUCHWEG_WEB_OUT:-$root/build-web}" \
+    "$root/assets/solutions" "$(dirname "$frame_tool")/levels"

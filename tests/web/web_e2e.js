@@ -9,7 +9,9 @@
 //      shows it as the native game does with the same highscore file.
 // Also prints the page's size and the time from load to the first menu frame.
 //
-// Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR
+//   4. A level file loaded with the page's button is listed after a reload.
+// Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
+//   LEVELS_DIR: compiled levels (.rwl) of a native build
 // WEB_SHOTS=folder keeps the screenshots.
 'use strict';
 const fs = require('fs');
@@ -20,9 +22,9 @@ const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 
-const [frameTool, webDir, solutionsDir] = process.argv.slice(2);
-if (!solutionsDir) {
-  console.error('usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR');
+const [frameTool, webDir, solutionsDir, levelsDir] = process.argv.slice(2);
+if (!levelsDir) {
+  console.error('usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR');
   process.exit(2);
 }
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rauchweg-web-'));
@@ -107,10 +109,11 @@ function differing(a, b, x0 = 0, y0 = 0, w = a.width, h = a.height) {
   return n;
 }
 
-function nativeFrame(frames, name, settingsDir) {
+function nativeFrame(frames, name, settingsDir, level) {
   const out = path.join(work, name + '.ppm');
   const args = [String(frames), out];
   if (settingsDir) args.push(settingsDir);
+  if (level) args.push(level);
   const tick = Number(execFileSync(frameTool, args, { encoding: 'utf8' }).trim());
   return { tick, picture: readPpm(out) };
 }
@@ -259,26 +262,24 @@ async function main() {
       const ref = Array.from(first.picture.rgb);
       await page.evaluateOnNewDocument((ref) => {
         window.rauchwegFirstMenu = 0;
+        const still = [[57, 367, 305, 38], [400, 125, 230, 230]];
         const look = () => {
           const c = document.getElementById('canvas');
           const ctx = c && c.width === 640 && c.getContext('2d');
-          if (ctx) {
-            const d = ctx.getImageData(50, 360, 540, 100).data;
-            let same = true;
-            for (let y = 0; y < 100 && same; y += 3)
-              for (let x = 0; x < 540; x += 3) {
-                const i = (y * 540 + x) * 4, j = ((360 + y) * 640 + 50 + x) * 3;
+          let same = !!ctx;
+          for (const [x0, y0, w, h] of same ? still : []) {
+            const d = ctx.getImageData(x0, y0, w, h).data;
+            for (let y = 0; y < h && same; y++)
+              for (let x = 0; x < w; x++) {
+                const i = (y * w + x) * 4, j = ((y0 + y) * 640 + x0 + x) * 3;
                 if (d[i] >> 3 !== ref[j] >> 3 || d[i + 1] >> 2 !== ref[j + 1] >> 2 || d[i + 2] >> 3 !== ref[j + 2] >> 3) {
                   same = false;
                   break;
                 }
               }
-            if (same) {
-              window.rauchwegFirstMenu = performance.now();
-              return;
-            }
           }
-          requestAnimationFrame(look);
+          if (same) window.rauchwegFirstMenu = performance.now();
+          else requestAnimationFrame(look);
         };
         requestAnimationFrame(look);
       }, ref);
@@ -418,6 +419,30 @@ async function main() {
     check(n === 0, `the menu after the reload is the native menu with the saved table: ${n} pixels differ`);
     check(differing(kept.picture, plain.picture, 400, 150, 239, 40) > 50,
       'the saved table is drawn in the menu (it differs from the empty one)');
+
+    // --- 4. the page's level button: a custom level is kept and listed after a reload
+    const level = path.join(work, 'eigenes.rwl');
+    fs.copyFileSync(path.join(levelsDir, '02.rwl'), level);
+    const input = await page2.$('#levels');
+    const before = await page2.evaluate(() => Module.rauchwegStored);
+    await input.uploadFile(level);
+    await page2.waitForFunction(() => /eigenes\.rwl/.test(document.getElementById('status').textContent),
+      { timeout: 10000 });
+    const said = await page2.evaluate(() => document.getElementById('status').textContent);
+    check(/^Gespeichert: eigenes\.rwl\./.test(said), 'the page says the level is kept: ' + said);
+    await page2.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, before);
+    const custom = nativeFrame(2, 'menu-custom', settings, level);
+    await g.open('?testclock&limit=' + custom.tick);
+    await g.reach(custom.tick, 20);
+    await sleep(100);
+    const listed = await g.picture('menu-custom');
+    const m = differing(listed, custom.picture);
+    check(m === 0, `after loading a level and a reload the menu is the native one with that level: ${m} pixels differ`);
+    // The same frame with the same table: only the counter ("von 19") may differ.
+    const counter = differing(custom.picture, kept.picture, 50, 340, 320, 20);
+    check(counter > 0 && differing(custom.picture, kept.picture) === counter,
+      `the level counter counts the loaded level, nothing else changed (${counter} pixels)`);
+
     check(g.foreign.length === 0 && game.foreign.length === 0,
       'nothing loads from anywhere but the page\'s folder' + (g.foreign.length ? ': ' + g.foreign.join(' ') : ''));
     check(g.errors.length === 0 && game.errors.length === 0, 'no script errors' +

@@ -8,7 +8,10 @@
 # The source packages come through an apt configuration of this script's own in
 # that folder; the system's sources are never touched.
 #
-# Usage: tools/web/build.sh [--libs-only]
+# Usage: tools/web/build.sh [--libs-only | --bench]
+#   --bench also builds Google Benchmark (Debian's source package, the version
+#   the native benchmarks use) and the round frame benchmark for node:
+#   build-web/rauchweg_bench_round.js.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${RAUCHWEG_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/rauchweg-web}
@@ -17,6 +20,8 @@ jobs=$(($(nproc 2>/dev/null || echo 2) < 6 ? $(nproc 2>/dev/null || echo 2) : 6)
 
 sdl_version=2.26.5
 mixer_version=2.6.2
+bench_version=1.7.1
+mode=${1:-}
 
 # --- what the build needs from Debian ---
 need=(emscripten cmake make dpkg-dev)
@@ -39,6 +44,7 @@ prefix=$cache/sysroot
 mkdir -p "$cache"
 
 # --- the two libraries, once ---
+# Source packages by name=version into $cache/src.
 fetch_sources() {
     local apt=$cache/apt
     mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
@@ -54,14 +60,13 @@ fetch_sources() {
         -o APT::Sandbox::User=root)
     apt-get "${opts[@]}" -qq update
     mkdir -p "$cache/src"
-    (cd "$cache/src" && apt-get "${opts[@]}" -qq source "libsdl2=$sdl_version+dfsg-1" \
-        "libsdl2-mixer=$mixer_version+dfsg-2")
+    (cd "$cache/src" && apt-get "${opts[@]}" -qq source "$@")
 }
 
 build_libs() {
     if [ ! -d "$cache/src/libsdl2-$sdl_version+dfsg" ] || [ ! -d "$cache/src/libsdl2-mixer-$mixer_version+dfsg" ]; then
         echo "Fetching the source packages of SDL2 $sdl_version and SDL2_mixer $mixer_version"
-        fetch_sources
+        fetch_sources "libsdl2=$sdl_version+dfsg-1" "libsdl2-mixer=$mixer_version+dfsg-2"
     fi
     local sdl=$cache/src/libsdl2-$sdl_version+dfsg mixer=$cache/src/libsdl2-mixer-$mixer_version+dfsg
     grep -q "SDL_MINOR_VERSION *26" "$sdl/include/SDL_version.h" || { echo "not SDL2 $sdl_version: $sdl"; exit 1; }
@@ -96,7 +101,30 @@ build_libs() {
 if [ "$(cat "$prefix/.rauchweg-libs" 2>/dev/null)" != "$sdl_version $mixer_version" ]; then
     build_libs
 fi
-[ "${1:-}" = "--libs-only" ] && exit 0
+[ "$mode" = "--libs-only" ] && exit 0
+
+build_benchmark() {
+    local src=$cache/src/benchmark-$bench_version
+    [ -d "$src" ] || fetch_sources "benchmark=$bench_version-1"
+    echo "Building Google Benchmark $bench_version for WebAssembly"
+    rm -rf "$cache/build-benchmark"
+    # Debian's package reads no git tags: the version is given.
+    emcmake cmake -S "$src" -B "$cache/build-benchmark" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+        -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_INSTALL_DOCS=OFF \
+        -DGIT_VERSION=$bench_version >"$cache/benchmark-configure.log" 2>&1 ||
+        { tail -30 "$cache/benchmark-configure.log"; exit 1; }
+    cmake --build "$cache/build-benchmark" -j"$jobs" >"$cache/benchmark-build.log" 2>&1 ||
+        { tail -30 "$cache/benchmark-build.log"; exit 1; }
+    cmake --install "$cache/build-benchmark" >/dev/null
+    echo "$bench_version" >"$prefix/.rauchweg-benchmark"
+}
+bench=OFF
+if [ "$mode" = "--bench" ]; then
+    bench=ON
+    [ "$(cat "$prefix/.rauchweg-benchmark" 2>/dev/null)" = "$bench_version" ] || build_benchmark
+fi
 
 # --- the built-in resources, made by the tools of a host build ---
 host=$out/host
@@ -109,7 +137,7 @@ rm -f "$out.host.log"
 # --- the game ---
 emcmake cmake -S "$root/tools/web" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DRW_RESOURCES_CPP="$host/resources.cpp" -DRW_WEB_PREFIX="$prefix" \
-    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >"$out/cmake.log" 2>&1 ||
+    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" -DRW_WEB_BENCH=$bench >"$out/cmake.log" 2>&1 ||
     { tail -30 "$out/cmake.log"; exit 1; }
 if ! cmake --build "$out/cmake" -j"$jobs" --target rauchweg >"$out/build.log" 2>&1; then
     grep -v "^\[" "$out/build.log" | tail -60
@@ -117,4 +145,9 @@ if ! cmake --build "$out/cmake" -j"$jobs" --target rauchweg >"$out/build.log" 2>
     exit 1
 fi
 grep -i "warning" "$out/build.log" || true
+if [ "$bench" = ON ]; then
+    cmake --build "$out/cmake" -j"$jobs" --target rauchweg_bench_round >"$out/bench.log" 2>&1 ||
+        { grep -v "^\[" "$out/bench.log" | tail -40; exit 1; }
+    echo "built: $out/cmake/rauchweg_bench_round.js"
+fi
 echo "built: $out/index.html, rauchweg.js, rauchweg.wasm"

@@ -19,6 +19,29 @@ uint64_t pumps_ = 0;
 
 extern "C" void rw_web_library();  // library.js
 
+// Hands the thread to the browser. A timer for a wait of its own; for none a
+// message to ourselves, which comes back after the browser's pending work
+// without the 4 ms a chain of timers is held to.
+EM_ASYNC_JS(void, rw_web_yield, (int ms), {
+    if (ms > 0) {
+        await new Promise(function(resolve) { setTimeout(resolve, ms); });
+        return;
+    }
+    var ch = Module['rauchwegChannel'];
+    if (!ch) {
+        ch = Module['rauchwegChannel'] = new MessageChannel();
+        ch.waiting = [];
+        ch.port1.onmessage = function() {
+            var w = ch.waiting.shift();
+            if (w) w();
+        };
+    }
+    await new Promise(function(resolve) {
+        ch.waiting.push(resolve);
+        ch.port2.postMessage(0);
+    });
+});
+
 // For the page and its tests: the test clock, its limit and the pumps so far.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE uint32_t rw_web_clock() {
@@ -64,7 +87,7 @@ void advance(bool hasDue, uint32_t due) {
 
 void sleep(uint32_t ms) {
     // The test clock does not wait for real time: a short turn is enough.
-    emscripten_sleep(testClock_ ? 0 : ms);
+    rw_web_yield(testClock_ ? 0 : int(ms));
 }
 
 void persist() {
