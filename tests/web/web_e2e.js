@@ -202,13 +202,29 @@ class Game {
     const start = await this.pumps();
     while ((await this.pumps()) < start + n) await sleep(1);
   }
+  // The canvas as the page shows it, at twice its size; every 2 x 2 block must
+  // be one colour (crisp scaling) and becomes one pixel of the picture.
   async picture(name) {
     const png = await this.canvas.screenshot({ type: 'png' });
     if (shots) {
       fs.mkdirSync(shots, { recursive: true });
       fs.writeFileSync(path.join(shots, name + '.png'), png);
     }
-    return decodePng(png);
+    const big = decodePng(png);
+    if (big.width !== 1280 || big.height !== 960)
+      throw new Error(`the canvas shows at ${big.width} x ${big.height}, not twice 640 x 480`);
+    const out = { width: 640, height: 480, rgb: Buffer.alloc(640 * 480 * 3), blurred: 0 };
+    for (let y = 0; y < 480; y++)
+      for (let x = 0; x < 640; x++) {
+        const at = (dx, dy) => ((2 * y + dy) * 1280 + 2 * x + dx) * 3;
+        const o = (y * 640 + x) * 3, a = at(0, 0);
+        let same = true;
+        for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+          for (let k = 0; k < 3; k++) same = same && big.rgb[at(dx, dy) + k] === big.rgb[a + k];
+        if (!same) out.blurred++;
+        for (let k = 0; k < 3; k++) out.rgb[o + k] = big.rgb[a + k];
+      }
+    return out;
   }
   // A click as a person makes it: the pointer comes to rest, then the button
   // goes down and up, each seen by the game's frames.
@@ -244,8 +260,8 @@ async function main() {
   const browser = await launch();
   try {
     const page = await browser.newPage();
-    // Room for the picture at its own size: one canvas pixel is one screenshot pixel.
-    await page.setViewport({ width: 1000, height: 800 });
+    // Room for the picture at twice its size.
+    await page.setViewport({ width: 1400, height: 1300 });
     const game = new Game(page, origin);
 
     // --- the page's files and the time to the first menu frame, on the real clock
@@ -292,7 +308,7 @@ async function main() {
     }
 
     const page2 = await browser.newPage();
-    await page2.setViewport({ width: 1000, height: 800 });
+    await page2.setViewport({ width: 1400, height: 1300 });
     const g = new Game(page2, origin);
 
     // --- 1. the menu, pixel for pixel, after the same number of frames
@@ -303,7 +319,7 @@ async function main() {
       await g.reach(ref.tick, 20);
       await sleep(100);  // the last picture reaches the canvas on the next present
       const shot = await g.picture('menu-' + frames);
-      check(g.box.width === 640 && g.box.height === 480, `menu frame ${frames}: the canvas is shown at 640 x 480 (${g.box.width} x ${g.box.height})`);
+      check(shot.blurred === 0, `menu frame ${frames}: the canvas is scaled crisply to twice its size (${shot.blurred} blocks of mixed colours)`);
       const n = differing(shot, ref.picture);
       check(n === 0, `menu frame ${frames} (tick ${ref.tick}) is the native picture: ${n} pixels differ`);
     }
