@@ -16,6 +16,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${RAUCHWEG_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/rauchweg-web}
 out=${RAUCHWEG_WEB_OUT:-$root/build-web}
+# The build's own files stay out of the folder that is served.
+work=$out-work
 jobs=$(($(nproc 2>/dev/null || echo 2) < 6 ? $(nproc 2>/dev/null || echo 2) : 6))
 
 sdl_version=2.26.5
@@ -127,27 +129,28 @@ if [ "$mode" = "--bench" ]; then
 fi
 
 # --- the built-in resources, made by the tools of a host build ---
-host=$out/host
+mkdir -p "$work" "$out"
+host=$work/host
 cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DRW_SDL=OFF -DRW_TESTS=OFF \
-    -DRW_BENCH=OFF -DRW_EMBED_ARRAYS=ON >"$out.host.log" 2>&1 || { tail -30 "$out.host.log"; exit 1; }
-cmake --build "$host" -j"$jobs" --target rwresources >>"$out.host.log" 2>&1 ||
-    { tail -30 "$out.host.log"; exit 1; }
-rm -f "$out.host.log"
+    -DRW_BENCH=OFF -DRW_EMBED_ARRAYS=ON >"$work/host.log" 2>&1 || { tail -30 "$work/host.log"; exit 1; }
+cmake --build "$host" -j"$jobs" --target rwresources >>"$work/host.log" 2>&1 ||
+    { tail -30 "$work/host.log"; exit 1; }
+rm -f "$work/host.log"
 
 # --- the game ---
-emcmake cmake -S "$root/tools/web" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$root/tools/web" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DRW_RESOURCES_CPP="$host/resources.cpp" -DRW_WEB_PREFIX="$prefix" \
-    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" -DRW_WEB_BENCH=$bench >"$out/cmake.log" 2>&1 ||
-    { tail -30 "$out/cmake.log"; exit 1; }
-if ! cmake --build "$out/cmake" -j"$jobs" --target rauchweg >"$out/build.log" 2>&1; then
-    grep -v "^\[" "$out/build.log" | tail -60
-    echo "the web build failed (log: $out/build.log)"
+    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" -DRW_WEB_BENCH=$bench >"$work/cmake.log" 2>&1 ||
+    { tail -30 "$work/cmake.log"; exit 1; }
+if ! cmake --build "$work/cmake" -j"$jobs" --target rauchweg >"$work/build.log" 2>&1; then
+    grep -v "^\[" "$work/build.log" | tail -60
+    echo "the web build failed (log: $work/build.log)"
     exit 1
 fi
-grep -i "warning" "$out/build.log" || true
+grep -i "warning" "$work/build.log" || true
 if [ "$bench" = ON ]; then
-    cmake --build "$out/cmake" -j"$jobs" --target rauchweg_bench_round >"$out/bench.log" 2>&1 ||
-        { grep -v "^\[" "$out/bench.log" | tail -40; exit 1; }
-    echo "built: $out/cmake/rauchweg_bench_round.js"
+    cmake --build "$work/cmake" -j"$jobs" --target rauchweg_bench_round >"$work/bench.log" 2>&1 ||
+        { grep -v "^\[" "$work/bench.log" | tail -40; exit 1; }
+    echo "built: $work/cmake/rauchweg_bench_round.js"
 fi
 echo "built: $out/index.html, rauchweg.js, rauchweg.wasm"

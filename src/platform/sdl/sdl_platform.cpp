@@ -290,7 +290,9 @@ void SdlPlatform::setIcon() {
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
 #ifdef __EMSCRIPTEN__
-    // The browser has full screen of its own (F11) and the page's button.
+    // The page's own full screen, as its button does: the picture stays the
+    // canvas, scaled by the page.
+    web::toggleFullscreen();
     return;
 #endif
     fullscreen_ = !fullscreen_;

@@ -96,6 +96,12 @@ void persist() {
     });
 }
 
+void toggleFullscreen() {
+    EM_ASM({
+        if (Module.rauchwegToggleFullscreen) Module.rauchwegToggleFullscreen();
+    });
+}
+
 void ended(int status) {
     EM_ASM(
         {

@@ -26,6 +26,10 @@ void sleep(uint32_t ms);
 // Writes the user's files (highscores, loaded levels) to the browser's storage.
 void persist();
 
+// Switches the page between full screen and a window. Browsers allow it only
+// soon after a click or key, which is where the game asks for it.
+void toggleFullscreen();
+
 // Tells the page that the program ended.
 void ended(int status);
 
