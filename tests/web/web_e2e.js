@@ -10,6 +10,7 @@
 // Also prints the page's size and the time from load to the first menu frame.
 //
 //   4. A level file loaded with the page's button is listed after a reload.
+//   5. A second page of the game in the same browser is refused with a message.
 // Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
 //   LEVELS_DIR: compiled levels (.rwl) of a native build
 // WEB_SHOTS=folder keeps the screenshots.
@@ -166,7 +167,8 @@ class Game {
   }
   async open(query) {
     await this.page.goto(this.origin + '/' + query, { waitUntil: 'load' });
-    await this.page.waitForFunction(() => window.Module && Module._rw_web_clock, { timeout: 30000 });
+    // Running: the module is compiled and main has started.
+    await this.page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
     this.canvas = await this.page.$('#canvas');
     this.box = await this.canvas.boundingBox();
   }
@@ -458,6 +460,17 @@ async function main() {
     const counter = differing(custom.picture, kept.picture, 50, 340, 320, 20);
     check(counter > 0 && differing(custom.picture, kept.picture) === counter,
       `the level counter counts the loaded level, nothing else changed (${counter} pixels)`);
+
+    // --- 5. a second page of the game in the same browser is refused with a
+    //        message while the first one runs, and keeps nothing from running
+    const second = await browser.newPage();
+    await second.goto(origin + '/?testclock', { waitUntil: 'load' });
+    await second.waitForFunction(() => /anderen Tab/.test(document.getElementById('status').textContent),
+      { timeout: 10000 });
+    await sleep(300);
+    check(await second.evaluate(() => !window.Module || !Module._rw_web_clock),
+      'a second page says the game runs elsewhere and does not start it');
+    await second.close();
 
     check(g.foreign.length === 0 && game.foreign.length === 0,
       'nothing loads from anywhere but the page\'s folder' + (g.foreign.length ? ': ' + g.foreign.join(' ') : ''));
