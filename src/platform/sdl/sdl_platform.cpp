@@ -164,14 +164,14 @@ DisplayResult SdlPlatform::initDisplay() {
     }
     // Pixel art: never blur when scaling up.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // Made at the desktop's size from the start: without a window manager to
-    // resize it, a small window asked to be full screen stays small.
 #ifdef __EMSCRIPTEN__
     // The canvas keeps the picture's own size; the page scales it, and its
     // button makes it full screen.
     window_ = SDL_CreateWindow("Rauchweg", 0, 0, kWidth, kHeight, 0);
     fullscreen_ = false;
 #else
+    // Made at the desktop's size from the start: without a window manager to
+    // resize it, a small window asked to be full screen stays small.
     int w = kWidth, h = kHeight;
     SDL_DisplayMode desk;
     if (SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)

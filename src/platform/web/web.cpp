@@ -19,12 +19,28 @@ uint64_t pumps_ = 0;
 
 extern "C" void rw_web_library();  // library.js
 
-// Hands the thread to the browser. A timer for a wait of its own; for none a
-// message to ourselves, which comes back after the browser's pending work
-// without the 4 ms a chain of timers is held to.
+// Hands the thread to the browser. A wait of its own ends with a timer or at
+// the first input, as SDL's waiting for events does on the desktop (the
+// pointer is drawn by the game and must follow the mouse between the round's
+// steps); no wait is a message to ourselves, which comes back after the
+// browser's pending work without the 4 ms a chain of timers is held to.
 EM_ASYNC_JS(void, rw_web_yield, (int ms), {
     if (ms > 0) {
-        await new Promise(function(resolve) { setTimeout(resolve, ms); });
+        var kinds = [ 'mousemove', 'mousedown', 'mouseup', 'keydown', 'keyup', 'wheel' ];
+        await new Promise(function(resolve) {
+            var timer = 0;
+            function wake() {
+                clearTimeout(timer);
+                kinds.forEach(function(k) { window.removeEventListener(k, soon); });
+                resolve();
+            }
+            // After SDL's own handlers have queued the event.
+            function soon() {
+                setTimeout(wake, 0);
+            }
+            timer = setTimeout(wake, ms);
+            kinds.forEach(function(k) { window.addEventListener(k, soon); });
+        });
         return;
     }
     var ch = Module['rauchwegChannel'];
