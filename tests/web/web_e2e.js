@@ -142,8 +142,7 @@ function serve(dir) {
 
 async function launch() {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium's sandbox refuses to run as root; anyone else keeps it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({

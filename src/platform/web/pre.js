@@ -12,7 +12,12 @@ Module['preRun'].push(function () {
   FS.syncfs(true, function (err) {
     // Without storage (private windows may refuse it) the game still runs,
     // it only forgets on reload.
-    if (err) console.warn('Rauchweg: storage not readable: ' + err);
+    if (err) {
+      console.warn('Rauchweg: storage not readable: ' + err);
+      if (Module['rauchwegNotice'])
+        Module['rauchwegNotice']('Der Browser gibt dem Spiel keinen Speicher: Highscores und ' +
+          'geladene Level gehen beim Neuladen verloren.');
+    }
     removeRunDependency('rauchweg-storage');
   });
 });
@@ -26,7 +31,11 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
     running = true;
     again = false;
     FS.syncfs(false, function (err) {
-      if (err) console.warn('Rauchweg: cannot write to storage: ' + err);
+      if (err) {
+        console.warn('Rauchweg: cannot write to storage: ' + err);
+        if (Module['rauchwegNotice'])
+          Module['rauchwegNotice']('Speichern im Browser ist fehlgeschlagen: ' + err);
+      }
       running = false;
       Module['rauchwegStored']++;
       if (again) run();

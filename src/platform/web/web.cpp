@@ -26,7 +26,10 @@ extern "C" void rw_web_library();  // library.js
 // browser's pending work without the 4 ms a chain of timers is held to.
 EM_ASYNC_JS(void, rw_web_yield, (int ms), {
     if (ms > 0) {
-        var kinds = [ 'mousemove', 'mousedown', 'mouseup', 'keydown', 'keyup', 'wheel' ];
+        var kinds = [
+            'mousemove', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
+            'touchend', 'keydown', 'keyup', 'wheel'
+        ];
         await new Promise(function(resolve) {
             var timer = 0;
             function wake() {
