@@ -47,11 +47,20 @@ void openlevel(Game& g, const std::string& lvl) {
         }
         return;
     }
+    setlevel(g, d);
+    loadhiscore(g);
+}
+
+void setlevel(Game& g, const LevelData& d) {
+    Level& l = g.lvl;
+    if (!l.points) l.points = std::make_unique<SafeNr>();
+    clearPersons(l);
+    l.malformed.clear();
     l.title = d.title;
     for (int r = 1; r <= 15; ++r) l.grid[r] = d.map[r - 1];
     l.points->Value(d.points);
     l.stock = d.stock;
-    for (size_t i = 0; i < d.persons.size(); ++i) {
+    for (size_t i = 0; i < d.persons.size() && i < size_t(MAX_PERSONS); ++i) {
         const PersonRecord& p = d.persons[i];
         Person& q = l.persons[i + 1];
         q.kind = p.kind;
@@ -59,7 +68,6 @@ void openlevel(Game& g, const std::string& lvl) {
         q.y = int16_t((p.row - 1) * 32);
         q.dir = p.dir;
     }
-    loadhiscore(g);
 }
 
 }  // namespace rw

@@ -27,6 +27,8 @@ enum : int {
     VK_ESCAPE = 27,
     VK_LEFT = 37,
     VK_RIGHT = 39,
+    VK_F5 = 116,
+    VK_F6 = 117,
 };
 
 // initDisplay results.
@@ -36,6 +38,9 @@ enum class DisplayResult { Ok, NoLibrary, ModeRefused };
 struct ProgramEnded {
     int status;
 };
+
+// The atomic file replacement behind Platform::writeFile, for the tools too.
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string& why);
 
 class Platform {
 public:
@@ -91,6 +96,11 @@ public:
                                                 const std::string& pattern);
     // Reads a whole file as bytes; false with a reason when it cannot.
     virtual bool readFile(const std::string& path, std::string& out, std::string& why);
+    // Replaces a whole file at once: a reader, a crash or a kill mid-write sees
+    // either the old file or the new one, never half of it. False with a reason.
+    virtual bool writeFile(const std::string& path, const std::string& bytes, std::string& why);
+    // Creates a folder and the folders above it that are missing.
+    virtual bool makeFolder(const std::string& path, std::string& why);
 
     // --- randomness ---
     virtual uint32_t secondsSinceMidnight() = 0;

@@ -14,6 +14,7 @@
 
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "platform/platform.h"
 #include "platform/resources.h"
 
 namespace rw {
@@ -58,17 +59,7 @@ int usage() {
 int check(int argc, char** argv) {
     if (argc < 2) return usage();
     bool allSound = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string text, why;
-        if (!rwlReadLevel(argv[i], text, why)) {
-            std::cout << why << "\n";
-            allSound = false;
-            continue;
-        }
-        std::string problem = levelProblem(text);
-        std::cout << argv[i] << ": " << (problem.empty() ? "ok" : problem) << "\n";
-        allSound = allSound && problem.empty();
-    }
+    for (int i = 1; i < argc; ++i) allSound = rwlCheckReport(argv[i], std::cout) && allSound;
     return allSound ? 0 : 1;
 }
 
@@ -104,11 +95,9 @@ int build(int argc, char** argv) {
         std::cerr << argv[1] << ":" << why << "\n";
         return 1;
     }
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::cerr << "rwl build: cannot write " << argv[3] << "\n";
+    // Never half a file: the old level stays until the new one is whole.
+    if (!writeFileAtomic(argv[3], text, why)) {
+        std::cerr << "rwl build: cannot write " << argv[3] << ": " << why << "\n";
         return 1;
     }
     return 0;

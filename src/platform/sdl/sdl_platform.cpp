@@ -42,13 +42,21 @@ int virtualKey(SDL_Keycode sym) {
             return VK_LEFT;
         case SDLK_RIGHT:
             return VK_RIGHT;
+        case SDLK_F5:
+            return VK_F5;
+        case SDLK_F6:
+            return VK_F6;
         default:
             return 0;
     }
 }
 
-// The character code a key sends as a key press without producing text.
-int controlChar(SDL_Keycode sym) {
+// The character code a key sends as a key press without producing text. Ctrl
+// with a letter sends its control code (Ctrl+S 19, Ctrl+Z 26), as a key-press
+// handler expects; SDL sends no text for it.
+int controlChar(SDL_Keycode sym, uint16_t mod) {
+    if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_MODE)) && sym >= SDLK_a && sym <= SDLK_z)
+        return int(sym - SDLK_a) + 1;
     switch (sym) {
         case SDLK_BACKSPACE:
             return VK_BACK;
@@ -355,7 +363,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             }
             if (int vk = virtualKey(sym); vk && !e.key.repeat) press(vk);
             // Key-press messages repeat while the key is held.
-            if (int c = controlChar(sym)) typed(int16_t(c));
+            if (int c = controlChar(sym, e.key.keysym.mod)) typed(int16_t(c));
             break;
         }
         case SDL_KEYUP:
