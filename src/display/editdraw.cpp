@@ -118,7 +118,8 @@ void bottombar(Game& g, const EditScreen& s) {
         if (n.size() < 2) n = "0" + n;
         value(which, n);
     }
-    DrawText(g, f, 4, 296, kBottomBar + 16, s.status.substr(0, 21), 16, false);
+    DrawText(g, f, 4, 296, kBottomBar + 16, (s.hint.empty() ? s.status : s.hint).substr(0, 21), 16,
+             false);
 }
 
 void dialog(Game& g, const EditScreen& s) {

@@ -37,6 +37,7 @@ struct EditScreen {
     bool fresh = false;  // nothing typed into the field yet
     bool modified = false;
     std::string status;
+    std::string hint;  // the name of the bar item under the pointer, shown over the status
     int hoverCol = 0, hoverRow = 0;  // the map cell under the pointer, 0 = none
     std::string heading;             // a message box when not empty
     std::vector<std::string> lines;

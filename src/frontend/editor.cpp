@@ -561,7 +561,10 @@ void editorloop(Game& g, Editor& e) {
 
         pointer(g, e);
         const std::string h = de(hint(e, e.view.mx, e.view.my));
-        if (!h.empty() && h != e.view.status) status(e, hint(e, e.view.mx, e.view.my));
+        if (h != e.view.hint) {
+            e.view.hint = h;
+            e.redraw = true;
+        }
 
         const int16_t left = g.plat.GetAsyncKeyState(VK_LBUTTON);
         if (left != 0 && !e.leftDown) {
