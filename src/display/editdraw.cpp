@@ -106,7 +106,7 @@ void bottombar(Game& g, const EditScreen& s) {
     // The font's arrow, as every title of the game starts with it.
     DrawText(g, f, 4, 0, kBottomBar, std::string(1, char(141)), 16, false);
     value(EditField::Title, l.title.substr(1));
-    DrawText(g, f, 4, 304, kBottomBar, "Punkte:", 16, false);
+    DrawText(g, f, 4, 328, kBottomBar, "Punkte", 16, false);
     value(EditField::Points, fmt00000(l.points));
     if (s.modified) DrawText(g, f, 4, 512, kBottomBar, "ge\xE4ndert", 16, false);
     for (int k = 0; k < 4; ++k) {
@@ -161,7 +161,7 @@ RECT fieldRect(EditField f) {
         case EditField::Title:
             return makerect(16, kBottomBar, 16 * 19, 16);
         case EditField::Points:
-            return makerect(424, kBottomBar, 16 * 5, 16);
+            return makerect(432, kBottomBar, 16 * 5, 16);
         case EditField::Stock0:
         case EditField::Stock1:
         case EditField::Stock2:
