@@ -226,6 +226,41 @@ TEST(Editor, LeavingWithUnsavedChangesAsks) {
     }
 }
 
+// Closing the window asks like Esc when there are unsaved changes, and lets
+// the program end when there are none.
+TEST(Editor, ClosingTheWindowAsksAboutUnsavedChanges) {
+    EditGame m;
+    m.tool(kWall);
+    m.cell(7, 7);
+    const uint32_t closeAt = m.next();
+    m.plat.mouseMove(closeAt, 300, 300);  // the pump stops there
+    std::vector<bool> answers;
+    m.plat.onPump = [&]() {
+        if (m.plat.now() >= closeAt && answers.empty()) answers.push_back(m.plat.onCloseWindow());
+        return false;
+    };
+    m.key('s');  // the answer to the question: store and leave
+    m.edit();
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    EXPECT_TRUE(m.e.done) << "the editor left on 's'";
+    EXPECT_EQ(m.plat.files.count(m.path("neuer-level.rwl")), 1u);
+    EXPECT_FALSE(m.plat.onCloseWindow) << "the editor's question is gone with it";
+
+    EditGame clean;
+    const uint32_t at = clean.next();
+    clean.plat.mouseMove(at, 300, 300);
+    bool ended = false;
+    clean.plat.onPump = [&]() {
+        if (clean.plat.now() >= at && !ended && clean.plat.onCloseWindow) {
+            ended = clean.plat.onCloseWindow();
+            if (ended) clean.plat.tap(clean.plat.now() + 50, VK_ESCAPE);
+        }
+        return false;
+    };
+    clean.edit();
+    EXPECT_TRUE(ended) << "nothing unsaved: closing ends at once";
+}
+
 TEST(Editor, CtrlNStartsANewLevelInANewFile) {
     EditGame m;
     m.plat.files["/work/mine.rwl"] = nearExit();

@@ -165,6 +165,37 @@ void check(Game& g, Editor& e) {
     message(e, "Prüfung", lines);
 }
 
+// A long text in lines that fit a message box, cut after slashes where it can.
+std::vector<std::string> pieces(const std::string& text) {
+    constexpr size_t width = 29;
+    std::vector<std::string> out;
+    std::string rest = text;
+    while (rest.size() > width) {
+        size_t cut = rest.rfind('/', width - 1);
+        cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
+        out.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    out.push_back(rest);
+    return out;
+}
+
+void help(Editor& e) {
+    std::vector<std::string> lines = {"Strg+S   sichern",
+                                      "Strg+Z   rückgängig",
+                                      "Strg+Y   wiederholen",
+                                      "Strg+N   neuer Level",
+                                      "F5       Probespiel",
+                                      "F6       prüfen",
+                                      "Tab      Leisten weg und her",
+                                      "Rechts   Person drehen",
+                                      "Esc      beenden",
+                                      ""};
+    for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
+        lines.push_back(l);
+    message(e, "Tasten", lines);
+}
+
 std::string outcomeText(const Game& g) {
     const std::string& o = g.round.outcome;
     if (o == "won") return "Gewonnen: " + std::to_string(g.round.finalScore) + " Pkt.";
@@ -199,25 +230,10 @@ void testplay(Game& g, Editor& e) {
     // Keys and clicks of the round are not the editor's.
     e.typed.clear();
     GetKeyStates(g);
-    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
     e.leftDown = e.rightDown = e.stroke = false;
     showlevel(g, e);
     status(e, result);
-}
-
-// A long text in lines that fit a message box, cut after slashes where it can.
-std::vector<std::string> pieces(const std::string& text) {
-    constexpr size_t width = 29;
-    std::vector<std::string> out;
-    std::string rest = text;
-    while (rest.size() > width) {
-        size_t cut = rest.rfind('/', width - 1);
-        cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
-        out.push_back(rest.substr(0, cut));
-        rest.erase(0, cut);
-    }
-    out.push_back(rest);
-    return out;
 }
 
 std::string shortname(const std::string& path) {
@@ -532,11 +548,18 @@ void editorloop(Game& g, Editor& e) {
         e.typed.push_back(c);
         if (keyPress) keyPress(c);
     };
+    // Closing the window with unsaved changes asks, as Esc does.
+    auto closeWindow = g.plat.onCloseWindow;
+    g.plat.onCloseWindow = [&]() {
+        if (!e.doc.modified()) return true;
+        e.closing = true;  // asked once the editor has the screen again
+        return false;
+    };
     e.done = false;
     e.view.level = &e.doc.data();
-    e.view.status = e.path.empty() ? "Neue Datei" : shortname(e.path);
+    e.view.status = "F1: Hilfe";
     GetKeyStates(g);
-    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
     showlevel(g, e);
     while (!e.done) {
         if (e.redraw) {
@@ -557,6 +580,13 @@ void editorloop(Game& g, Editor& e) {
             e.view.caret = !e.view.caret;
             e.caretDue = g.plat.tickCount() + kCaretMs;
             e.redraw = true;
+        }
+
+        if (e.closing) {
+            e.closing = false;
+            e.view.field = EditField::None;
+            closebox(e);
+            leave(e);
         }
 
         pointer(g, e);
@@ -586,9 +616,11 @@ void editorloop(Game& g, Editor& e) {
         if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) onescape(g, e);
         const bool f5 = g.plat.GetAsyncKeyState(VK_F5) != 0;
         const bool f6 = g.plat.GetAsyncKeyState(VK_F6) != 0;
+        const bool f1 = g.plat.GetAsyncKeyState(VK_F1) != 0;
         if (e.box == Editor::Box::None && !e.done) {
             if (f5) testplay(g, e);
             if (f6) check(g, e);
+            if (f1) help(e);
         }
         while (!e.typed.empty() && !e.done) {
             const int16_t c = e.typed.front();
@@ -598,6 +630,7 @@ void editorloop(Game& g, Editor& e) {
     }
     if (e.stroke) e.doc.end();
     g.plat.onKeyPress = keyPress;
+    g.plat.onCloseWindow = closeWindow;
 }
 
 void editormain(Game& g, const std::string& file) {

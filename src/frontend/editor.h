@@ -23,6 +23,7 @@ struct Editor {
     int lastCol = 0, lastRow = 0;
     bool redraw = true;
     bool done = false;
+    bool closing = false;  // the window was closed with unsaved changes
     uint32_t caretDue = 0;
     std::deque<int16_t> typed;  // every character, not just the last one
 };

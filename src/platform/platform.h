@@ -27,6 +27,7 @@ enum : int {
     VK_ESCAPE = 27,
     VK_LEFT = 37,
     VK_RIGHT = 39,
+    VK_F1 = 112,
     VK_F5 = 116,
     VK_F6 = 117,
 };
@@ -75,6 +76,10 @@ public:
     // handler. May yield the processor until something is due (see nextDue).
     virtual void pumpEvents() = 0;
     std::function<void(int16_t)> onKeyPress;
+    // Asked when the player closes the window; false keeps the program running
+    // (the level editor asks about unsaved changes first). Unset, or true: the
+    // program ends. A request to end from outside (SIGTERM) is never asked.
+    std::function<bool()> onCloseWindow;
 
     // --- dialogs and ending ---
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;

@@ -121,7 +121,8 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
         int vk;
     } cases[] = {{SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},
                  {SDLK_LCTRL, 17},  {SDLK_RCTRL, 17},    {SDLK_PAUSE, 19},  {SDLK_ESCAPE, 27},
-                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_F5, 116},    {SDLK_F6, 117}};
+                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_F1, 112},    {SDLK_F5, 116},
+                 {SDLK_F6, 117}};
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();
@@ -196,6 +197,32 @@ TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
 
 TEST_F(SdlTest, ClosingTheWindowEndsTheGameWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            simple(SDL_QUIT);
+            pump();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Closing the window is asked first when someone (the editor) wants to; a
+// request from outside is not.
+TEST_F(SdlTest, ClosingTheWindowAsksOnCloseWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int asked = 0;
+    plat->onCloseWindow = [&] { return ++asked > 1; };
+    auto close = [&] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(plat->window());
+        SDL_PushEvent(&e);
+        pump();
+    };
+    close();
+    EXPECT_EQ(asked, 1) << "the first close was held";
+    EXPECT_EXIT(close(), ::testing::ExitedWithCode(0), "");
+    plat->onCloseWindow = [] { return false; };
     EXPECT_EXIT(
         {
             simple(SDL_QUIT);

@@ -42,6 +42,8 @@ int virtualKey(SDL_Keycode sym) {
             return VK_LEFT;
         case SDLK_RIGHT:
             return VK_RIGHT;
+        case SDLK_F1:
+            return VK_F1;
         case SDLK_F5:
             return VK_F5;
         case SDLK_F6:
@@ -155,6 +157,9 @@ SdlPlatform::~SdlPlatform() {
 
 DisplayResult SdlPlatform::initDisplay() {
     if (!sdlUp_) {
+        // Closing the window is ours to answer (see onCloseWindow); SDL_QUIT
+        // then means only a request from outside.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::fprintf(stderr, "rauchweg: SDL_Init: %s\n", SDL_GetError());
             return DisplayResult::NoLibrary;
@@ -391,6 +396,9 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (!onCloseWindow || onCloseWindow()) SdlPlatform::endProgram(0);
+                    break;
                 case SDL_WINDOWEVENT_LEAVE:
                     mouseOutside_ = true;
                     break;
