@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "game/roundstate.h"
+#include "frontend/roundstate.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "platform/platform.h"
@@ -37,13 +37,13 @@ struct Frontend {
 struct Game {
     explicit Game(Platform& platform);
     Platform& plat;
-    Level lvl;          // levels/level.cpp
-    Hiscore hiscore;    // levels/hiscore.cpp
-    Display disp;       // display/display.cpp
-    RoundState round;   // game/round.cpp, game/person.cpp, display/mapdraw.cpp
-    Sound snd;          // sound/sound.cpp
-    BgMusic music;      // sound/music.cpp
-    Frontend front;     // frontend/
+    Level lvl;         // levels/level.cpp
+    Hiscore hiscore;   // levels/hiscore.cpp
+    Display disp;      // display/display.cpp
+    RoundState round;  // frontend/round.cpp, frontend/person.cpp, display/mapdraw.cpp
+    Sound snd;         // sound/sound.cpp
+    BgMusic music;     // sound/music.cpp
+    Frontend front;    // frontend/
 };
 
 }  // namespace rw

@@ -89,7 +89,7 @@ TEST(Menu, StartButtonBoundsAreExcluded) {
         preparelevel(g);
         m.run([](Game& g) { menuloop(g); });
         EXPECT_EQ(g.front.quitRequested, !c.starts);
-        EXPECT_EQ(g.round.outcome, c.starts ? "esc" : "");
+        EXPECT_STREQ(rules::outcomeWord(g.round.outcome), c.starts ? "unfinished" : "running");
         if (c.starts)
             EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4}));
         else
@@ -452,7 +452,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     m.browse(19);
     EXPECT_TRUE(checked);
     EXPECT_EQ(m.plat.beeps, 1);
-    EXPECT_EQ(g.round.outcome, "");
+    EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
     EXPECT_EQ(g.front.levelNr, 18);
     EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
 }

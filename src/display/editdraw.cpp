@@ -4,7 +4,7 @@
 
 #include "display/text.h"
 #include "game.h"
-#include "game/person.h"
+#include "frontend/person.h"
 #include "levels/leveldoc.h"
 
 namespace rw {

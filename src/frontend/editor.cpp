@@ -15,7 +15,7 @@
 #include "frontend/input.h"
 #include "frontend/menu.h"
 #include "game.h"
-#include "game/round.h"
+#include "frontend/round.h"
 #include "levels/level.h"
 #include "levels/levelcheck.h"
 #include "sound/sound.h"
@@ -197,13 +197,21 @@ void help(Editor& e) {
 }
 
 std::string outcomeText(const Game& g) {
-    const std::string& o = g.round.outcome;
-    if (o == "won") return "Gewonnen: " + std::to_string(g.round.finalScore) + " Pkt.";
-    if (o == "lost-time") return "Verloren: Zeit um";
-    if (o == "lost-fire") return "Verloren: Feuer";
-    if (o == "lost-exit") return "Verloren: Ausgang zu";
-    if (o == "lost-collision") return "Verloren: Zusammenstoß";
-    return "Probespiel beendet";
+    using rules::Outcome;
+    switch (g.round.outcome) {
+        case Outcome::Won:
+            return "Gewonnen: " + std::to_string(g.round.finalScore) + " Pkt.";
+        case Outcome::LostTime:
+            return "Verloren: Zeit um";
+        case Outcome::LostFire:
+            return "Verloren: Feuer";
+        case Outcome::LostExit:
+            return "Verloren: Ausgang zu";
+        case Outcome::LostCollision:
+            return "Verloren: Zusammenstoß";
+        default:
+            return "Probespiel beendet";
+    }
 }
 
 // The real round on the level as it stands; the editor's level is untouched by

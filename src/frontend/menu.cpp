@@ -10,8 +10,8 @@
 #include "frontend/frontend.h"
 #include "frontend/info.h"
 #include "frontend/input.h"
+#include "frontend/round.h"
 #include "game.h"
-#include "game/round.h"
 #include "levels/level.h"
 #include "sound/sound.h"
 
