@@ -339,6 +339,46 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     EXPECT_EQ(m.g.disp.surfPrimary->pixel(528, 30), myRGB(*m.g.disp.surfPrimary, 128, 128, 128));
 }
 
+// F6 searches for a win and shows it; the check button lists the warnings.
+TEST(Editor, SolveAndCheckReportInABox) {
+    EditGame m;
+    m.plat.files["/l/near.rwl"] = nearExit();
+    std::string why;
+    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> lines;
+    m.plat.onPump = [&]() {
+        if (!m.e.view.heading.empty() &&
+            (headings.empty() || headings.back() != m.e.view.heading)) {
+            headings.push_back(m.e.view.heading);
+            lines.push_back(m.e.view.lines);
+        }
+        return false;
+    };
+    m.plat.tap(m.next(), VK_F6);
+    m.t += 500;
+    m.key(13);  // closes the box
+    m.key(14);  // Ctrl+N: a level without students and exit
+    m.click(buttonRect(EditButton::Check).Left + 16, 16);  // the check button
+    m.key(13);
+    m.esc();
+    m.key('v');
+    m.edit();
+    ASSERT_GE(headings.size(), 3u);
+    EXPECT_EQ(headings[headings.size() - 3], "Gewinnbar!");
+    EXPECT_EQ(lines[headings.size() - 3][0].substr(0, 7), "Punkte ");
+    EXPECT_NE(lines[headings.size() - 3][0].find(", 0 Klicks"), std::string::npos)
+        << "the student walks out by himself";
+    EXPECT_EQ(headings[headings.size() - 2],
+              "Pr\xFC"
+              "fung");
+    EXPECT_EQ(lines[headings.size() - 2][0],
+              "Kein Sch\xFC"
+              "ler im Level");
+    EXPECT_EQ(lines[headings.size() - 2][1], "Kein Ausgang im Level");
+    EXPECT_EQ(headings.back(), "Nicht gesichert!");
+}
+
 // Nothing moves in the editor on its own: without input no frame is drawn;
 // a move of the pointer draws one.
 TEST(Editor, DrawsOnlyWhenSomethingChanged) {

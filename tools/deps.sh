@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs, and with --test those the tests need
 # too. Only what is missing is installed.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev)
+pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev)
 if [ "${1:-}" = "--test" ]; then
   pkgs+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils)
 fi

@@ -5,7 +5,10 @@
 #include "frontend/editor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 
 #include "display/display.h"
@@ -14,10 +17,11 @@
 #include "frontend/frontend.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
-#include "game.h"
 #include "frontend/round.h"
+#include "game.h"
 #include "levels/level.h"
 #include "levels/levelcheck.h"
+#include "solve/solve.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -25,6 +29,7 @@ namespace rw {
 namespace {
 
 constexpr uint32_t kCaretMs = 500;
+constexpr double kSolveSeconds = 60;
 
 bool inside(const RECT& r, int32_t x, int32_t y) {
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
@@ -186,7 +191,7 @@ void help(Editor& e) {
                                       "Strg+Y   wiederholen",
                                       "Strg+N   neuer Level",
                                       "F5       Probespiel",
-                                      "F6       prüfen",
+                                      "F6       Lösung suchen",
                                       "Tab      Leisten weg und her",
                                       "Rechts   Person drehen",
                                       "Esc      beenden",
@@ -194,6 +199,64 @@ void help(Editor& e) {
     for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
         lines.push_back(l);
     message(e, "Tasten", lines);
+}
+
+// The moves of a win, as a designer reads them: "Schritt 0: Pfeil hoch auf 17, 3".
+std::string moveText(const rules::Move& m) {
+    static const char* const names[4] = {"hoch", "rechts", "runter", "links"};
+    const std::string at = std::to_string(m.col) + ", " + std::to_string(m.row);
+    return std::to_string(m.step) + ": " + (m.lay ? std::string(names[m.type]) + " " : "weg ") + at;
+}
+
+// F6: the search for a win, on every processor, while the editor waits with a
+// box that counts the seconds; Esc gives up.
+void solvelevel(Game& g, Editor& e) {
+    commitfield(g, e);
+    const LevelData level = e.doc.data();
+    std::atomic<bool> stop{false};
+    solve::Options o;
+    o.seconds = kSolveSeconds;
+    o.stop = &stop;
+    std::future<solve::Found> search =
+        std::async(std::launch::async, [&] { return solve::solveLevel(level, o); });
+    const uint32_t t0 = g.plat.tickCount();
+    uint32_t shown = ~0u;
+    while (search.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        const uint32_t secs = (g.plat.tickCount() - t0) / 1000;
+        if (secs != shown) {
+            shown = secs;
+            message(e, "Suche ...",
+                    {"Seit " + std::to_string(secs) + " s, höchstens " +
+                         std::to_string(int(kSolveSeconds)) + " s.",
+                     "", "Esc: aufgeben"});
+            e.view.lines.resize(3);
+            drawedit(g, e.view);
+        }
+        g.plat.nextDue(g.plat.tickCount());
+        g.plat.pumpEvents();
+        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) stop = true;
+        if (g.plat.testCooperativeLevel() != 0) {
+            recoverdisplay(g, false);
+            showlevel(g, e);
+            shown = ~0u;
+        }
+    }
+    const solve::Found f = search.get();
+    e.typed.clear();
+    GetKeyStates(g);
+    if (!f.won) {
+        message(e, "Keine Lösung",
+                {stop ? "Die Suche wurde aufgegeben."
+                      : "In " + std::to_string(int(f.seconds)) + " s nicht gefunden.",
+                 "Vielleicht braucht es mehr", "Zeit: rwl solve --seconds N"});
+        return;
+    }
+    std::vector<std::string> lines = {
+        "Punkte " + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) + " Klicks",
+        "Schritt: Pfeil, Spalte, Zeile"};
+    for (size_t k = 0; k < f.moves.size() && k < 8; ++k) lines.push_back(moveText(f.moves[k]));
+    if (f.moves.size() > 8) lines.push_back("und " + std::to_string(f.moves.size() - 8) + " mehr");
+    message(e, "Gewinnbar!", lines);
 }
 
 std::string outcomeText(const Game& g) {
@@ -317,7 +380,7 @@ std::string hint(const Editor& e, int32_t x, int32_t y) {
     for (int k = 0; k < kPaletteItems; ++k)
         if (inside(paletteRect(k), x, y)) return toolName(k);
     if (inside(buttonRect(EditButton::Play), x, y)) return "Probespiel (F5)";
-    if (inside(buttonRect(EditButton::Check), x, y)) return "Prüfen (F6)";
+    if (inside(buttonRect(EditButton::Check), x, y)) return "Prüfen";
     if (inside(buttonRect(EditButton::Save), x, y)) return "Sichern (Strg+S)";
     return "";
 }
@@ -627,7 +690,7 @@ void editorloop(Game& g, Editor& e) {
         const bool f1 = g.plat.GetAsyncKeyState(VK_F1) != 0;
         if (e.box == Editor::Box::None && !e.done) {
             if (f5) testplay(g, e);
-            if (f6) check(g, e);
+            if (f6) solvelevel(g, e);
             if (f1) help(e);
         }
         while (!e.typed.empty() && !e.done) {

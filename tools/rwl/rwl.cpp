@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "levels/level.h"
 #include "levels/levelsource.h"
@@ -48,18 +49,36 @@ bool readWhole(const std::string& path, std::string& out, std::string& why) {
 }
 
 int usage() {
-    std::cerr << "usage: rwl check FILE...           verdict of each level file\n"
+    std::cerr << "usage: rwl check [--solve [--seconds N]] FILE...   verdict of each level file\n"
                  "       rwl show FILE|@N            a level decoded (@N: built-in level N)\n"
                  "       rwl build SOURCE -o FILE    a readable level source into a level file\n"
                  "       rwl cat FILE|@N             a level's exact text on stdout\n"
-                 "       rwl play LEVEL [options]    one round without a window\n";
+                 "       rwl play LEVEL [options]    one round without a window\n"
+                 "       rwl solve LEVEL [--seconds N] [-o FILE]   moves that win it\n"
+                 "       rwl png LEVEL -o FILE.png [--moves FILE --step N]   the round's picture\n";
     return 2;
 }
 
 int check(int argc, char** argv) {
     if (argc < 2) return usage();
     bool allSound = true;
-    for (int i = 1; i < argc; ++i) allSound = rwlCheckReport(argv[i], std::cout) && allSound;
+    // --solve [--seconds N]: whether rwl solve finds a win, as a warning when not.
+    double solveSeconds = 0;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--solve") {
+            if (solveSeconds == 0) solveSeconds = 60;
+        } else if (a == "--seconds" && i + 1 < argc) {
+            char* end;
+            solveSeconds = std::strtod(argv[++i], &end);
+            if (*end || !(solveSeconds > 0)) return usage();
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return usage();
+    for (const std::string& f : files) allSound = rwlCheckReport(f, std::cout, solveSeconds) && allSound;
     return allSound ? 0 : 1;
 }
 
@@ -149,6 +168,7 @@ int main(int argc, char** argv) {
     };
     static const Command commands[] = {
         {"check", check}, {"show", show}, {"build", build}, {"cat", cat}, {"play", play},
+        {"solve", rwlSolve}, {"png", rwlPng},
     };
     std::string name = argv[1];
     for (const Command& c : commands)
