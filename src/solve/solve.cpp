@@ -132,6 +132,10 @@ private:
     int32_t points_ = 0;
     Distance dist_;
     uint32_t maxSteps_ = 0;
+    // The steps a round is played for: the wins of the built-in levels take
+    // under 500, so the search cuts long rounds short first (as unfinished,
+    // which it treats as a time-out) and plays them out only in later beams.
+    uint32_t cap_ = 0;
     unsigned threads_ = 1;
     Clock::time_point t0_;
     std::unordered_set<std::string> seen_;
@@ -139,12 +143,15 @@ private:
     Found best_;
     Node bestTry_;
     bool haveTry_ = false;
+    // Later beams rank with some noise, so that one that ran dry is not walked again.
+    double noise_ = 0;
+    uint64_t salt_ = 0;
 };
 
 void Search::play(Node& n, bool traced) const {
     rules::Events trace;
     const rules::Played p =
-        rules::playRound(start_, points_, n.moves, maxSteps_, traced ? &trace : nullptr);
+        rules::playRound(start_, points_, n.moves, cap_, traced ? &trace : nullptr);
     n.played = true;
     n.traced = traced;
     n.outcome = p.end.outcome;
@@ -167,6 +174,10 @@ void Search::play(Node& n, bool traced) const {
         if (e.kind == rules::Event::Examined)
             n.exams.push_back({e.step, e.n, e.x, e.y, e.dir, e.dirOut});
     score(n);
+    if (noise_ > 0 && n.outcome != Outcome::Won) {
+        const uint64_t h = std::hash<std::string>{}(key(n.moves)) ^ (salt_ * 0x9E3779B97F4A7C15ull);
+        n.fit += noise_ * double(h % 10007) / 10007.0;
+    }
 }
 
 void Search::score(Node& n) const {
@@ -412,9 +423,17 @@ Found Search::run() {
     const int widths[] = {150, 400, 1000, 2500, 6000};
     const int depths[] = {12, 16, 20, 24, 28};
     const int spreads[] = {3, 2, 4, 3, 5};
+    cap_ = std::min<uint32_t>(maxSteps_, 1200);
     for (int k = 0; k < 5 && !timeUp(); ++k) {
         beam(widths[k], depths[k], spreads[k]);
         if (best_.won) break;
+    }
+    // Beams that ran dry before the time was up: again, each ranked differently.
+    for (int k = 1; !best_.won && !timeUp(); ++k) {
+        noise_ = 30.0 * k;
+        salt_ = uint64_t(k);
+        cap_ = k % 2 ? maxSteps_ : std::min<uint32_t>(maxSteps_, 1200);
+        beam(800, 24, 2 + k % 4);
     }
     Found f = best_;
     if (!f.won && haveTry_) {
