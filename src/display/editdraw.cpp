@@ -3,8 +3,8 @@
 #include "display/editdraw.h"
 
 #include "display/text.h"
-#include "game.h"
 #include "frontend/person.h"
+#include "game.h"
 #include "levels/leveldoc.h"
 
 namespace rw {

@@ -373,7 +373,13 @@ void Search::beam(int width, int depth, int spread) {
         std::vector<std::vector<std::string>> keys(layer.size());
         parallel(layer.size(), [&](size_t i) {
             made[i] = children(layer[i]);
-            for (const auto& m : made[i]) keys[i].push_back(key(m));
+            for (auto& m : made[i]) {
+                // The round takes a list's moves in step order: a move behind
+                // a later one would be passed over.
+                std::stable_sort(m.begin(), m.end(),
+                                 [](const Move& a, const Move& b) { return a.step < b.step; });
+                keys[i].push_back(key(m));
+            }
         });
         std::vector<Node> next;
         for (size_t i = 0; i < made.size(); ++i)

@@ -25,7 +25,7 @@ struct Found {
 
 struct Options {
     double seconds = 60;
-    unsigned threads = 0;                  // 0: one per processor
+    unsigned threads = 0;                     // 0: one per processor
     const std::atomic<bool>* stop = nullptr;  // set from outside: give up soon
     // Told of every better win as soon as it is found (from the searching thread).
     std::function<void(const Found&)> onWin;

@@ -78,7 +78,8 @@ int check(int argc, char** argv) {
         }
     }
     if (files.empty()) return usage();
-    for (const std::string& f : files) allSound = rwlCheckReport(f, std::cout, solveSeconds) && allSound;
+    for (const std::string& f : files)
+        allSound = rwlCheckReport(f, std::cout, solveSeconds) && allSound;
     return allSound ? 0 : 1;
 }
 
@@ -167,8 +168,8 @@ int main(int argc, char** argv) {
         int (*run)(int, char**);
     };
     static const Command commands[] = {
-        {"check", check}, {"show", show}, {"build", build}, {"cat", cat}, {"play", play},
-        {"solve", rwlSolve}, {"png", rwlPng},
+        {"check", check}, {"show", show},      {"build", build}, {"cat", cat},
+        {"play", play},   {"solve", rwlSolve}, {"png", rwlPng},
     };
     std::string name = argv[1];
     for (const Command& c : commands)
