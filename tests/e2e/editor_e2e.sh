@@ -65,16 +65,16 @@ start() {
     gpid=$!
     # The editor is up when the gap in its top bar, between the persons and the
     # buttons, shows the bar's flat grey.
-    for _ in $(seq 150); do
+    for _ in $(seq 600); do
         sleep 0.1
         kill -0 $gpid 2>/dev/null || fail "the editor ended before it showed"
         shot up || continue
         near "$(mean up 12x32+522+0)" 0.5 && return 0
     done
-    fail "no editor within 15 s"
+    fail "no editor within 60 s"
 }
 ends() {
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         if ! kill -0 $gpid 2>/dev/null; then
             wait $gpid
             local status=$?
@@ -84,9 +84,25 @@ ends() {
         fi
         sleep 0.1
     done
-    fail "the editor still runs 5 s after $1"
+    fail "the editor still runs 30 s after $1"
 }
 at() { xdotool mousemove "$1" "$2"; sleep 0.05; }
+# A loaded machine may take a while for what was typed: wait for a file, or for
+# the screen to hold still (two shots alike) before looking at it.
+waitfile() {
+    for _ in $(seq 200); do [ -f "$1" ] && return 0; sleep 0.05; done
+    fail "no $1 after 10 s"
+}
+stable() {
+    shot "$1"
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot "$1.next"
+        [ "$(changed "$1" "$1.next" 640x480+0+0)" = "0" ] && return 0
+        mv "$work/$1.next.png" "$work/$1.png"
+    done
+    fail "the screen did not settle"
+}
 click() { at "$1" "$2"; xdotool click 1; sleep 0.1; }
 
 level="$work/mine.rwl"
@@ -109,11 +125,9 @@ click 100 456                    # the title, typed in place
 xdotool type --delay 30 "Probe"
 xdotool key Return
 at 600 400
-sleep 0.3
-shot painted
+stable painted
 xdotool key ctrl+s
-sleep 0.5
-[ -f "$level" ] || fail "Ctrl+S wrote no $level"
+waitfile "$level"
 
 "$rwl" check "$level" >"$work/check.out" 2>&1 || fail "rwl check: $(cat "$work/check.out")"
 grep -q ": ok$" "$work/check.out" || fail "rwl check: $(cat "$work/check.out")"
@@ -131,12 +145,13 @@ ends "Escape"
 # Opened again: the same picture, and saving it again changes no byte.
 start "$level"
 at 600 400
-sleep 0.3
-shot reopened
+stable reopened
 n=$(changed painted reopened 640x416+0+32)
 [ "${n:-1}" -eq 0 ] 2>/dev/null || fail "the reopened level looks different ($n pixels)"
+touch -d "2000-01-01" "$level"
 xdotool key ctrl+s
-sleep 0.5
+for _ in $(seq 200); do [ "$level" -nt "$work/first.rwl" ] && break; sleep 0.05; done
+[ "$level" -nt "$work/first.rwl" ] || fail "Ctrl+S did not save the reopened level"
 cmp -s "$level" "$work/first.rwl" || fail "saving the reopened level changed its bytes"
 
 # A new level without a file goes into the user's levels folder, named after its title.
@@ -145,13 +160,17 @@ click 100 456
 xdotool type --delay 30 "Zweiter Test"
 xdotool key Return
 xdotool key ctrl+s
-sleep 0.5
 saved="$work/data/rauchweg/levels/zweiter-test.rwl"
-[ -f "$saved" ] || fail "no $saved: $(ls -R "$work/data")"
+waitfile "$saved"
 "$rwl" check "$saved" | grep -q ": ok$" || fail "rwl check on $saved"
 cmp -s "$level" "$work/first.rwl" || fail "the new level overwrote the one opened"
+stable note
 xdotool key Escape               # the note where it went
-sleep 0.2
+for _ in $(seq 200); do
+    shot closed
+    [ "$(changed note closed 480x120+80+180)" != "0" ] && break
+    sleep 0.05
+done
 xdotool key Escape
 ends "Escape"
 echo "editor_e2e: ok"
