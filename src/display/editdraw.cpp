@@ -131,7 +131,7 @@ void dialog(Game& g, const EditScreen& s) {
              false);
     for (size_t k = 0; k < s.lines.size(); ++k) {
         const RECT r = dialogLineRect(s, int(k));
-        DrawText(g, f, 4, int16_t(r.Left), int16_t(r.Top + 2), s.lines[k].substr(0, 29), 16, false);
+        DrawText(g, f, 4, int16_t(r.Left), int16_t(r.Top + 2), s.lines[k].substr(0, 28), 16, false);
     }
 }
 

@@ -172,7 +172,7 @@ void check(Game& g, Editor& e) {
 
 // A long text in lines that fit a message box, cut after slashes where it can.
 std::vector<std::string> pieces(const std::string& text) {
-    constexpr size_t width = 29;
+    constexpr size_t width = 28;
     std::vector<std::string> out;
     std::string rest = text;
     while (rest.size() > width) {
@@ -201,7 +201,8 @@ void help(Editor& e) {
     message(e, "Tasten", lines);
 }
 
-// The moves of a win, as a designer reads them: "Schritt 0: Pfeil hoch auf 17, 3".
+// The moves of a win, as a designer reads them: "0: rechts 17, 6" (after step 0,
+// an arrow to the right on column 17, row 6).
 std::string moveText(const rules::Move& m) {
     static const char* const names[4] = {"hoch", "rechts", "runter", "links"};
     const std::string at = std::to_string(m.col) + ", " + std::to_string(m.row);
@@ -253,7 +254,7 @@ void solvelevel(Game& g, Editor& e) {
     }
     std::vector<std::string> lines = {
         "Punkte " + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) + " Klicks",
-        "Schritt: Pfeil, Spalte, Zeile"};
+        "Schritt: Richtung, Feld"};
     for (size_t k = 0; k < f.moves.size() && k < 8; ++k) lines.push_back(moveText(f.moves[k]));
     if (f.moves.size() > 8) lines.push_back("und " + std::to_string(f.moves.size() - 8) + " mehr");
     message(e, "Gewinnbar!", lines);
