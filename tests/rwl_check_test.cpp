@@ -76,14 +76,26 @@ TEST_F(RwlCheck, WarningsFollowTheVerdictAndKeepTheExitStatus) {
                        ": ok\n");
 }
 
-TEST_F(RwlCheck, ALevelSourceIsNamedAndFails) {
-    const std::string src = read(RW_SOURCE_DIR "/assets/levels/01.txt");
-    const std::string given = put("mine.rwl", src);
-    const std::string broken = put("broken.txt", "# draft\ntitle \"x\"\n");
-    auto [status, out] = rwl("check " + given + " " + broken + " @1");
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, given + ": this is a level source; build it with rwl build\n" + broken +
-                       ": this is a level source; build it with rwl build\n@1: ok\n");
+// rwl check judges a level source in place, and warns about it as about the
+// level it builds; where a level file is wanted, a source is named as such.
+TEST_F(RwlCheck, ALevelSourceIsCheckedInPlaceAndNamedWhereALevelFileIsWanted) {
+    std::string src = read(RW_SOURCE_DIR "/assets/levels/01.txt");
+    const std::string given = put("one.txt", src);
+    src.replace(src.find("    1 student"), 13, "    1 arsonist");
+    src.replace(src.find("    2 student"), 13, "    2 arsonist");
+    src.replace(src.find("    3 student"), 13, "    3 arsonist");
+    const std::string empty = put("empty.txt", src);
+    auto [status, out] = rwl("check " + given + " " + empty);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, given + ": ok\n" + empty + ": ok\n" + empty +
+                       ": warning: no student: the round is won before it starts\n");
+    for (const std::string& cmd :
+         {"solve " + given, "png " + given + " -o " + (dir / "x.png").string()}) {
+        EXPECT_EQ(rwl(cmd).first, 2) << cmd;
+        EXPECT_NE(read(dir / "err").find("this is a level source; build it with rwl build"),
+                  std::string::npos)
+            << cmd << ": " << read(dir / "err");
+    }
 }
 
 TEST_F(RwlCheck, BuildKeepsTheOldLevelWhenItCannotWriteTheNewOne) {
@@ -100,8 +112,8 @@ TEST_F(RwlCheck, BuildKeepsTheOldLevelWhenItCannotWriteTheNewOne) {
     EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, fs::perms(0640));
     // A folder where the file should go is refused with its reason.
     fs::create_directory(dir / "taken.rwl");
-    EXPECT_EQ(rwl("build " + src + " -o " + (dir / "taken.rwl").string()).first, 1);
-    EXPECT_NE(read(dir / "err").find("is a folder"), std::string::npos) << read(dir / "err");
+    EXPECT_EQ(rwl("build " + src + " -o " + (dir / "taken.rwl").string()).first, 2);
+    EXPECT_NE(read(dir / "err").find("Is a directory"), std::string::npos) << read(dir / "err");
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir))
         entries += e.path().string().find(".tmp.") != std::string::npos;

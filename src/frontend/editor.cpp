@@ -685,6 +685,9 @@ void editorloop(Game& g, Editor& e) {
         if (right != 0 && !e.rightDown) rightpress(g, e, e.view.mx, e.view.my);
         e.rightDown = right < 0;
 
+        // Letters typed into a field are no sound switches here, nor in a test play.
+        g.plat.GetAsyncKeyState(VK_M);
+        g.plat.GetAsyncKeyState(VK_N);
         if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) onescape(g, e);
         const bool f5 = g.plat.GetAsyncKeyState(VK_F5) != 0;
         const bool f6 = g.plat.GetAsyncKeyState(VK_F6) != 0;

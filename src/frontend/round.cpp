@@ -26,18 +26,20 @@ std::string fmtStock(int16_t n) {
 }
 
 void hud(Game& g, RoundLocal& r) {
+    // What is not chosen or not running stands in black; the rest burns.
+    const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
     DrawText(g, frame, r.hudFont, 224, 448, "Punkte: " + fmt00000(r.score->Value()), 32, false);
     for (int k = 0; k < 4; ++k) {
         const RECT icon =
             k == r.arrowType ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
         frame.BltFast(k * 96 + 32, 0, g.disp.surfTiles, icon, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-        DrawText(g, frame, k == r.arrowType ? r.hudFont : 4, int16_t(k * 96 + 65), 8,
+        DrawText(g, frame, k == r.arrowType ? r.hudFont : black, int16_t(k * 96 + 65), 8,
                  fmtStock(g.lvl.stock[k]), 16, false);
     }
-    DrawText(g, frame, r.running ? 4 : r.hudFont, 450, 2, "PAUSE", 24, false);
-    DrawText(g, frame, r.running ? r.hudFont : 4, 576, 0, std::string(1, char(141)), 32, false);
-    DrawText(g, frame, r.running ? r.hudFont : 4, 416, 0, std::string(1, char(142)), 32, false);
+    DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, "PAUSE", 24, false);
+    DrawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
+    DrawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
 }
 
 void normalend(Game& g) {
@@ -62,7 +64,7 @@ void spiel(Game& g) {
     for (int v = 640, n = 0; v >= 0; v -= 10, ++n) {
         if (v < 640)
             D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
-        D.surfPrimary->BltFast(0, 0, D.surfScratch, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        D.surfPrimary->BltFast(0, 0, D.surfScratch, kWholePicture, BLTFAST_WAIT);
         g.plat.nextDue(slideStart + 8 * (n + 1));
         MyDoEvents(g);
         g.plat.nextDue(g.plat.tickCount());
@@ -80,11 +82,15 @@ void spiel(Game& g) {
     R.fireTimer = 1;
     r.lastTick = g.plat.tickCount();
     drawlevel(g, true);
+    // A Pause pressed in the menu or on the last loss picture, or a focus lost
+    // before, must not start the round or change it before the player acts.
+    GetKeyStates(g);
+    g.plat.focusLost();
 
     rules::Events ev;
     for (;;) {
         ++R.frames;
-        if (r.tuwas) r.hudFont = uint8_t((r.hudFont + 1) % 4);
+        if (r.tuwas) r.hudFont = uint8_t((r.hudFont + 1) % kFlamePhases);
         ev.clear();
         const rules::Ending e = rules::frame(g.lvl, R, *r.score, r.tuwas, &ev);
 #ifdef RW_STEPLOG
@@ -126,7 +132,7 @@ void spiel(Game& g) {
         int32_t mx, my;
         g.plat.GetCursorPos(mx, my);
         drawcursor(g, r, mx, my);
-        D.surfPrimary->BltFast(0, 0, D.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        D.surfPrimary->BltFast(0, 0, D.surfFrame, kWholePicture, BLTFAST_WAIT);
 
         // The frame after a step follows at once, as on a machine that draws as
         // fast as it can: that is where a win is seen, before the next step.
@@ -146,6 +152,9 @@ void spiel(Game& g) {
 
         // No latch on the keys: held, they act again on every frame that sees them.
         if (g.plat.GetAsyncKeyState(VK_PAUSE) != 0) r.running = !r.running;
+        // Another window chosen pauses, as Pause would; coming back does not resume.
+        if (g.plat.focusLost()) r.running = false;
+        soundkeys(g);
         if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && r.running && r.tuwas) slower(r);
         if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && r.running && r.tuwas) faster(r);
         if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {

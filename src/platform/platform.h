@@ -30,6 +30,8 @@ enum : int {
     VK_F1 = 112,
     VK_F5 = 116,
     VK_F6 = 117,
+    VK_M = 77,  // music on and off
+    VK_N = 78,  // effects on and off
 };
 
 // initDisplay results.
@@ -58,6 +60,8 @@ public:
     virtual void restoreAllSurfaces() = 0;
     // Hands the screen back (shut-down).
     virtual void releaseDisplay() = 0;
+    // Why initDisplay failed, in the words of the library below; may be empty.
+    virtual std::string displayProblem() { return {}; }
 
     // --- time ---
     // Monotonic milliseconds.
@@ -80,6 +84,9 @@ public:
     // (the level editor asks about unsaved changes first). Unset, or true: the
     // program ends. A request to end from outside (SIGTERM) is never asked.
     std::function<bool()> onCloseWindow;
+    // True once for each time the window lost the keyboard focus (another
+    // window chosen, Alt+Tab, minimised) since the previous call.
+    virtual bool focusLost() = 0;
 
     // --- dialogs and ending ---
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
@@ -132,6 +139,9 @@ public:
     virtual bool musicPosition(double& p) = 0;
     virtual bool musicPlaying() = 0;
     virtual void musicSetVolume(int32_t vol) = 0;
+    // The player's loudness of effects and music, 0..100 percent, over every
+    // volume set above.
+    virtual void setLevels(int effects, int music) = 0;
 
 private:
     uint64_t rndState_ = 1;

@@ -1,5 +1,5 @@
-// rwl check's report on one level: the verdict (well-formed, or why not), a level
-// source named as such, then the warnings a level designer needs.
+// rwl check's warnings about a sound level, printed after its verdict: what a
+// level designer needs to hear although the loader takes the level.
 #include <iomanip>
 #include <iostream>
 
@@ -10,38 +10,22 @@
 
 namespace rw {
 
-bool rwlCheckReport(const std::string& arg, std::ostream& out, double solveSeconds) {
-    std::string text, why;
-    if (!rwlReadLevel(arg, text, why)) {
-        out << why << "\n";
-        return false;
-    }
-    // A source can pass for a level text of garbage: it is asked first.
+void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostream& out,
+                      double solveSeconds) {
     LevelData d;
-    const std::string problem = parseLevelText(text, d);
-    if (isLevelSource(text, problem.empty())) {
-        out << arg << ": this is a level source; build it with rwl build\n";
-        return false;
-    }
-    if (!problem.empty()) {
-        out << arg << ": " << problem << "\n";
-        return false;
-    }
-    out << arg << ": ok\n";
+    if (!parseLevelText(text, d).empty()) return;
     for (const LevelWarning& w : levelWarnings(d))
         out << arg << ": warning: " << warningText(w) << "\n";
-    if (solveSeconds > 0) {
-        solve::Options o;
-        o.seconds = solveSeconds;
-        const solve::Found f = solve::solveLevel(d, o);
-        if (f.won)
-            out << arg << ": rwl solve wins it: score " << f.score << ", " << f.moves.size()
-                << " moves (first win after " << std::fixed << std::setprecision(1) << f.firstWin
-                << std::defaultfloat << " s)\n";
-        else
-            out << arg << ": warning: rwl solve found no win within " << solveSeconds << " s\n";
-    }
-    return true;
+    if (solveSeconds <= 0) return;
+    solve::Options o;
+    o.seconds = solveSeconds;
+    const solve::Found f = solve::solveLevel(d, o);
+    if (f.won)
+        out << arg << ": rwl solve wins it: score " << f.score << ", " << f.moves.size()
+            << " moves (first win after " << std::fixed << std::setprecision(1) << f.firstWin
+            << std::defaultfloat << " s)\n";
+    else
+        out << arg << ": warning: rwl solve found no win within " << solveSeconds << " s\n";
 }
 
 }  // namespace rw

@@ -111,11 +111,6 @@ bool writePng(const Surface& s, const std::string& path, std::string& why) {
     return ok;
 }
 
-int usage() {
-    std::cerr << "usage: rwl png LEVEL -o FILE.png [--moves FILE --step N]\n";
-    return 2;
-}
-
 // One scripted input: an event to inject, then pumps to let pass before the next.
 struct Action {
     ScriptEvent::Type type;
@@ -126,28 +121,29 @@ struct Action {
 }  // namespace
 
 int rwlPng(int argc, char** argv) {
-    std::string level, out, movesPath;
-    long step = -1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (a == "--moves" && i + 1 < argc) {
-            movesPath = argv[++i];
-        } else if (a == "--step" && i + 1 < argc) {
-            char* end;
-            step = std::strtol(argv[++i], &end, 10);
-            if (*end || step < 0) {
-                std::cerr << "rwl png: --step wants a whole number\n";
-                return 2;
-            }
-        } else if (level.empty() && (a.empty() || a[0] != '-')) {
-            level = a;
-        } else {
-            return usage();
-        }
-    }
-    if (level.empty() || out.empty() || (step >= 0) != !movesPath.empty()) return usage();
+    std::vector<std::string> args;
+    std::string out, movesPath;
+    int64_t step = -1;
+    bool badStep = false;
+    const int rc = rwlOptions(
+        "png", argc, argv,
+        {{"output", required_argument, nullptr, 'o'},
+         {"moves", required_argument, nullptr, 'm'},
+         {"step", required_argument, nullptr, 's'}},
+        "o:",
+        [&](int c, const char* v) {
+            if (c == 'o') out = v;
+            if (c == 'm') movesPath = v;
+            if (c == 's') badStep = !rwlNumber(v, 0, 1000000000, step);
+        },
+        args);
+    if (rc >= 0) return rc;
+    if (badStep) return rwlUsageError("png", "--step wants a whole number");
+    if (args.size() != 1) return rwlUsageError("png", "one level, please");
+    if (out.empty()) return rwlUsageError("png", "no output file (-o FILE.png)");
+    if ((step >= 0) != !movesPath.empty())
+        return rwlUsageError("png", "--moves and --step go together");
+    const std::string& level = args[0];
     LevelData d;
     std::string why;
     if (!rwlLoadForSolve(level, d, why)) {
@@ -168,7 +164,7 @@ int rwlPng(int argc, char** argv) {
     plat.deadline = UINT32_MAX;
     Game g(plat);
     plat.game = &g;
-    plat.step = uint32_t(std::max(step, 0L));
+    plat.step = uint32_t(std::max<int64_t>(step, 0));
     plat.keyDown(0, VK_CONTROL);  // no loading waits
     initdd(g);
     plat.keyUp(plat.now(), VK_CONTROL);

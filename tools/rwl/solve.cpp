@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "levels/levelcheck.h"
 #include "levels/levelsource.h"
@@ -15,14 +16,7 @@
 
 namespace rw {
 
-namespace {
-
-int usage() {
-    std::cerr << "usage: rwl solve LEVEL [--seconds N] [-o FILE]\n";
-    return 2;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string rwlMovesFile(const LevelData& d, const solve::Found& f) {
     std::string title = d.title;
@@ -51,26 +45,23 @@ bool rwlLoadForSolve(const std::string& arg, LevelData& d, std::string& why) {
 }
 
 int rwlSolve(int argc, char** argv) {
-    std::string level, out;
-    double seconds = 60;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) {
-            char* end;
-            seconds = std::strtod(argv[++i], &end);
-            if (*end || !(seconds > 0)) {
-                std::cerr << "rwl solve: --seconds wants a number above 0\n";
-                return 2;
-            }
-        } else if (a == "-o" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (level.empty() && (a.empty() || a[0] != '-' || a == "-")) {
-            level = a;
-        } else {
-            return usage();
-        }
-    }
-    if (level.empty()) return usage();
+    std::vector<std::string> args;
+    std::string out;
+    int64_t seconds = 60;
+    bool badSeconds = false;
+    const int rc = rwlOptions(
+        "solve", argc, argv,
+        {{"seconds", required_argument, nullptr, 's'}, {"output", required_argument, nullptr, 'o'}},
+        "o:",
+        [&](int c, const char* v) {
+            if (c == 's') badSeconds = !rwlNumber(v, 1, 86400, seconds);
+            if (c == 'o') out = v;
+        },
+        args);
+    if (rc >= 0) return rc;
+    if (badSeconds) return rwlUsageError("solve", "--seconds wants a whole number of seconds");
+    if (args.size() != 1) return rwlUsageError("solve", "one level, please");
+    const std::string& level = args[0];
     LevelData d;
     std::string why;
     if (!rwlLoadForSolve(level, d, why)) {
@@ -78,7 +69,7 @@ int rwlSolve(int argc, char** argv) {
         return 2;
     }
     solve::Options o;
-    o.seconds = seconds;
+    o.seconds = double(seconds);
     // A long search loses nothing: every better win goes into FILE at once.
     if (!out.empty())
         o.onWin = [&](const solve::Found& f) {

@@ -16,7 +16,7 @@
 namespace rw {
 
 struct ScriptEvent {
-    enum Type { KeyDown, KeyUp, MouseMove, Char, LoseDisplay, RegainDisplay };
+    enum Type { KeyDown, KeyUp, MouseMove, Char, LoseDisplay, RegainDisplay, LoseFocus, GainFocus };
     uint32_t time;
     Type type;
     int a = 0, b = 0;  // vk code / char code / x, y
@@ -69,6 +69,7 @@ public:
     std::vector<std::pair<std::string, std::string>> messages;  // caption, text
     int beeps = 0;
     bool failDisplay = false, refuseMode = false, noSoundDevice = false;
+    std::string displayWhy;  // what displayProblem reports after a failure
     uint32_t timeOfDay = 0;
 
     // --- recorded sound and music ---
@@ -80,6 +81,7 @@ public:
     // piece plays on the virtual clock from the tick it was started at.
     std::map<std::string, double> musicFiles;
     int32_t musicVolume = 0;
+    int effectsLevel = 100, musicLevel = 100;  // the last setLevels
 
     // --- Platform ---
     DisplayResult initDisplay() override;
@@ -88,6 +90,7 @@ public:
     int testCooperativeLevel() override { return lost_ ? 1 : 0; }
     void restoreAllSurfaces() override;
     void releaseDisplay() override { released = true; }
+    std::string displayProblem() override { return displayWhy; }
     bool released = false;
     int restores = 0;
 
@@ -97,6 +100,8 @@ public:
     int16_t GetAsyncKeyState(int vk) override;
     void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
+    bool focusLost() override;
+    bool focused = true;
 
     void messageBox(const std::string& caption, const std::string& text) override;
     void beep() override { ++beeps; }
@@ -132,6 +137,7 @@ public:
     bool musicPosition(double& p) override;
     bool musicPlaying() override;
     void musicSetVolume(int32_t vol) override;
+    void setLevels(int effects, int music) override;
 
 private:
     void apply(const ScriptEvent& e);
@@ -145,6 +151,7 @@ private:
     int16_t keys_[256] = {};
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
+    bool focusLost_ = false;
     int nextBuffer_ = 1;
     bool musicOk_ = false;  // a playable piece was started and not stopped
     double musicLength_ = 0;
