@@ -193,7 +193,7 @@ void help(Editor& e) {
                                       "F5       Probespiel",
                                       "F6       Lösung suchen",
                                       "Tab      Leisten weg und her",
-                                      "Rechts   Person drehen",
+                                      "Rechtsklick  Person drehen",
                                       "Esc      beenden",
                                       ""};
     for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
