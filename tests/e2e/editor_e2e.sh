@@ -34,7 +34,7 @@ fail() {
 }
 
 disp=""
-for n in $(seq 161 230); do
+for n in $(seq 231 300); do
     if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then disp=$n; break; fi
 done
 [ -n "$disp" ] || fail "no free X display"

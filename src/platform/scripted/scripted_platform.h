@@ -114,7 +114,8 @@ public:
     std::string userDataFolder() override { return dataFolder; }
     std::vector<std::string> listFolder(const std::string& dir,
                                         const std::string& pattern) override;
-    bool readFile(const std::string& path, std::string& out, std::string& why) override;
+    bool readFile(const std::string& path, std::string& out, std::string& why,
+                  size_t limit = SIZE_MAX) override;
     // Into `files`; a path listed in failWrites is refused, as a full disk would.
     bool writeFile(const std::string& path, const std::string& bytes, std::string& why) override;
     bool makeFolder(const std::string& path, std::string& why) override;
