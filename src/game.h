@@ -32,6 +32,7 @@ struct Frontend {
     int16_t lastKey = 0;
     uint32_t nextMenuFrame = 0;  // the menu's 60 Hz pacing
     uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
+    bool testPlay = false;       // a round played from the level editor: no highscore
 };
 
 struct Game {
