@@ -108,7 +108,8 @@ void bottombar(Game& g, const EditScreen& s) {
     value(EditField::Title, l.title.substr(1));
     DrawText(g, f, 4, 328, kBottomBar, "Punkte", 16, false);
     value(EditField::Points, fmt00000(l.points));
-    if (s.modified) DrawText(g, f, 4, 512, kBottomBar, "ge\xE4ndert", 16, false);
+    // Unsaved changes: a star, as editors mark them; a word would run into the points.
+    if (s.modified) DrawText(g, f, 4, 528, kBottomBar, "*", 16, false);
     for (int k = 0; k < 4; ++k) {
         const EditField which = EditField(int(EditField::Stock0) + k);
         const RECT r = fieldRect(which);
