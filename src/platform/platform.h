@@ -62,7 +62,8 @@ public:
 
     // --- input ---
     // Bit 15 while held; bit 0 when pressed since the previous query of the code,
-    // cleared by this query.
+    // cleared by this query. A press let go before any query saw it still reads
+    // as held at that query (KeyStates), so no tap is lost to a wait for "held".
     virtual int16_t GetAsyncKeyState(int vk) = 0;
     // Picture coordinates, 0..639 and 0..479.
     virtual void GetCursorPos(int32_t& x, int32_t& y) = 0;

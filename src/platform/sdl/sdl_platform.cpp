@@ -323,17 +323,14 @@ uint32_t SdlPlatform::tickCount() {
 }
 
 int16_t SdlPlatform::GetAsyncKeyState(int vk) {
-    if (vk < 0 || vk > 255) return 0;
-    int16_t s = keys_[vk];
-    keys_[vk] &= int16_t(~1);
-    return s;
+    return keys_.query(vk);
 }
 
 void SdlPlatform::press(int vk) {
-    keys_[vk] |= int16_t(0x8001);
+    keys_.press(vk);
 }
 void SdlPlatform::release(int vk) {
-    keys_[vk] &= int16_t(0x7FFF);
+    keys_.release(vk);
 }
 
 void SdlPlatform::typed(int16_t code) {
@@ -391,7 +388,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Keys let go elsewhere never send their release here.
-                    for (int16_t& k : keys_) k &= int16_t(0x7FFF);
+                    keys_.letGoAll();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateScaling();
