@@ -31,18 +31,20 @@ struct Frontend {
     int16_t lastKey = 0;
     uint32_t nextMenuFrame = 0;  // the menu's 60 Hz pacing
     uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
+    std::string pendingKeys;     // menu keys pressed during a transition, for after it
+    int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
 };
 
 struct Game {
     explicit Game(Platform& platform);
     Platform& plat;
-    Level lvl;          // levels/level.cpp
-    Hiscore hiscore;    // levels/hiscore.cpp
-    Display disp;       // display/display.cpp
-    RoundState round;   // game/round.cpp, game/person.cpp, display/mapdraw.cpp
-    Sound snd;          // sound/sound.cpp
-    BgMusic music;      // sound/music.cpp
-    Frontend front;     // frontend/
+    Level lvl;         // levels/level.cpp
+    Hiscore hiscore;   // levels/hiscore.cpp
+    Display disp;      // display/display.cpp
+    RoundState round;  // game/round.cpp, game/person.cpp, display/mapdraw.cpp
+    Sound snd;         // sound/sound.cpp
+    BgMusic music;     // sound/music.cpp
+    Frontend front;    // frontend/
 };
 
 }  // namespace rw
