@@ -10,7 +10,7 @@ set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-perf-steplog}
 for tool in Xvfb xdotool python3; do command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }; done
-{ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRW_STEPLOG=ON -DRW_TESTS=OFF \
+{ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRW_STEPLOG=ON -DBUILD_TESTING=OFF \
     -DRW_BENCH=OFF && cmake --build "$build" -j8 --target rauchweg rwl; } >/tmp/game_steps_build.$$.log 2>&1 ||
     { cat /tmp/game_steps_build.$$.log >&2; rm -f /tmp/game_steps_build.$$.log; exit 2; }
 rm -f /tmp/game_steps_build.$$.log

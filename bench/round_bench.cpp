@@ -9,8 +9,8 @@
 
 #include "display/display.h"
 #include "display/mapdraw.h"
+#include "frontend/round.h"
 #include "game.h"
-#include "game/round.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
@@ -52,7 +52,7 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
         uint32_t answered = 0, counted = 0;
         plat.onPump = [&] {
             if (g.round.frames == 0) return false;
-            if (!timing && !escaped && g.round.outcome.empty()) {
+            if (!timing && !escaped && g.round.outcome == rw::rules::Outcome::Running) {
                 state.ResumeTiming();
                 timing = true;
             }
@@ -60,7 +60,8 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
                 plat.tap(plat.now(), rw::VK_PAUSE, 1);
                 unpaused = true;
             }
-            const bool over = !g.round.outcome.empty() || g.round.frames >= kFrames;
+            const bool over =
+                g.round.outcome != rw::rules::Outcome::Running || g.round.frames >= kFrames;
             if (timing && over) {
                 state.PauseTiming();
                 timing = false;
@@ -70,7 +71,7 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
                 plat.tap(plat.now(), rw::VK_ESCAPE, 1);
                 escaped = true;
             }
-            if (!g.round.outcome.empty() && plat.now() > answered + 100) {
+            if (g.round.outcome != rw::rules::Outcome::Running && plat.now() > answered + 100) {
                 answered = plat.now();  // answer the ring of a lost round
                 plat.tap(answered, rw::VK_RETURN, 1);
             }
@@ -78,13 +79,14 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
         };
         rw::spiel(g);
         if (timing) state.PauseTiming();
-        const std::string outcome = g.round.outcome;
+        const rw::rules::Outcome outcome = g.round.outcome;
         const uint32_t stepsDone = g.round.steps;
         state.ResumeTiming();
-        if (outcome != "esc" || counted < kFrames) {
-            state.SkipWithError(
-                ("round ended early: " + outcome + " after " + std::to_string(counted) + " frames")
-                    .c_str());
+        if (outcome != rw::rules::Outcome::Unfinished || counted < kFrames) {
+            state.SkipWithError((std::string("round ended early: ") +
+                                 rw::rules::outcomeWord(outcome) + " after " +
+                                 std::to_string(counted) + " frames")
+                                    .c_str());
             break;
         }
         total += counted;

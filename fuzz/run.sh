@@ -11,7 +11,7 @@ build=${RW_FUZZ_BUILD:-$root/build-fuzz}
 
 # The libraries get the coverage instrumentation too; only the target links libFuzzer.
 cmake -S "$root" -B "$build" -DRW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-    -DRW_SDL=OFF -DRW_TESTS=OFF -DRW_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DRW_SDL=OFF -DBUILD_TESTING=OFF -DRW_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 cmake --build "$build" -j"$(nproc)" --target fuzz_openlevel
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "game/roundstate.h"
+#include "frontend/roundstate.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "platform/platform.h"
@@ -41,7 +41,7 @@ struct Game {
     Level lvl;         // levels/level.cpp
     Hiscore hiscore;   // levels/hiscore.cpp
     Display disp;      // display/display.cpp
-    RoundState round;  // game/round.cpp, game/person.cpp, display/mapdraw.cpp
+    RoundState round;  // frontend/round.cpp, frontend/person.cpp, display/mapdraw.cpp
     Sound snd;         // sound/sound.cpp
     BgMusic music;     // sound/music.cpp
     Frontend front;    // frontend/

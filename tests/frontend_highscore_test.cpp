@@ -315,14 +315,14 @@ TEST(Highscore, AWonRoundIsSavedAndShownOnTheNextVisit) {
     int16_t levelAfterWin = 0;
     m.plat.onPump = [&] {
         const uint32_t now = m.plat.now();
-        if (phase == Playing && g.round.outcome == "won") {
+        if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
             phase = Typed;
             m.plat.typeText(now + 200, "Abcx");
             m.plat.typeChar(now + 400, 8);
             m.plat.typeChar(now + 440, 'd');
             m.plat.typeChar(now + 600, 13);
-        } else if (phase == Typed && g.round.outcome == "won" && g.front.slideOffset == 0 &&
-                   g.lvl.title.compare(1, 6, "Hinaus") != 0) {
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won &&
+                   g.front.slideOffset == 0 && g.lvl.title.compare(1, 6, "Hinaus") != 0) {
             // Back in the menu: held Right browses to the last level again.
             phase = Browsing;
             levelAfterWin = g.front.levelNr;

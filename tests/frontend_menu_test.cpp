@@ -89,7 +89,7 @@ TEST(Menu, StartButtonBoundsAreExcluded) {
         preparelevel(g);
         m.run([](Game& g) { menuloop(g); });
         EXPECT_EQ(g.front.quitRequested, !c.starts);
-        EXPECT_EQ(g.round.outcome, c.starts ? "esc" : "");
+        EXPECT_STREQ(rules::outcomeWord(g.round.outcome), c.starts ? "unfinished" : "running");
         if (c.starts)
             EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4}));
         else
@@ -384,7 +384,7 @@ TEST(Menu, EnterStartsTheRound) {
             EXPECT_EQ(m.sounds(), (std::vector<int>{5}));
         } else {
             EXPECT_EQ(roundLevel, c.slideFirst ? 2 : 1);
-            EXPECT_EQ(g.round.outcome, "esc");
+            EXPECT_EQ(g.round.outcome, rules::Outcome::Unfinished);
             EXPECT_EQ(m.sounds(),
                       c.slideFirst ? (std::vector<int>{4, 4, 5}) : (std::vector<int>{4, 5}));
         }
@@ -559,7 +559,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     m.browse(19);
     EXPECT_TRUE(checked);
     EXPECT_EQ(m.plat.beeps, 1);
-    EXPECT_EQ(g.round.outcome, "");
+    EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
     EXPECT_EQ(g.front.levelNr, 18);
     EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
 }
@@ -609,11 +609,11 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
             phase = Playing;
             m.plat.tap(now, VK_RETURN);
             m.plat.tap(now + 800, VK_PAUSE);
-        } else if (phase == Playing && g.round.outcome == "won") {
+        } else if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
             m.plat.typeChar(now + 400, 13);
-        } else if (phase == Typed && g.round.outcome == "won" && g.front.levelNr == 2 &&
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
                    g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
             phase = Back;
             look();  // level 2, not won

@@ -144,7 +144,7 @@ TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
     };
     f.run([](Game& g) { levelloop(g); });
     ASSERT_TRUE(laid);
-    EXPECT_EQ(g.round.outcome, "esc");
+    EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "unfinished");
     EXPECT_EQ(g.front.levelNr, 1);
     EXPECT_EQ(g.lvl.at(col, row), ' ');
     EXPECT_EQ(g.lvl.stock, stock);

@@ -1,6 +1,6 @@
 // The round through the real spiel on the scripted platform: pacing, pause,
 // speed, end conditions and their order, persons, fire, arrows and the ring.
-#include "game/round.h"
+#include "frontend/round.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "display/mapdraw.h"
 #include "display/text.h"
-#include "game/person.h"
+#include "frontend/person.h"
 #include "levels/level.h"
 #include "sound/sound.h"
 #include "testkit.h"
@@ -85,8 +85,8 @@ struct Round : TestGame {
                 escaped = true;
             }
             // Answer the ring now and then; a key held all the time would hold it.
-            if (!g.round.outcome.empty() && g.round.outcome != "esc" &&
-                plat.now() >= answered + 200) {
+            if (g.round.outcome != rules::Outcome::Running &&
+                g.round.outcome != rules::Outcome::Unfinished && plat.now() >= answered + 200) {
                 answered = plat.now();
                 plat.tap(plat.now(), VK_RETURN, 1);
             }
@@ -100,7 +100,7 @@ TEST(RoundPacing, StartsPausedAndNothingMovesWithoutInput) {
             {{STUDENT, 3, 8, RIGHT}, {ARSONIST, 10, 8, RIGHT}});
     t.plat.tap(20000, VK_ESCAPE);
     t.play();
-    EXPECT_EQ(t.g.round.outcome, "esc");
+    EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
     EXPECT_EQ(t.g.round.steps, 0u);
     EXPECT_EQ(t.g.round.finalScore, 500 + 4 * 60);
     EXPECT_EQ(t.g.lvl.persons[1].x, 64);
@@ -116,7 +116,7 @@ TEST(RoundPacing, FirstStepAfterALongPauseComesAtOnceThenEveryDelay) {
             unpausedAt = t.plat.now();
             t.plat.tap(unpausedAt, VK_PAUSE, 1);
         }
-        if (t.g.round.steps == 4 && !t.g.round.outcome.size())
+        if (t.g.round.steps == 4 && t.g.round.outcome == rules::Outcome::Running)
             t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
     };
     t.play();
@@ -171,7 +171,7 @@ TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
     auto inner = t.each;
     t.each = [&] {
         inner();
-        if (t.g.round.steps == 3 && t.g.round.outcome.empty())
+        if (t.g.round.steps == 3 && t.g.round.outcome == rules::Outcome::Running)
             t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
     };
     t.play();
@@ -238,14 +238,14 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
                 slowed = true;  // the frame of step 4 takes longer than a step
                 t.plat.setClock(t.plat.now() + 300);
             }
-            if (t.g.round.outcome == "won" && t.plat.now() >= answered + 300) {
+            if (t.g.round.outcome == rules::Outcome::Won && t.plat.now() >= answered + 300) {
                 answered = t.plat.now();  // leave the highscore screen
                 t.plat.typeChar(answered, 13);
                 t.plat.tap(answered, VK_LBUTTON, 1);
             }
         };
         t.play();
-        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.points << c.slowFrame;
+        EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), c.outcome) << c.points << c.slowFrame;
         EXPECT_EQ(t.g.round.steps, c.steps) << c.points << c.slowFrame;
         EXPECT_EQ(t.g.round.finalScore, c.score) << c.points << c.slowFrame;
         if (c.points == 4) {
@@ -259,7 +259,7 @@ TEST(RoundEnd, TimeOutRingsTheEndOfThePoints) {
     t.start(Map().corridor(2, 18), 2, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
     t.unpauseThenEscAt(100);
     t.play();
-    EXPECT_EQ(t.g.round.outcome, "lost-time");
+    EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
     EXPECT_EQ(t.g.round.steps, 2u);
     ASSERT_TRUE(t.g.round.ringShown);
     EXPECT_EQ(t.g.round.ringX, 600);
@@ -283,7 +283,7 @@ TEST(RoundEnd, BuiltInLevel15IsLostByTimeAtItsFirstStep) {
     t.load(text);
     t.unpauseThenEscAt(100);
     t.play();
-    EXPECT_EQ(t.g.round.outcome, "lost-time");
+    EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
     EXPECT_EQ(t.g.round.steps, 1u);
 }
 
@@ -293,7 +293,7 @@ TEST(RoundEnd, StudentCatchingUpWithAnArsonistMeetsHimOnACell) {
             {{STUDENT, 3, 8, RIGHT}, {ARSONIST, 5, 8, RIGHT}});
     t.unpauseThenEscAt(100);
     t.play();
-    EXPECT_EQ(t.g.round.outcome, "lost-collision");
+    EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-collision");
     EXPECT_EQ(t.g.round.steps, 16u);  // it gains 4 pixels a step on a 64-pixel gap
     EXPECT_EQ(t.g.round.ringX, 192);
     EXPECT_EQ(t.g.round.ringY, 224);
@@ -303,14 +303,14 @@ TEST(RoundEnd, WalkingTowardsEachOtherMeetOnlyOnTheSamePixel) {
     struct Case {
         int arsonistCol;
         const char* outcome;
-    } cases[] = {{6, "lost-collision"}, {5, "esc"}};  // three cells apart meet; two pass
+    } cases[] = {{6, "lost-collision"}, {5, "unfinished"}};  // three cells apart meet; two pass
     for (auto c : cases) {
         Round t;
         t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0},
                 {{STUDENT, 3, 8, RIGHT}, {ARSONIST, c.arsonistCol, 8, LEFT}});
         t.unpauseThenEscAt(12);
         t.play();
-        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.arsonistCol;
+        EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), c.outcome) << c.arsonistCol;
     }
 }
 
@@ -321,7 +321,7 @@ TEST(RoundEnd, SameKindMayShareACellButDifferentKindsLoseAtOnce) {
                 {{STUDENT, 5, 8, RIGHT}, {STUDENT, 5, 8, RIGHT}});
         t.unpauseThenEscAt(3);
         t.play();
-        EXPECT_EQ(t.g.round.outcome, "esc");
+        EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
     }
     {
         Round t;
@@ -329,7 +329,7 @@ TEST(RoundEnd, SameKindMayShareACellButDifferentKindsLoseAtOnce) {
                 {{STUDENT, 5, 8, RIGHT}, {ARSONIST, 5, 8, RIGHT}});
         t.unpauseThenEscAt(100);
         t.play();
-        EXPECT_EQ(t.g.round.outcome, "lost-collision");
+        EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-collision");
         EXPECT_EQ(t.g.round.steps, 0u);
     }
 }
@@ -343,7 +343,7 @@ TEST(RoundEnd, GonePersonsCannotCollide) {
     t.start(m, 900, {0, 0, 0, 0}, {{STUDENT, 1, 1, RIGHT}});
     t.unpauseThenEscAt(2);
     t.play();
-    EXPECT_EQ(t.g.round.outcome, "esc");
+    EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
 }
 
 TEST(RoundEnd, StudentInFireAndArsonistAtTheExit) {
@@ -361,7 +361,7 @@ TEST(RoundEnd, StudentInFireAndArsonistAtTheExit) {
                 {{c.kind, 4, 8, RIGHT}, {STUDENT, 10, 12, RIGHT}});
         t.unpauseThenEscAt(100);
         t.play();
-        EXPECT_EQ(t.g.round.outcome, c.outcome) << c.cell;
+        EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), c.outcome) << c.cell;
         EXPECT_EQ(t.g.round.ringX, 128) << "the ring marks the cell just reached";
         EXPECT_EQ(t.g.round.ringY, 224);
     }
@@ -373,7 +373,7 @@ TEST(RoundEnd, ArsonistDiesInFireAndTheRoundGoesOn) {
             {{ARSONIST, 4, 8, RIGHT}, {STUDENT, 10, 12, RIGHT}});
     t.unpauseThenEscAt(12);
     t.play();
-    EXPECT_EQ(t.g.round.outcome, "esc");
+    EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
     EXPECT_EQ(t.g.lvl.persons[1].kind, 0);
 }
 
@@ -489,8 +489,8 @@ TEST(Persons, NobodyWalksOffAnOpenMap) {
 TEST(Persons, DirectionSteps) {
     const int16_t dx[] = {-1, 0, 1, 0, -1, 0, 0}, dy[] = {0, 1, 0, -1, 0, 1, 0};
     for (int16_t r = -1; r <= 5; ++r) {
-        EXPECT_EQ(richtx(r), dx[r + 1]) << r;
-        EXPECT_EQ(richty(r), dy[r + 1]) << r;
+        EXPECT_EQ(rules::richtx(r), dx[r + 1]) << r;
+        EXPECT_EQ(rules::richty(r), dy[r + 1]) << r;
     }
 }
 
@@ -545,7 +545,7 @@ TEST(Fire, AFreshLevelIsDrawnAsItsTextSays) {
     t.start(m, 39, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}});
     t.unpauseThenEscAt(100);
     t.play();
-    ASSERT_EQ(t.g.round.outcome, "lost-time");
+    ASSERT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
     ASSERT_EQ(t.g.round.steps, 39u);
     t.load(TestGame::levelText(m.block(), 39, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}}));
     EXPECT_EQ(t.map(), m.block());

@@ -1,53 +1,26 @@
-// Map drawing into the level picture. The fire lives here: every pass animates
-// it, a pass that finds fireTimer at 0 spreads it, and a pass during play keeps
-// the crackle going.
+// Map drawing: the rules decide what a cell holds (the fire lives there), this
+// paints it into the level picture, and the persons onto the frame.
 #include "display/mapdraw.h"
 
 #include "game.h"
+#include "rules/frame.h"
 #include "sound/sound.h"
 
 namespace rw {
 
-void drawlevel(Game& g, bool alles) {
-    g.snd.crackling = false;
-    for (int16_t i = 1; i <= 15; ++i)
-        for (int16_t j = 1; j <= 20; ++j) drawpos(g, j, i, alles);
-    if (g.round.fireTimer == 0) g.round.fireTimer = 1;
-}
+namespace {
 
-void drawpos(Game& g, int16_t j, int16_t i, bool alles) {
-    if (j < 1 || j > 20 || i < 1 || i > 15) return;
+void paintcell(Game& g, int16_t j, int16_t i, char c, bool alles) {
     Surface& level = g.disp.surfLevel;
     const Surface& tiles = g.disp.surfTiles;
     const int32_t x = (j - 1) * 32, y = (i - 1) * 32;
     auto tile = [&](int32_t sx, int32_t sy, int32_t w) {
         level.BltFast(x, y, tiles, makerect(sx, sy, w, 32), BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
     };
-    const int32_t fire = 32 * g.round.animFrame;
-
     if (alles) tile(0, 0, 32);
-    char& c = g.lvl.at(j, i);
-    switch (c) {
-        case 'F':
-            tile(fire, 160, 32);
-            if (g.round.fireTimer == 0) {
-                // Above and left have been passed already: a new "f" there waits for
-                // the next pass; below and right are reached later in this one.
-                const int16_t nj[4] = {j, j, int16_t(j - 1), int16_t(j + 1)};
-                const int16_t ni[4] = {int16_t(i - 1), int16_t(i + 1), i, i};
-                for (int k = 0; k < 4; ++k)
-                    if (nj[k] >= 1 && nj[k] <= 20 && ni[k] >= 1 && ni[k] <= 15 &&
-                        g.lvl.at(nj[k], ni[k]) == ' ')
-                        g.lvl.at(nj[k], ni[k]) = 'f';
-            }
-            if (!alles) playsound(g, 0);
-            return;
-        case 'f':
-            c = 'F';
-            tile(fire, 160, 32);
-            return;
-        default:
-            break;
+    if (c == 'F') {
+        tile(32 * g.round.animFrame, 160, 32);
+        return;
     }
     if (!alles) return;
     switch (c) {
@@ -93,6 +66,49 @@ void drawpos(Game& g, int16_t j, int16_t i, bool alles) {
         default:
             break;
     }
+}
+
+}  // namespace
+
+void replaymap(Game& g, const rules::Event& e) {
+    using rules::Event;
+    switch (e.kind) {
+        case Event::PassStart:
+            g.snd.crackling = false;
+            break;
+        case Event::Paint:
+            paintcell(g, e.x, e.y, e.c, e.full);
+            break;
+        case Event::Sound:
+            playsound(g, e.sfx);
+            break;
+        case Event::Drawn: {
+            const Surface& sheet =
+                e.personKind == rules::Student ? g.disp.surfGood : g.disp.surfEvil;
+            g.disp.surfFrame.BltFast(e.x, e.y, sheet,
+                                     makerect(g.round.animFrame * 32, e.dir * 32, 32, 32),
+                                     BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void replaymap(Game& g, const rules::Events& ev) {
+    for (const rules::Event& e : ev) replaymap(g, e);
+}
+
+void drawlevel(Game& g, bool alles) {
+    rules::Events ev;
+    rules::mapPass(g.lvl, g.round, alles, &ev);
+    replaymap(g, ev);
+}
+
+void drawpos(Game& g, int16_t j, int16_t i, bool alles) {
+    rules::Events ev;
+    rules::repaint(g.lvl, g.round, j, i, alles, &ev);
+    replaymap(g, ev);
 }
 
 }  // namespace rw

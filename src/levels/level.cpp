@@ -8,29 +8,17 @@
 
 namespace rw {
 
-Level::Level() {
-    grid.fill(std::string(20, '\0'));
-}
-
 std::string levelProblem(const std::string& lvl) {
     LevelData d;
     return parseLevelText(lvl, d);
 }
-
-namespace {
-
-void clearPersons(Level& l) {
-    for (int n = 1; n <= MAX_PERSONS; ++n) l.persons[n] = Person{};
-}
-
-}  // namespace
 
 void openlevel(Game& g, const std::string& lvl) {
     Level& l = g.lvl;
     LevelData d;
     l.malformed = parseLevelText(lvl, d);
     if (!l.points) l.points = std::make_unique<SafeNr>();
-    clearPersons(l);
+    for (int n = 1; n <= MAX_PERSONS; ++n) l.persons[n] = Person{};
     if (!l.malformed.empty()) {
         // Enough to show the level in the menu with its reason; nothing here can
         // start a round or reach the settings store under a title of garbage.
@@ -48,17 +36,8 @@ void openlevel(Game& g, const std::string& lvl) {
         return;
     }
     l.title = d.title;
-    for (int r = 1; r <= 15; ++r) l.grid[r] = d.map[r - 1];
     l.points->Value(d.points);
-    l.stock = d.stock;
-    for (size_t i = 0; i < d.persons.size(); ++i) {
-        const PersonRecord& p = d.persons[i];
-        Person& q = l.persons[i + 1];
-        q.kind = p.kind;
-        q.x = int16_t((p.col - 1) * 32);
-        q.y = int16_t((p.row - 1) * 32);
-        q.dir = p.dir;
-    }
+    rules::setBoard(l, d);
     loadhiscore(g);
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/events.h"
+
 namespace rw {
 
 struct Game;
@@ -17,7 +19,10 @@ struct Sound {
 };
 
 void initds(Game& g);
-void playsound(Game& g, int32_t nr);
+void playsound(Game& g, int32_t nr);  // nr 0..7; others play nothing
+inline void playsound(Game& g, rules::Sfx s) {
+    playsound(g, int32_t(s));
+}
 void stopcrackle(Game& g);  // stops sfx(0)
 
 }  // namespace rw

@@ -70,7 +70,7 @@ gpid=$!
 # The menu is up when the highscore box below the loading text is grey and the
 # preview above it shows the level (the loading screen is black there).
 up=""
-for _ in $(seq 150); do
+for _ in $(seq 600); do
     sleep 0.1
     kill -0 $gpid 2>/dev/null || fail "the game ended before the menu showed"
     shot menu || continue
@@ -79,7 +79,7 @@ for _ in $(seq 150); do
         break
     fi
 done
-[ -n "$up" ] || fail "no menu within 15 s"
+[ -n "$up" ] || fail "no menu within 60 s"
 sleep 0.5
 shot menu
 

@@ -1,7 +1,6 @@
-// rwl play: one round with no window and no sound, through the game's own round
-// loop on the scripted platform, driven by a file of moves; prints the result as
-// one JSON object.
-#include <algorithm>
+// rwl play: one round without a window, driven by a file of moves, on the rules
+// alone (no pictures, no sound, no pacing by a clock); prints the result as one
+// JSON object.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,73 +10,46 @@
 #include <string>
 #include <vector>
 
-#include "display/display.h"
-#include "display/mapdraw.h"
-#include "game.h"
-#include "game/round.h"
-#include "levels/hiscore.h"
-#include "levels/level.h"
-#include "platform/resources.h"
-#include "platform/scripted/scripted_platform.h"
+#include "levels/levelsource.h"
+#include "rules/board.h"
+#include "rules/headless.h"
+#include "rules/moves.h"
 #include "rwl.h"
 
 namespace rw {
 
 namespace {
 
-struct Move {
-    uint32_t step;
-    bool lay;
-    int col, row, type;
+struct PlayOptions {
+    std::string level, moves;
+    long maxSteps = 20000;
 };
 
-bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& why) {
-    std::istringstream in(text);
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
-        std::istringstream ls(line);
-        std::vector<std::string> w;
-        for (std::string t; ls >> t;) w.push_back(t);
-        if (w.empty()) continue;
-        auto bad = [&](const std::string& what) {
-            why = "moves line " + std::to_string(n) + ": " + what;
-            return false;
-        };
-        auto num = [](const std::string& s, long& v) {
-            if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
-                return false;
-            v = std::strtol(s.c_str(), nullptr, 10);
-            return true;
-        };
-        Move m{};
-        long s, c, r;
-        if (w.size() < 4 || !num(w[0], s)) return bad("expected 'S lay C R T' or 'S take C R'");
-        m.step = uint32_t(s);
-        if (w[1] == "lay" && w.size() == 5) {
-            m.lay = true;
-            static const std::string types = "orul";
-            if (w[4].size() == 1 && types.find(w[4][0]) != std::string::npos)
-                m.type = int(types.find(w[4][0]));
-            else if (w[4].size() == 1 && w[4][0] >= '0' && w[4][0] <= '3')
-                m.type = w[4][0] - '0';
-            else
-                return bad("arrow type must be o, r, u, l or 0..3");
-        } else if (w[1] == "take" && w.size() == 4) {
-            m.lay = false;
+// 0 when the arguments are sound, else the exit status after a message.
+int parsePlayOptions(int argc, char** argv, PlayOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--moves" && i + 1 < argc) {
+            o.moves = argv[++i];
+        } else if (a == "--max-steps" && i + 1 < argc) {
+            char* end;
+            o.maxSteps = std::strtol(argv[++i], &end, 10);
+            if (*end || o.maxSteps < 0) {
+                std::cerr << "rwl play: --max-steps wants a whole number\n";
+                return 2;
+            }
+        } else if (o.level.empty() && (a.empty() || a[0] != '-')) {
+            o.level = a;
         } else {
-            return bad("expected 'S lay C R T' or 'S take C R'");
+            std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
+            return 2;
         }
-        if (!num(w[2], c) || !num(w[3], r)) return bad("column and row must be numbers");
-        if (c < 1 || c > 20) return bad("column must be 1..20");
-        if (r < 2 || r > 15) return bad("row must be 2..15 (row 1 lies under the top bar)");
-        m.col = int(c);
-        m.row = int(r);
-        moves.push_back(m);
     }
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const Move& a, const Move& b) { return a.step < b.step; });
-    return true;
+    if (o.level.empty()) {
+        std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
+        return 2;
+    }
+    return 0;
 }
 
 std::string jsonString(const std::string& bytes) {
@@ -100,145 +72,62 @@ std::string jsonString(const std::string& bytes) {
     return o + "\"";
 }
 
-// One scripted input: an event to inject, then pumps to let pass before the next.
-struct Action {
-    ScriptEvent::Type type;
-    int a, b;
-    int gap;
-};
+std::string resultJson(const rules::Played& p) {
+    const rules::Board& b = p.board;
+    std::ostringstream o;
+    o << "{\"outcome\": \"" << rules::outcomeWord(p.end.outcome) << "\", \"steps\": " << p.steps
+      << ", \"score\": " << p.score << ", \"ring\": ";
+    if (p.ring)
+        o << "[" << p.end.ringX << ", " << p.end.ringY << "]";
+    else
+        o << "null";
+    o << ", \"stock\": [" << b.stock[0] << ", " << b.stock[1] << ", " << b.stock[2] << ", "
+      << b.stock[3] << "], \"grid\": [";
+    for (int r = 1; r <= 15; ++r) o << (r > 1 ? ", " : "") << jsonString(b.grid[r]);
+    o << "], \"persons\": [";
+    for (int i = 1; i <= 100; ++i) {
+        const rules::Person& q = b.persons[i];
+        o << (i > 1 ? ", " : "") << "[" << q.kind << ", " << q.x << ", " << q.y << ", " << q.dir
+          << "]";
+    }
+    o << "]}\n";
+    return o.str();
+}
 
 }  // namespace
 
 int rwlPlay(int argc, char** argv) {
-    std::string levelArg, movesPath;
-    long maxSteps = 20000;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--moves" && i + 1 < argc) {
-            movesPath = argv[++i];
-        } else if (a == "--max-steps" && i + 1 < argc) {
-            char* end;
-            maxSteps = std::strtol(argv[++i], &end, 10);
-            if (*end || maxSteps < 0) {
-                std::cerr << "rwl play: --max-steps wants a whole number\n";
-                return 2;
-            }
-        } else if (levelArg.empty() && (a.empty() || a[0] != '-')) {
-            levelArg = a;
-        } else {
-            std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
-            return 2;
-        }
-    }
-    if (levelArg.empty()) {
-        std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
-        return 2;
-    }
+    PlayOptions opt;
+    if (int st = parsePlayOptions(argc, argv, opt)) return st;
     std::string text, why;
-    if (!rwlReadLevel(levelArg, text, why)) {
+    if (!rwlReadLevel(opt.level, text, why)) {
         std::cerr << "rwl play: " << why << "\n";
         return 2;
     }
-    if (std::string p = levelProblem(text); !p.empty()) {
-        std::cerr << "rwl play: " << levelArg << ": " << p << "\n";
+    LevelData d;
+    if (std::string p = parseLevelText(text, d); !p.empty()) {
+        std::cerr << "rwl play: " << opt.level << ": " << p << "\n";
         return 2;
     }
-    std::vector<Move> moves;
-    if (!movesPath.empty()) {
-        std::ifstream f(movesPath, std::ios::binary);
+    std::vector<rules::Move> moves;
+    if (!opt.moves.empty()) {
+        std::ifstream f(opt.moves, std::ios::binary);
         if (!f) {
-            std::cerr << "rwl play: cannot read " << movesPath << "\n";
+            std::cerr << "rwl play: cannot read " << opt.moves << "\n";
             return 2;
         }
         std::stringstream s;
         s << f.rdbuf();
-        if (!parseMoves(s.str(), moves, why)) {
-            std::cerr << "rwl play: " << movesPath << ": " << why << "\n";
+        if (!rules::parseMoves(s.str(), moves, why)) {
+            std::cerr << "rwl play: " << opt.moves << ": " << why << "\n";
             return 2;
         }
     }
 
-    ScriptedPlatform plat;
-    plat.noSoundDevice = true;
-    plat.deadline = UINT32_MAX;
-    Game g(plat);
-    plat.keyDown(0, VK_CONTROL);  // no loading waits
-    initdd(g);
-    plat.keyUp(plat.now(), VK_CONTROL);
-    plat.pumpEvents();
-    // One level on its own: a win moves the selection round to it again.
-    g.front.levelCount = 1;
-    freshholders(g);
-    openlevel(g, text);
-    drawlevel(g, true);
-
-    RoundState& R = g.round;
-    std::vector<Action> queue;
-    size_t next = 0, qpos = 0;
-    int wait = 0;
-    bool unpaused = false, ending = false;
-    plat.onPump = [&]() -> bool {
-        if (R.frames == 0) return false;  // still sliding in
-        if (qpos == queue.size()) {
-            queue.clear();
-            qpos = 0;
-            if (!R.outcome.empty()) {
-                // Answer the red ring or the highscore screen: Enter, typed and held.
-                queue.push_back({ScriptEvent::KeyDown, VK_RETURN, 0, 1});
-                queue.push_back({ScriptEvent::Char, 13, 0, 1});
-                queue.push_back({ScriptEvent::KeyUp, VK_RETURN, 0, 1});
-            } else if (next < moves.size() && moves[next].step == R.steps) {
-                const Move& m = moves[next++];
-                auto click = [&](int x, int y) {
-                    queue.push_back({ScriptEvent::MouseMove, x, y, 3});  // at rest before the press
-                    queue.push_back({ScriptEvent::KeyDown, VK_LBUTTON, 0, 1});
-                    queue.push_back({ScriptEvent::KeyUp, VK_LBUTTON, 0, 3});
-                };
-                if (m.lay) click(32 + 96 * m.type + 40, 16);
-                click((m.col - 1) * 32 + 16, (m.row - 1) * 32 + 16);
-            } else if (!unpaused) {
-                unpaused = true;
-                queue.push_back({ScriptEvent::KeyDown, VK_PAUSE, 0, 1});
-                queue.push_back({ScriptEvent::KeyUp, VK_PAUSE, 0, 3});
-            } else if (!ending && R.steps >= uint32_t(maxSteps)) {
-                ending = true;
-                queue.push_back({ScriptEvent::KeyDown, VK_ESCAPE, 0, 1});
-                queue.push_back({ScriptEvent::KeyUp, VK_ESCAPE, 0, 1});
-            } else {
-                return false;  // let the clock run to the next step
-            }
-        }
-        if (wait > 0) {
-            --wait;
-            return true;
-        }
-        const Action& a = queue[qpos++];
-        plat.at(plat.now(), a.type, a.a, a.b);
-        wait = a.gap;
-        return true;
-    };
-    spiel(g);
-    plat.onPump = nullptr;
-
-    std::string outcome = R.outcome == "esc" || R.outcome.empty() ? "unfinished" : R.outcome;
-    std::ostringstream o;
-    o << "{\"outcome\": \"" << outcome << "\", \"steps\": " << R.steps
-      << ", \"score\": " << R.finalScore << ", \"ring\": ";
-    if (R.ringShown)
-        o << "[" << R.ringX << ", " << R.ringY << "]";
-    else
-        o << "null";
-    o << ", \"stock\": [" << g.lvl.stock[0] << ", " << g.lvl.stock[1] << ", " << g.lvl.stock[2]
-      << ", " << g.lvl.stock[3] << "], \"grid\": [";
-    for (int r = 1; r <= 15; ++r) o << (r > 1 ? ", " : "") << jsonString(g.lvl.grid[r]);
-    o << "], \"persons\": [";
-    for (int i = 1; i <= 100; ++i) {
-        const Person& p = g.lvl.persons[i];
-        o << (i > 1 ? ", " : "") << "[" << p.kind << ", " << p.x << ", " << p.y << ", " << p.dir
-          << "]";
-    }
-    o << "]}\n";
-    std::cout << o.str();
+    rules::Board board;
+    rules::setBoard(board, d);
+    const rules::Played p = rules::playRound(board, d.points, moves, uint32_t(opt.maxSteps));
+    std::cout << resultJson(p);
     return 0;
 }
 

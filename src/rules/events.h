@@ -1,0 +1,63 @@
+// What the rules report to the pictures and the speakers: the outcome of a
+// round, the eight sounds, and the list of what happened in a call, in the order
+// it happened, so the round can replay it exactly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace rw::rules {
+
+// Outcomes with the words rwl play prints. Running: no round has ended (or
+// none was played); Unfinished: the round was left before it ended.
+enum class Outcome : uint8_t {
+    Running,
+    Won,
+    LostTime,
+    LostFire,
+    LostExit,
+    LostCollision,
+    Unfinished
+};
+const char* outcomeWord(Outcome o);
+inline bool isLoss(Outcome o) {
+    return o == Outcome::LostTime || o == Outcome::LostFire || o == Outcome::LostExit ||
+           o == Outcome::LostCollision;
+}
+
+// The eight effects, numbered as the game loads them, named as their files.
+enum class Sfx : int32_t {
+    Knister = 0,  // the crackle of the fire, a loop
+    Klick = 1,
+    Gong = 2,       // the points ran out
+    ManAussen = 3,  // an arsonist at the exit, or a meeting
+    NextLevel = 4,
+    ManTot = 5,   // an arsonist in the fire
+    GoodTot = 6,  // a student in the fire
+    Applaus = 7,  // the last student is out
+};
+
+struct Event {
+    enum Kind : uint8_t {
+        PassStart,  // a map pass begins: the crackle's loudness starts again
+        Paint,      // cell (x, y) = (column, row) holds c; full: floor and content, else fire only
+        Sound,      // sfx plays
+        Picture,    // the frame is composed from the level picture now (the top bar goes on it)
+        Drawn,      // person n is drawn as kind at pixel (x, y), facing dir
+        Examined,   // person n on cell (x, y) came in facing dir, leaves facing dirOut (-1: gone)
+        Ring,       // the round is lost at pixel (x, y): the red ring
+        Refused,    // a click that can do nothing there
+    };
+    Kind kind;
+    int16_t x = 0, y = 0;
+    char c = 0;
+    bool full = false;
+    Sfx sfx = Sfx::Knister;
+    int16_t n = 0, personKind = 0, dir = 0, dirOut = 0;
+    uint32_t step = 0;  // Examined: the step it happened in
+};
+
+// Calls take an Events*: null when nobody looks, which is how headless play runs.
+using Events = std::vector<Event>;
+
+}  // namespace rw::rules

@@ -1,0 +1,71 @@
+// Reading and writing moves files.
+#include "rules/moves.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace rw::rules {
+
+bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& why) {
+    std::istringstream in(text);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
+        std::istringstream ls(line);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& what) {
+            why = "moves line " + std::to_string(n) + ": " + what;
+            return false;
+        };
+        auto num = [](const std::string& s, long& v) {
+            if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
+                return false;
+            v = std::strtol(s.c_str(), nullptr, 10);
+            return true;
+        };
+        Move m{};
+        long s, c, r;
+        if (w.size() < 4 || !num(w[0], s)) return bad("expected 'S lay C R T' or 'S take C R'");
+        m.step = uint32_t(s);
+        if (w[1] == "lay" && w.size() == 5) {
+            m.lay = true;
+            static const std::string types = "orul";
+            if (w[4].size() == 1 && types.find(w[4][0]) != std::string::npos)
+                m.type = int16_t(types.find(w[4][0]));
+            else if (w[4].size() == 1 && w[4][0] >= '0' && w[4][0] <= '3')
+                m.type = int16_t(w[4][0] - '0');
+            else
+                return bad("arrow type must be o, r, u, l or 0..3");
+        } else if (w[1] == "take" && w.size() == 4) {
+            m.lay = false;
+        } else {
+            return bad("expected 'S lay C R T' or 'S take C R'");
+        }
+        if (!num(w[2], c) || !num(w[3], r)) return bad("column and row must be numbers");
+        if (c < 1 || c > 20) return bad("column must be 1..20");
+        if (r < 2 || r > 15) return bad("row must be 2..15 (row 1 lies under the top bar)");
+        m.col = int16_t(c);
+        m.row = int16_t(r);
+        moves.push_back(m);
+    }
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Move& a, const Move& b) { return a.step < b.step; });
+    return true;
+}
+
+std::string movesText(const std::vector<Move>& moves) {
+    std::ostringstream o;
+    for (const Move& m : moves) {
+        if (m.lay)
+            o << m.step << " lay " << m.col << " " << m.row << " "
+              << "orul"[m.type] << "\n";
+        else
+            o << m.step << " take " << m.col << " " << m.row << "\n";
+    }
+    return o.str();
+}
+
+}  // namespace rw::rules
