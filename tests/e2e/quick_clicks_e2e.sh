@@ -95,6 +95,27 @@ ring() {
     convert "$work/$1.png" -crop 64x64+64+48 +repage -fx 'r>0.8 && g<0.25 && b<0.25' \
         -format '%[fx:mean]' info:
 }
+lost() { above "$(ring "$1")" 0.03; }
+# The highscore screen: its grey table is bare right of the names.
+high() {
+    local m
+    m=$(mean "$1" 100x200+330+200)
+    above "$m" 0.45 && above 0.55 "$m" &&
+        above 0.002 "$(convert "$work/$1.png" -crop 100x200+330+200 +repage -colorspace Gray \
+            -format '%[fx:standard_deviation]' info:)"
+}
+atmenu() { same menu "$1"; }
+notmenu() { ! same menu "$1"; }
+# Shoots NAME until TEST NAME holds, for up to 10 s; a busy machine may be slow,
+# but a click that was lost never brings the screen.
+waitfor() {
+    for _ in $(seq 50); do
+        shot "$2"
+        "$1" "$2" && return 0
+        sleep 0.2
+    done
+    return 1
+}
 
 printf "leak:libdbus-1.so\nleak:libubsan.so\n" >"$work/lsan.supp"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
@@ -128,47 +149,38 @@ tolevel() {
     sleep 1
 }
 START="200 385"
-# Starts the round on the menu's level and lets it run until it ends.
+# Starts the round on the menu's level; the Pause key sets it going (a press
+# during the slide-in waits for the round).
 play() {
     xdotool mousemove $START click 1
-    sleep 1.2
+    waitfor notmenu round || fail "START did not start the round"
     xdotool key Pause
-    sleep "$1"
 }
 
 tolevel 19
 for try in 1 2 3 4 5; do
-    play 2.5
-    shot lost$try
-    above "$(ring lost$try)" 0.03 || fail "try $try: no loss picture"
+    play
+    waitfor lost lost$try || fail "try $try: no loss picture"
     xdotool click 1
-    sleep 0.8
-    shot back$try
-    same menu back$try || fail "try $try: the instant click on the loss picture was lost"
+    waitfor atmenu back$try || fail "try $try: the instant click on the loss picture was lost"
 done
 
 xdotool mousemove 130 436 click 1
-sleep 0.8
+waitfor notmenu info1 || fail "INFO did not open"
+sleep 0.3
 shot info1
-same menu info1 && fail "INFO did not open"
+page2() { [ "$(topdiff info1 "$1")" -gt 100 ] 2>/dev/null; }
 xdotool click 1
-sleep 0.8
-shot info2
-[ "$(topdiff info1 info2)" -gt 100 ] 2>/dev/null || fail "the instant click on info page 1 was lost"
+waitfor page2 info2 || fail "the instant click on info page 1 was lost"
 xdotool click 1
-sleep 0.8
-shot infoback
-same menu infoback || fail "the instant click on info page 2 was lost"
+waitfor atmenu infoback || fail "the instant click on info page 2 was lost"
 
 for try in 1 2; do
     tolevel 20
-    play 3.5
-    shot high$try
-    same menu high$try && fail "try $try: no highscore screen after the win"
+    play
+    waitfor high high$try || fail "try $try: no highscore screen after the win"
     xdotool click 1
-    sleep 0.8
-    shot highback$try
-    same menu highback$try || fail "try $try: the instant click on the highscore screen was lost"
+    waitfor atmenu highback$try || fail "try $try: the instant click on the highscore screen was lost"
 done
 
 xdotool key Escape
