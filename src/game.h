@@ -21,6 +21,8 @@ namespace rw {
 // Front-end state: the level list, the selection and the menu.
 struct Frontend {
     std::vector<std::string> levelTexts = std::vector<std::string>(1001);
+    std::vector<std::string> levelFiles;  // the file of each custom level, "" for a built-in one
+    int16_t builtinCount = 0;             // levels 1..builtinCount are built in
     int16_t levelCount = 0;
     int16_t levelNr = 1;
     std::string appPath;

@@ -2,6 +2,7 @@
 // and the pacing of its frames.
 #include "frontend/menu.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "rules/moves.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -190,6 +192,37 @@ bool startround(Game& g) {
     return true;
 }
 
+// The stored solution of the selected level: built-in levels carry theirs, a
+// custom level may have a .moves file of its own name beside it.
+bool solutionof(Game& g, std::vector<rules::Move>& moves) {
+    const Frontend& f = g.front;
+    std::string text, why;
+    if (f.levelNr <= f.builtinCount) {
+        char name[16];
+        std::snprintf(name, sizeof name, "MOVES%02d", int(f.levelNr));
+        if (!g.plat.loadResource(name, text)) return false;
+    } else {
+        const std::string& file = f.levelFiles[size_t(f.levelNr)];
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".rwl") != 0) return false;
+        if (!g.plat.readFile(file.substr(0, file.size() - 4) + ".moves", text, why)) return false;
+    }
+    return rules::parseMoves(text, moves, why);
+}
+
+// L: the level's solution played while the player watches; a level without
+// one beeps.
+bool showsolution(Game& g) {
+    std::vector<rules::Move> moves;
+    if (!g.lvl.malformed.empty() || !solutionof(g, moves)) {
+        g.plat.beep();
+        return false;
+    }
+    playsound(g, 4);
+    g.front.pendingKeys.clear();
+    demo(g, moves);
+    return true;
+}
+
 void changelevel(Game& g, int16_t by) {
     playsound(g, 4);
     g.front.levelNr = int16_t(g.front.levelNr + by);
@@ -263,7 +296,7 @@ bool menuframe(Game& g) {
     // Rights move three levels. A key merely held through it acts again after
     // it, as before, one level per transition.
     int act = 0;
-    for (int vk : {VK_RIGHT, VK_LEFT, VK_RETURN}) {
+    for (int vk : {VK_RIGHT, VK_LEFT, VK_RETURN, VK_L}) {
         const int16_t s = g.plat.GetAsyncKeyState(vk);
         if (s == 0) continue;
         if (f.slideOffset == 0 && act == 0 && f.pendingKeys.empty())
@@ -284,6 +317,7 @@ bool menuframe(Game& g) {
         return true;
     }
     if (act == VK_RETURN && startround(g)) return true;
+    if (act == VK_L && showsolution(g)) return true;
 
     if (f.slideOffset == 0) {
         // surfScratch keeps the last menu picture without the pointer: the next

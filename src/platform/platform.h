@@ -27,6 +27,8 @@ enum : int {
     VK_ESCAPE = 27,
     VK_LEFT = 37,
     VK_RIGHT = 39,
+    VK_L = 'L',  // letters have their capital's code
+    VK_R = 'R',
 };
 
 // initDisplay results.

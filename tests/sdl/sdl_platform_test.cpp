@@ -122,7 +122,7 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
         int vk;
     } cases[] = {{SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},
                  {SDLK_LCTRL, 17},  {SDLK_RCTRL, 17},    {SDLK_PAUSE, 19},  {SDLK_ESCAPE, 27},
-                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39}};
+                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_l, 'L'},     {SDLK_r, 'R'}};
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();

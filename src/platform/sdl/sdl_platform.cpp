@@ -42,6 +42,11 @@ int virtualKey(SDL_Keycode sym) {
             return VK_LEFT;
         case SDLK_RIGHT:
             return VK_RIGHT;
+        // By the key's meaning in the keyboard layout, as the player reads it.
+        case SDLK_l:
+            return VK_L;
+        case SDLK_r:
+            return VK_R;
         default:
             return 0;
     }

@@ -1,0 +1,253 @@
+// What a round tells and offers the player, through the real loops on the
+// scripted platform: the line that says what a paused or lost round waits for,
+// R for a fresh start, and L in the menu, the stored solution played to watch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/text.h"
+#include "frontend/round.h"
+#include "frontend_kit.h"
+#include "levels/hiscore.h"
+#include "levels/level.h"
+#include "levels/levelsource.h"
+#include "rules/headless.h"
+#include "rules/moves.h"
+
+namespace rw::test {
+namespace {
+
+constexpr int STUDENT = 2, ARSONIST = 1;
+constexpr int DOWN = 0, RIGHT = 1;
+
+// A walled room with a corridor in row 8; cells set with put.
+struct Room {
+    std::vector<std::string> rows;
+    Room() {
+        rows.assign(15, "W                  W");
+        rows[0] = rows[14] = std::string(20, 'W');
+    }
+    Room& put(int col, int row, char c) {
+        rows[row - 1][col - 1] = c;
+        return *this;
+    }
+    std::string block() const {
+        std::string s;
+        for (auto& r : rows) s += r;
+        return s;
+    }
+};
+
+// The bottom wall row left of the points with the given lines on it, drawn in
+// the plain font with its glyphs 8 pixels apart, 10 pixels between the lines,
+// the block centred on the three lines the row holds.
+Surface hinted(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
+    Surface s = shown;
+    s.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
+    int y = 448 + (3 - int(lines.size())) * 5;
+    for (const std::string& l : lines) {
+        for (size_t k = 0; k < l.size(); ++k)
+            DrawText(g, s, 4, int16_t(2 + 8 * k), int16_t(y), std::string(1, l[k]), 12, false);
+        y += 10;
+    }
+    return s;
+}
+int hintdiff(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
+    return differ(shown, hinted(g, shown, lines), 0, 448, 224, 32);
+}
+
+const std::vector<std::string> kPaused = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf",
+                                          "PAUSE"};
+
+// Counts the writes, so "nothing was stored" can be told apart.
+struct CountingStore : MemorySettings {
+    int saves = 0;
+    void save(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value) override {
+        ++saves;
+        MemorySettings::save(app, section, key, value);
+    }
+};
+
+// A round on the scripted platform; `each` runs at every pump.
+struct Round : FrontGame {
+    std::function<void()> each;
+    Round() { g.front.levelCount = 1; }
+    void start(const Room& r, int points, std::array<int, 4> stock,
+               std::vector<std::array<int, 4>> persons) {
+        load(levelText(r.block(), points, stock, persons));
+    }
+    void play() {
+        plat.onPump = [this] {
+            if (each) each();
+            return false;
+        };
+        run([](Game& g) { spiel(g); });
+        plat.onPump = nullptr;
+    }
+};
+
+TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
+    Round t;
+    Game& g = t.g;
+    t.start(Room(), 800, {4, 4, 4, 4}, {{STUDENT, 5, 5, RIGHT}});
+    enum { Paused, Running, PausedAgain, Done } phase = Paused;
+    uint32_t pausedAt = 0;
+    t.each = [&] {
+        if (g.round.frames < 3) return;
+        const Surface& s = t.plat.primary();
+        const uint32_t now = t.plat.now();
+        if (phase == Paused) {
+            phase = Running;
+            EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "the pause line";
+            EXPECT_GT(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0);
+            t.plat.tap(now, VK_PAUSE, 1);
+        } else if (phase == Running && g.round.steps == 2) {
+            phase = PausedAgain;
+            EXPECT_EQ(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0) << "gone while running";
+            t.plat.tap(now, VK_PAUSE, 1);
+            pausedAt = now;
+        } else if (phase == PausedAgain && now > pausedAt + 500) {
+            phase = Done;
+            EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "back when paused again";
+            t.plat.tap(now, VK_ESCAPE, 1);
+        }
+    };
+    t.play();
+    EXPECT_EQ(phase, Done);
+}
+
+// Every kind of loss says why under its ring, and how to go on; the ring and
+// the rest of the picture stay as they were.
+TEST(RoundHints, ALostRoundSaysWhy) {
+    const std::string on = "Weiter mit Enter oder Klick";
+    struct Case {
+        const char* name;
+        Room room;
+        int points;
+        std::vector<std::array<int, 4>> persons;
+        rules::Outcome outcome;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fire",
+         Room().put(7, 8, 'F'),
+         900,
+         {{STUDENT, 5, 8, RIGHT}},
+         rules::Outcome::LostFire,
+         {"Ein Sch\xFCler ist ins Feuer", "gelaufen.", on}},
+        {"bomb",
+         Room().put(7, 8, 'H'),
+         900,
+         {{STUDENT, 5, 8, RIGHT}},
+         rules::Outcome::LostFire,
+         {"Ein Sch\xFCler ist auf eine", "Bombe getreten.", on}},
+        {"exit",
+         Room().put(7, 8, 'Z'),
+         900,
+         {{ARSONIST, 5, 8, RIGHT}, {STUDENT, 10, 12, DOWN}},
+         rules::Outcome::LostExit,
+         {"Ein Brandstifter hat den", "Ausgang versperrt.", on}},
+        {"meeting",
+         Room(),
+         900,
+         {{STUDENT, 5, 8, RIGHT}, {ARSONIST, 5, 8, RIGHT}},
+         rules::Outcome::LostCollision,
+         {"Ein Sch\xFCler ist einem", "Brandstifter begegnet.", on}},
+        {"time",
+         Room(),
+         1,
+         {{STUDENT, 5, 8, RIGHT}},
+         rules::Outcome::LostTime,
+         {"Die Punkte sind", "aufgebraucht.", on}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Round t;
+        Game& g = t.g;
+        t.start(c.room, c.points, {0, 0, 0, 0}, c.persons);
+        bool started = false, answered = false;
+        uint32_t ringAt = 0;
+        Surface atRing;
+        t.each = [&] {
+            if (g.round.frames == 0) return;
+            if (!started) {
+                started = true;
+                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+            }
+            // The loss picture as it waits for an answer.
+            if (ringAt == 0 && g.round.ringShown) ringAt = t.plat.now();
+            if (!answered && ringAt != 0 && t.plat.now() >= ringAt + 50) {
+                answered = true;
+                atRing = t.plat.primary();
+                t.plat.tap(t.plat.now(), VK_RETURN, 1);
+            }
+        };
+        t.play();
+        EXPECT_EQ(g.round.outcome, c.outcome);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(hintdiff(g, atRing, c.lines), 0);
+        // The ring is still drawn over the picture the round ended with.
+        const uint16_t red = uint16_t(myRGB(atRing, 255, 0, 0));
+        EXPECT_EQ(atRing.pixel(g.round.ringX + 16 + 20, g.round.ringY + 16), red);
+    }
+}
+
+// R: the level as it was when the round began, paused, its points from the
+// start, at once and without the slide; nothing is stored.
+TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
+    Round t;
+    Game& g = t.g;
+    CountingStore store;
+    t.plat.settingsOverride = &store;
+    // The student walks to and fro in a corridor, far from the fire.
+    Room room;
+    for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
+    t.start(room.put(10, 3, 'f'), 700, {2, 1, 0, 3}, {{STUDENT, 3, 8, RIGHT}});
+    const std::string startMap = t.map();
+    const auto startStock = g.lvl.stock;
+    const auto startPersons = g.lvl.persons;
+    store.saves = 0;
+    enum { Laying, Running, Restarted, Checked } phase = Laying;
+    uint32_t framesAtR = 0, tappedAt = 0, seenAt = 0;
+    std::string mapBeforeR;
+    t.each = [&] {
+        const uint32_t now = t.plat.now();
+        if (g.round.frames == 0) return;
+        if (phase == Laying) {
+            phase = Running;
+            t.plat.mouseMove(now, 400, 300);
+            t.plat.click(now + 20, 400, 300);  // an arrow on column 13, row 10
+            t.plat.tap(now + 100, VK_PAUSE, 1);
+        } else if (phase == Running && g.round.steps >= 45) {
+            phase = Restarted;
+            mapBeforeR = t.map();
+            framesAtR = g.round.frames;
+            tappedAt = now;
+            t.plat.tap(now, VK_R, 1);
+        } else if (phase == Restarted && g.round.frames > framesAtR + 3) {
+            phase = Checked;
+            seenAt = now;
+            t.plat.tap(now + 1000, VK_ESCAPE, 1);
+        }
+    };
+    t.play();
+    ASSERT_EQ(phase, Checked);
+    EXPECT_NE(mapBeforeR, startMap) << "the fire had spread, the arrow lay";
+    EXPECT_LT(seenAt - tappedAt, 300u) << "at once, without the slide";
+    EXPECT_EQ(g.round.steps, 0u) << "paused: no step in the second after R";
+    EXPECT_EQ(g.round.finalScore, 700 + 60 * 6);
+    EXPECT_EQ(g.lvl.stock, startStock);
+    EXPECT_EQ(t.map(), startMap);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(g.lvl.persons[i].x, startPersons[i].x) << i;
+        EXPECT_EQ(g.lvl.persons[i].y, startPersons[i].y) << i;
+        EXPECT_EQ(g.lvl.persons[i].kind, startPersons[i].kind) << i;
+    }
+    EXPECT_EQ(store.saves, 0) << "no highscore";
+    EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
+}
+
+}  // namespace
+}  // namespace rw::test
