@@ -3,7 +3,11 @@
 // R for a fresh start, and L in the menu, the stored solution played to watch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
+#include "levels/levellist.h"
 #include "levels/levelsource.h"
 #include "rules/headless.h"
 #include "rules/moves.h"
@@ -247,6 +252,182 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     }
     EXPECT_EQ(store.saves, 0) << "no highscore";
     EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
+}
+
+}  // namespace
+}  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+// The level loop from level n, with a hook at every pump, until the menu quits.
+struct Watch : FrontGame {
+    CountingStore store;
+    Watch() { plat.settingsOverride = &store; }
+    void browse(int16_t n, const std::function<void()>& each) {
+        g.front.levelNr = n;
+        plat.onPump = [&] {
+            each();
+            return false;
+        };
+        run([](Game& g) { levelloop(g); });
+        plat.onPump = nullptr;
+    }
+};
+
+std::string readSource(const std::string& rel) {
+    std::ifstream f(std::string(RW_SOURCE_DIR) + "/" + rel, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// L plays every built-in level's stored solution in the real round: it wins
+// with the score a headless round of the same moves reaches, and leaves the
+// table and the selection as they were.
+TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
+    for (int n = 1; n <= 18; ++n) {
+        SCOPED_TRACE(testing::Message() << "level " << n);
+        char file[64];
+        std::snprintf(file, sizeof file, "assets/solutions/%02d.moves", n);
+        std::vector<rules::Move> moves;
+        std::string why;
+        ASSERT_TRUE(rules::parseMoves(readSource(file), moves, why)) << why;
+        LevelData d;
+        ASSERT_EQ(parseLevelText(builtin(n), d), "");
+        rules::Board board;
+        rules::setBoard(board, d);
+        const rules::Played want = rules::playRound(board, d.points, moves, 20000);
+        ASSERT_EQ(want.end.outcome, rules::Outcome::Won);
+
+        Watch w;
+        Game& g = w.g;
+        enum { Menu, Shown, Answered } phase = Menu;
+        bool roundSeen = false;
+        decltype(w.store.data) before;
+        w.browse(int16_t(n), [&] {
+            const uint32_t now = w.plat.now();
+            if (g.round.frames > 0) roundSeen = true;
+            if (phase == Menu && now > 300 && !roundSeen) {
+                phase = Shown;
+                w.plat.tap(now, VK_L, 1);
+                before = w.store.data;
+            } else if (phase == Shown && g.round.outcome == rules::Outcome::Won) {
+                phase = Answered;
+                w.plat.tap(now + 100, VK_RETURN, 1);
+                w.plat.tap(now + 600, VK_ESCAPE, 1);
+            }
+        });
+        EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
+        EXPECT_EQ(g.round.finalScore, want.score);
+        EXPECT_EQ(g.round.steps, want.steps);
+        EXPECT_EQ(g.front.levelNr, n) << "the selection stays";
+        // The level is read again afterwards, which writes its table back as it was.
+        EXPECT_EQ(w.store.data, before) << "no highscore";
+        EXPECT_FALSE(levelsolved(g, d.title));
+    }
+}
+
+// The shown solution keeps the round's pace and its speed keys; Esc or a click
+// ends it where it is, with nothing stored and the level still selected.
+TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
+    struct Case {
+        const char* name;
+        int vk;
+    } cases[] = {{"Esc", VK_ESCAPE}, {"click", VK_LBUTTON}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watch w;
+        Game& g = w.g;
+        std::map<uint32_t, uint32_t> stepAt;  // step -> tick first seen
+        enum { Menu, Shown, Faster, Fast, Ended } phase = Menu;
+        decltype(w.store.data) before;
+        w.browse(1, [&] {
+            const uint32_t now = w.plat.now();
+            if (phase == Menu && now > 300) {
+                phase = Shown;
+                before = w.store.data;
+                w.plat.tap(now, VK_L, 1);
+            }
+            if (phase == Menu || g.round.frames == 0) return;
+            if (!stepAt.count(g.round.steps)) stepAt[g.round.steps] = now;
+
+            if (phase == Shown && g.round.steps == 20) {
+                phase = Faster;
+                w.plat.keyDown(now, VK_RIGHT);  // held: one halving per step
+            } else if (phase == Faster && g.round.steps == 22) {
+                phase = Fast;
+                w.plat.keyUp(now, VK_RIGHT);
+            } else if (phase == Fast && g.round.steps == 40) {
+                phase = Ended;
+                if (c.vk == VK_LBUTTON)
+                    w.plat.click(now, 300, 300);
+                else
+                    w.plat.tap(now, c.vk, 1);
+                w.plat.tap(now + 1000, VK_ESCAPE, 1);
+            }
+        });
+        ASSERT_EQ(phase, Ended) << "steps " << g.round.steps << " outcome "
+                                << rules::outcomeWord(g.round.outcome) << " at " << w.plat.now();
+        EXPECT_EQ(g.round.outcome, rules::Outcome::Unfinished);
+        EXPECT_GE(g.round.steps, 40u);
+        EXPECT_LT(g.round.steps, 45u) << "ended at once";
+        // 200 ms a step at first (each a tick more than the delay), 50 after two halvings.
+        EXPECT_EQ(stepAt[15] - stepAt[14], 201u);
+        EXPECT_EQ(stepAt[35] - stepAt[34], 51u);
+        EXPECT_EQ(g.front.levelNr, 1);
+        EXPECT_EQ(w.store.data, before) << "no highscore";
+        EXPECT_TRUE(g.front.quitRequested) << "back in the menu, which the second Esc quit";
+    }
+}
+
+// A level of one's own is shown when a .moves file of its name lies beside it;
+// without one, L beeps and nothing starts.
+TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
+    // The student walks down to row 5 and out to the right if an arrow turns it.
+    std::string rows =
+        "WWWWWWWWWWWWWWWWWWWW"
+        "W                  W"
+        "W                  W"
+        "W                  W"
+        "W   ZWWWWWWWWWWWWWWW"
+        "WWWWWWWWWWWWWWWWWWWW";
+    for (int r = 7; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
+    const std::string level = TestGame::levelText(rows, 999, {0, 1, 0, 0}, {{2, 2, 2, 0}});
+    struct Case {
+        const char* name;
+        const char* moves;  // nullptr: no file
+        bool shown;
+    } cases[] = {
+        {"with its moves", "# eigener Level\n0 lay 2 5 r\n", true},
+        {"without a file", nullptr, false},
+        {"with a broken file", "0 setze 2 5\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watch w;
+        Game& g = w.g;
+        w.plat.files["/game/eigen.rwl"] = level;
+        if (c.moves) w.plat.files["/game/eigen.moves"] = c.moves;
+        buildlevellist(g);
+        ASSERT_EQ(g.front.levelCount, 19);
+        bool asked = false, answered = false;
+        w.browse(19, [&] {
+            const uint32_t now = w.plat.now();
+            if (!asked && now > 300) {
+                asked = true;
+                w.plat.tap(now, VK_L, 1);
+                w.plat.tap(now + 8000, VK_ESCAPE, 1);
+            }
+            if (!answered && g.round.outcome == rules::Outcome::Won) {
+                answered = true;
+                w.plat.tap(now + 100, VK_RETURN, 1);
+            }
+        });
+        EXPECT_EQ(g.round.outcome, c.shown ? rules::Outcome::Won : rules::Outcome::Running);
+        EXPECT_EQ(w.plat.beeps, c.shown ? 0 : 1);
+        EXPECT_EQ(g.front.levelNr, 19);
+    }
 }
 
 }  // namespace
