@@ -3,11 +3,13 @@
 #include "game.h"
 
 #include "frontend/frontend.h"
+#include "frontend/input.h"
 
 namespace rw {
 
 Game::Game(Platform& platform) : plat(platform), music(platform) {
     platform.onKeyPress = [this](int16_t key) { Form_KeyPress(*this, key); };
+    disp.awaitDisplay = [this] { waitrelease(*this); };
 }
 
 }  // namespace rw

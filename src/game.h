@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "display/display.h"
-#include "frontend/roundstate.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "platform/platform.h"
+#include "roundstate.h"
 #include "sound/music.h"
 #include "sound/sound.h"
 

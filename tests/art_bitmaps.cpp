@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -261,6 +262,96 @@ TEST(ArtTiles, FourDifferentFlameFrames) {
             EXPECT_FALSE(tile(t, a, 5).sameAs(tile(t, b, 5))) << a << " and " << b;
 }
 
+// Brightness of one fire frame, as a 32 x 32 field.
+std::vector<double> flameLuma(const Surface& t, int frame) {
+    std::vector<double> v(32 * 32);
+    Cell c = tile(t, frame, 5);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            Rgb p = rgbOf(c.at(x, y));
+            v[size_t(y * 32 + x)] = 0.3 * p.r + 0.59 * p.g + 0.11 * p.b;
+        }
+    return v;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= double(a.size()), mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+// Every burning cell shows the same frame, so the frames must read as one fire
+// in motion: each frame is the one before risen by a few pixels and reshaped a
+// little. Measured as the brightness correlation of consecutive frames (the
+// fourth back to the first) once the best upward shift of up to 12 pixels is
+// allowed for. Frames drawn independently of each other correlate near 0; a
+// frame that merely slides up would correlate near 1 and show no flicker.
+TEST(ArtTiles, FlameFramesAreOneRisingMotion) {
+    Surface t = load("TILES");
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f) + " to " + std::to_string((f + 1) % 4));
+        std::vector<double> a = flameLuma(t, f), b = flameLuma(t, (f + 1) % 4);
+        double best = -1;
+        for (int rise = 0; rise <= 12; ++rise) {
+            std::vector<double> risen(a.size());
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    risen[size_t(y * 32 + x)] = a[size_t(((y + rise) % 32) * 32 + x)];
+            best = std::max(best, correlation(risen, b));
+        }
+        EXPECT_GT(best, 0.45);
+        EXPECT_LT(best, 0.95);
+    }
+}
+
+// A fire of many cells is one frame repeated every 32 pixels. It joins without a
+// seam: the step from the last row or column to the first is no larger than the
+// steps inside. And the repeat does not stand out: little of the frame's
+// contrast lies in waves of one or two periods across the cell, which a bright
+// or dark patch would put there and which the eye reads as a pattern of tiles.
+TEST(ArtTiles, FlameFramesTileWithoutSeamOrVisiblePattern) {
+    Surface t = load("TILES");
+    const double kTau = 6.283185307179586;
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        std::vector<double> v = flameLuma(t, f);
+        auto at = [&](int x, int y) { return v[size_t(((y + 32) % 32) * 32 + (x + 32) % 32)]; };
+        for (bool across : {false, true}) {
+            double inside = 0, seam = 0;
+            for (int i = 0; i < 32; ++i) {
+                for (int j = 1; j < 32; ++j)
+                    inside += std::abs(across ? at(j, i) - at(j - 1, i) : at(i, j) - at(i, j - 1));
+                seam += std::abs(across ? at(0, i) - at(31, i) : at(i, 0) - at(i, 31));
+            }
+            EXPECT_LT(seam / 32, 1.6 * inside / (31 * 32))
+                << (across ? "left-right" : "top-bottom");
+        }
+        double mean = 0, power = 0, low = 0;
+        for (double p : v) mean += p / double(v.size());
+        for (double p : v) power += (p - mean) * (p - mean);
+        for (int ky = -2; ky <= 2; ++ky)
+            for (int kx = -2; kx <= 2; ++kx) {
+                if (kx == 0 && ky == 0) continue;
+                double re = 0, im = 0;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        double a = kTau * (kx * x + ky * y) / 32.0;
+                        re += at(x, y) * std::cos(a);
+                        im -= at(x, y) * std::sin(a);
+                    }
+                low += (re * re + im * im) / (32.0 * 32.0);  // Parseval's scale
+            }
+        EXPECT_LT(low / power, 0.15);
+    }
+}
+
 // ------------------------------------------------------------ GOOD and EVIL
 
 TEST(ArtPersons, EveryFrameIsAFigureOnATransparentGround) {
@@ -427,6 +518,60 @@ TEST(ArtFont, GlyphsSitInTheRowOfTheirCode) {
     EXPECT_LT(topAe, topA - 2);
 }
 
+// The flame fonts' dark rim is part of the letter: cut off by the cell's edge it
+// leaves a letter without its outline on that side, and at sizes above 32 the
+// cut shows as a straight edge. Every glyph keeps its ink off the cell's border.
+TEST(ArtFont, FlameGlyphsKeepClearOfTheCellEdge) {
+    Surface font = load("FONT");
+    for (int code = 33; code < 256; ++code)
+        for (int f = 0; f < 4; ++f) {
+            Cell g = glyph(font, f, code);
+            int onEdge = 0;
+            for (int i = 0; i < 32; ++i)
+                onEdge += !g.key(i, 0) + !g.key(i, 31) + !g.key(0, i) + !g.key(31, i);
+            EXPECT_EQ(onEdge, 0) << "code " << code << " font " << f;
+        }
+}
+
+// Umlauts stay umlauts: in the flame fonts the two dots are bright spots of
+// their own, parted from the letter's fill by the dark rim, not one blob.
+TEST(ArtFont, UmlautDotsStandApartFromTheLetter) {
+    Surface font = load("FONT");
+    for (int code : {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC})
+        for (int f = 0; f < 4; ++f) {
+            Cell g = glyph(font, f, code);
+            auto fill = [&](int x, int y) {
+                if (x < 0 || y < 0 || x > 31 || y > 31 || g.key(x, y)) return false;
+                Rgb c = rgbOf(g.at(x, y));
+                return c.r + c.g + c.b >= 150;
+            };
+            // Bright areas that hold more than a stray pixel or two.
+            std::vector<int> seen(32 * 32, 0);
+            int parts = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    if (!fill(x, y) || seen[size_t(y * 32 + x)]) continue;
+                    std::vector<std::pair<int, int>> todo = {{x, y}};
+                    seen[size_t(y * 32 + x)] = 1;
+                    int size = 0;
+                    while (!todo.empty()) {
+                        auto [px, py] = todo.back();
+                        todo.pop_back();
+                        ++size;
+                        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                            int nx = px + dx, ny = py + dy;
+                            if (fill(nx, ny) && !seen[size_t(ny * 32 + nx)]) {
+                                seen[size_t(ny * 32 + nx)] = 1;
+                                todo.push_back({nx, ny});
+                            }
+                        }
+                    }
+                    parts += size >= 3;
+                }
+            EXPECT_GE(parts, 3) << "code " << code << " font " << f;
+        }
+}
+
 // 141 is the right arrow (faster, next level), 142 the left arrow (slower, previous).
 TEST(ArtFont, OwnGlyphsArrowsCheckMarkAndBoxes) {
     Surface font = load("FONT");
@@ -490,6 +635,34 @@ TEST(ArtStart, PreviewBoxIsBlack) {
         for (int x = 50; x < 370; ++x) ASSERT_EQ(s.pixel(x, y), 0) << x << "," << y;
     EXPECT_NE(s.pixel(49, 200), 0) << "the box ends where the preview does";
     EXPECT_NE(s.pixel(200, 360), 0);
+}
+
+// The menu fills the highscore box (400, 120), 239 x 240, with grey and writes
+// its last digit up to the screen's edge: the picture frames that box on every
+// side, the right one in the single column the box leaves, x = 639.
+TEST(ArtStart, HighscoreBoxIsFramedOnEverySide) {
+    Surface s = load("START");
+    auto lum = [&](int x, int y) {
+        Rgb c = rgbOf(s.pixel(x, y));
+        return (c.r * 3 + c.g * 6 + c.b) / 10;
+    };
+    // Each side ends in the same dark outer line; the smoke beside the box is
+    // dark too, but not that dark all the way along.
+    const int line = lum(394, 240);
+    ASSERT_LT(line, 20);
+    int right = 0, left = 0, top = 0, bottom = 0;
+    for (int y = 120; y < 360; ++y) {
+        right += std::abs(lum(639, y) - line) <= 3;
+        left += std::abs(lum(394, y) - line) <= 3;
+    }
+    for (int x = 400; x < 639; ++x) {
+        top += std::abs(lum(x, 114) - line) <= 3;
+        bottom += std::abs(lum(x, 365) - line) <= 3;
+    }
+    EXPECT_EQ(right, 240);
+    EXPECT_EQ(left, 240);
+    EXPECT_EQ(top, 239);
+    EXPECT_EQ(bottom, 239);
 }
 
 // The menu writes its button texts on these faces: the flame fonts with their dark

@@ -394,7 +394,7 @@ struct Walk : TestGame {
             if (p.dir == UP) p.y = int16_t(p.y + d);
         }
         g.round.stepPhase = 0;
-        g.disp.surfFrame.BltFast(0, 0, g.disp.surfLevel, RECT{}, 16);
+        g.disp.surfFrame.BltFast(0, 0, g.disp.surfLevel, RECT{}, BLTFAST_WAIT);
         showperson(g, true);
     }
 };
@@ -454,7 +454,7 @@ TEST(Persons, NotMovingStillDrawsAndCountsStudents) {
     w.load(Walk::levelText(Map().block(), 900, {0, 0, 0, 0},
                            {{STUDENT, 5, 5, RIGHT}, {ARSONIST, 8, 8, LEFT}}));
     w.g.round.studentsLeft = false;
-    w.g.disp.surfFrame.BltFast(0, 0, w.g.disp.surfLevel, RECT{}, 16);
+    w.g.disp.surfFrame.BltFast(0, 0, w.g.disp.surfLevel, RECT{}, BLTFAST_WAIT);
     const uint16_t before = w.g.disp.surfFrame.pixel(128 + 16, 128 + 16);
     showperson(w.g, false);
     EXPECT_TRUE(w.g.round.studentsLeft);

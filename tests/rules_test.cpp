@@ -188,6 +188,24 @@ TEST(RulesFrame, EventsComeInTheOrderOfTheFrame) {
     EXPECT_EQ(w.ev[6].x, 3);
 }
 
+TEST(RulesFrame, AMapPassLightsFreshFireSilentlyAndEachFireCrackles) {
+    World w({"Wf F", "W   "}, "student 2 2 right");
+    w.b.at(2, 1) = 'f';  // fresh again after the set-up pass made it fire
+    w.ev.clear();
+    mapPass(w.b, w.c, false, &w.ev);
+    using K = Event::Kind;
+    EXPECT_EQ(w.kinds(), (std::vector<K>{K::PassStart, K::Paint, K::Paint, K::Sound}));
+    EXPECT_TRUE(w.ev[1].lit);
+    EXPECT_EQ(w.ev[1].x, 2);
+    EXPECT_FALSE(w.ev[2].lit);
+    EXPECT_EQ(w.ev[2].x, 4);
+    EXPECT_EQ(w.block(), (Block{"WF F", "Ws  "}));
+    w.ev.clear();
+    mapPass(w.b, w.c, true, &w.ev);  // a whole redraw paints every cell, without a sound
+    EXPECT_EQ(w.ev.size(), 1u + 300u);
+    for (const Event& e : w.ev) EXPECT_NE(e.kind, Event::Sound);
+}
+
 TEST(RulesFrame, ALossStopsTheWalkBeforeTheLaterPersonsAreDrawn) {
     // The first student reaches the fire at step 8, as the other two would meet.
     World w({"W  F ", "WWWWW", "W    "}, "student 2 1 right\nstudent 2 3 right\narsonist 5 3 left");
@@ -198,6 +216,7 @@ TEST(RulesFrame, ALossStopsTheWalkBeforeTheLaterPersonsAreDrawn) {
     int drawn = 0;
     for (const Event& x : w.ev) drawn += x.kind == Event::Drawn;
     EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(e.drawn, 1);
     ASSERT_GE(w.ev.size(), 2u);
     EXPECT_EQ(w.ev[w.ev.size() - 2].sfx, Sfx::GoodTot);
     EXPECT_EQ(w.ev.back().kind, Event::Ring);
@@ -297,7 +316,8 @@ TEST(RulesHeadless, MovesComeAfterTheFrameThatFollowsTheirStep) {
 TEST(RulesHeadless, ATakeOnFloorLaysTheTypeSelectedLast) {
     World w({"W    ", "W    ", "WWWWW", "W    "}, "arsonist 2 2 right\nstudent 2 4 right", 500,
             {2, 2, 2, 2});
-    const std::vector<Move> moves = {{0, true, 4, 1, 3}, {0, false, 5, 1, 0}, {3, false, 4, 1, 0}};
+    // Given out of order: the round makes them by step, those of a step as listed.
+    const std::vector<Move> moves = {{3, false, 4, 1, 0}, {0, true, 4, 1, 3}, {0, false, 5, 1, 0}};
     Played p = playRound(w.b, 500, moves, 5);
     EXPECT_EQ(p.end.outcome, Outcome::Unfinished);
     EXPECT_EQ(p.board.at(5, 1), 'l') << "the take clicked floor with 'l' selected";

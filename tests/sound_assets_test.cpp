@@ -93,6 +93,57 @@ INSTANTIATE_TEST_SUITE_P(AllEight, BuiltinEffect,
                                            Effect{"GOODTOT", 2.20}, Effect{"APPLAUS", 7.22}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How loud an effect sounds: the RMS of the 50 ms blocks within 20 dB of its
+// loudest block, in dB of full scale, so that a long ring-out or a pause does
+// not count against it.
+double soundingRmsDb(const std::vector<int>& s) {
+    const size_t block = 1102;
+    std::vector<double> power;
+    for (size_t at = 0; at + block <= s.size(); at += block) {
+        double p = 0;
+        for (size_t i = at; i < at + block; ++i) p += double(s[i]) * s[i];
+        power.push_back(p / double(block) / (128.0 * 128.0));
+    }
+    if (power.empty()) return -200;
+    const double gate = *std::max_element(power.begin(), power.end()) * 0.01;
+    double sum = 0;
+    int n = 0;
+    for (double p : power)
+        if (p >= gate) sum += p, ++n;
+    return 10 * std::log10(sum / n);
+}
+
+// Played through the same mixer at the same volume, no effect may drown the
+// others: each sounds within 4 dB of the median of the rest (the win's applause
+// as loud as a loss). The menu click and the crackle under a whole round may sit
+// lower, but not above the rest and not so low that they vanish.
+TEST(EffectLoudness, BalancedByHowLoudTheySound) {
+    struct Level {
+        const char* name;
+        bool soft;
+    };
+    const Level levels[] = {{"KNISTER", true},    {"KLICK", true},      {"GONG", false},
+                            {"MANAUSSEN", false}, {"NEXTLEVEL", false}, {"MANTOT", false},
+                            {"GOODTOT", false},   {"APPLAUS", false}};
+    std::vector<double> db;
+    for (const Level& l : levels) {
+        std::string bytes;
+        Wav w;
+        ASSERT_TRUE(builtinData(l.name, bytes) && parse(bytes, w)) << l.name;
+        db.push_back(soundingRmsDb(w.samples));
+    }
+    for (size_t i = 0; i < db.size(); ++i) {
+        SCOPED_TRACE(levels[i].name);
+        std::vector<double> rest;
+        for (size_t j = 0; j < db.size(); ++j)
+            if (j != i) rest.push_back(db[j]);
+        std::sort(rest.begin(), rest.end());
+        const double median = rest[rest.size() / 2];
+        EXPECT_LT(db[i], median + 4) << db[i] << " dB against " << median;
+        EXPECT_GT(db[i], median - (levels[i].soft ? 12 : 4)) << db[i] << " dB against " << median;
+    }
+}
+
 TEST(CrackleLoop, JoinsWithoutAStep) {
     std::string bytes;
     ASSERT_TRUE(builtinData("KNISTER", bytes));

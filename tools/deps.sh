@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils)
+  pkgs+=(libgtest-dev libbenchmark-dev hyperfine xvfb xdotool imagemagick x11-utils)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

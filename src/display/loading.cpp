@@ -9,8 +9,8 @@ namespace rw {
 
 void showloading(Game& g, const std::string& text, uint32_t delay) {
     Surface& primary = *g.disp.surfPrimary;
-    primary.BltColorFill(makerect(0, 0, 640, 480), 0);
-    DrawText(g, primary, 0, 144, 224, text, 32, false);
+    primary.BltColorFill(kWholePicture, 0);
+    DrawText(g, primary, Flame0, 144, 224, text, 32, false);
     const uint32_t start = g.plat.tickCount();
     if (g.plat.GetAsyncKeyState(VK_CONTROL) != 0) return;
     do {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/input.h"
 #include "game.h"
 
 namespace rw {
@@ -12,7 +11,7 @@ namespace rw {
 void DrawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
               int16_t size, bool user) {
     // Never draw onto a lost display; waitrelease returns once it is back.
-    if (g.plat.testCooperativeLevel() != 0) waitrelease(g);
+    if (g.plat.testCooperativeLevel() != 0 && g.disp.awaitDisplay) g.disp.awaitDisplay();
     const Surface& src = g.disp.surfFont;
     for (size_t k = 0; k < text.size(); ++k) {
         int n = uint8_t(text[k]);

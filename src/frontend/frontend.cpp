@@ -34,9 +34,9 @@ void preparelevel(Game& g) {
 void personsintolevel(Game& g) {
     // The persons go into the level picture once, not on every menu frame.
     Display& d = g.disp;
-    d.surfFrame.BltFast(0, 0, d.surfLevel, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+    d.surfFrame.BltFast(0, 0, d.surfLevel, kWholePicture, BLTFAST_WAIT);
     showperson(g, false);
-    d.surfLevel.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+    d.surfLevel.BltFast(0, 0, d.surfFrame, kWholePicture, BLTFAST_WAIT);
     g.front.levelPicture = d.surfLevel.version();
 }
 

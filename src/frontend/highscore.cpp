@@ -59,14 +59,14 @@ void highscores(Game& g, const SafeNr& pkt) {
     Surface& frame = d.surfFrame;
     for (;;) {
         const uint32_t due = g.plat.tickCount() + PASS_MS;
-        frame.BltFast(0, 0, d.surfHigh, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        frame.BltFast(0, 0, d.surfHigh, kWholePicture, BLTFAST_WAIT);
         frame.BltColorFill(makerect(32, 100, 576, 350), myRGB(frame, 128, 128, 128));
-        DrawText(g, frame, 0, 32, 100, "HIGHSCORES", 32, false);
+        DrawText(g, frame, Flame0, 32, 100, "HIGHSCORES", 32, false);
         for (int i = 1; i <= 9; ++i) {
             const int16_t y = int16_t(100 + 32 * i);
             if (i != pos) {
-                DrawText(g, frame, 4, 32, y, hs[i].name, 32, true);
-                DrawText(g, frame, 4, 448, y, fmt00000(hs[i].pkt->Value()), 32, true);
+                DrawText(g, frame, Black, 32, y, hs[i].name, 32, true);
+                DrawText(g, frame, Black, 448, y, fmt00000(hs[i].pkt->Value()), 32, true);
             } else {
                 DrawText(g, frame, blink, 32, y, name, 32, true);
                 const int32_t l = int32_t(name.size());
@@ -77,7 +77,7 @@ void highscores(Game& g, const SafeNr& pkt) {
             }
         }
         if (pos == 0) DrawText(g, frame, blink, 320, 420, fmt00000(points), 24, false);
-        d.surfPrimary->BltFast(0, 0, frame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        d.surfPrimary->BltFast(0, 0, frame, kWholePicture, BLTFAST_WAIT);
 
         // No music check here: the next piece waits for the next round or menu pump.
         pacepass(g, due);
@@ -98,7 +98,7 @@ void highscores(Game& g, const SafeNr& pkt) {
         if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) break;
         // The button was up just now, so a press the wait sees is a new click.
         if (waitrelease(g)) break;
-        blink = uint8_t((blink + 1) % 4);
+        blink = uint8_t((blink + 1) % kFlamePhases);
     }
 
     if (pos != 0) {

@@ -14,10 +14,10 @@ void info(Game& g) {
         for (;;) {
             int32_t x, y;
             g.plat.GetCursorPos(x, y);
-            d.surfFrame.BltFast(0, 0, *page, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+            d.surfFrame.BltFast(0, 0, *page, kWholePicture, BLTFAST_WAIT);
             d.surfFrame.BltFast(x, y, d.surfTiles, makerect(32, 96, 32, 32),
                                 BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-            d.surfPrimary->BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+            d.surfPrimary->BltFast(0, 0, d.surfFrame, kWholePicture, BLTFAST_WAIT);
             // A frame's worth of rest keeps the pointer smooth at little cost.
             g.plat.nextDue(g.plat.tickCount() + 16);
             MyDoEvents(g);

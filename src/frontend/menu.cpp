@@ -92,7 +92,7 @@ void drawproblem(Game& g, Surface& frame) {
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
-        DrawText(g, frame, 4, 50, y, line, 16, false);
+        DrawText(g, frame, Black, 50, y, line, 16, false);
         y += 20;
     }
 }
@@ -113,8 +113,8 @@ void composemenu(Game& g) {
     DrawText(g, frame, mf, 560, 160, fmt00000(g.hiscore[1].pkt->Value()), 16, false);
     for (int n = 2; n <= 9; ++n) {
         const int16_t y = int16_t(140 + 20 * n);
-        DrawText(g, frame, 4, 400, y, g.hiscore[n].name, 16, true);
-        DrawText(g, frame, 4, 560, y, fmt00000(g.hiscore[n].pkt->Value()), 16, false);
+        DrawText(g, frame, Black, 400, y, g.hiscore[n].name, 16, true);
+        DrawText(g, frame, Black, 560, y, fmt00000(g.hiscore[n].pkt->Value()), 16, false);
     }
     DrawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
     DrawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
@@ -122,19 +122,19 @@ void composemenu(Game& g) {
     DrawText(g, frame, mf, 128, 370, "START", 32, false);
     DrawText(g, frame, mf, 62, 420, "INFO", 32, false);
     DrawText(g, frame, mf, 224, 420, "ENDE", 32, false);
-    DrawText(g, frame, 4, 50, 120, g.lvl.title, 16, true);
-    DrawText(g, frame, 4, 50, 344,
+    DrawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
+    DrawText(g, frame, Black, 50, 344,
              "  Level " + std::to_string(nr) + " von " + std::to_string(g.front.levelCount), 16,
              false);
     // A won level carries the check mark in the counter's leading space; the
     // free row under the highscores tells how far the player has come.
     if (g.lvl.malformed.empty() && g.hiscore[1].pkt->Value() > 0)
-        DrawText(g, frame, 4, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
+        DrawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
     const std::string solved = std::to_string(g.front.solvedCount) + " von " +
                                std::to_string(g.front.levelCount) +
                                " gel\xF6"
                                "st";
-    DrawText(g, frame, 4, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
+    DrawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
 }
 
 // How many levels of the list have a won entry in their stored table.
@@ -186,7 +186,7 @@ bool startround(Game& g) {
         g.plat.beep();
         return false;
     }
-    playsound(g, 4);
+    playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
     spiel(g);
     return true;
@@ -217,14 +217,14 @@ bool showsolution(Game& g) {
         g.plat.beep();
         return false;
     }
-    playsound(g, 4);
+    playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
     demo(g, moves);
     return true;
 }
 
 void changelevel(Game& g, int16_t by) {
-    playsound(g, 4);
+    playsound(g, rules::Sfx::NextLevel);
     g.front.levelNr = int16_t(g.front.levelNr + by);
     g.front.slideOffset = int16_t(640 * by);
 }
@@ -232,7 +232,7 @@ void changelevel(Game& g, int16_t by) {
 // The click star: drawn on the screen itself, it stays until the button is let go.
 void clickstar(Game& g, int32_t x, int32_t y) {
     Display& d = g.disp;
-    playsound(g, 1);
+    playsound(g, rules::Sfx::Klick);
     d.surfFrame.BltFast(x, y, d.surfTiles, POINTER, KEYED);
     Surface& p = *d.surfPrimary;
     p.BltFast(0, 0, d.surfFrame, WHOLE, COPY);
@@ -248,7 +248,7 @@ void clickstar(Game& g, int32_t x, int32_t y) {
 bool menuframe(Game& g) {
     Frontend& f = g.front;
     Display& d = g.disp;
-    f.menuFont = uint8_t((f.menuFont + 1) % 4);
+    f.menuFont = uint8_t((f.menuFont + 1) % kFlamePhases);
     // A display loss reloads the bitmaps and redraws the level picture from the
     // map alone; the preview gets its persons back before it is shown.
     if (d.surfLevel.version() != f.levelPicture) personsintolevel(g);
@@ -273,7 +273,7 @@ bool menuframe(Game& g) {
             info(g);
             return true;
         } else if (inrect(x, y, 216, 417, 363, 456)) {
-            playsound(g, 5);
+            playsound(g, rules::Sfx::ManTot);
             f.quitRequested = true;
             return true;
         } else {
@@ -286,7 +286,7 @@ bool menuframe(Game& g) {
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
 
     if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
-        playsound(g, 5);
+        playsound(g, rules::Sfx::ManTot);
         f.quitRequested = true;
         waitrelease(g);
         return true;

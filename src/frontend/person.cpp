@@ -26,7 +26,7 @@ void tot(Game& g, int16_t x, int16_t y) {
         const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
         const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
         if (esc || enter || click) break;
-        g.disp.surfPrimary->BltFast(0, 0, frame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        g.disp.surfPrimary->BltFast(0, 0, frame, kWholePicture, BLTFAST_WAIT);
     }
     waitrelease(g);
     stopcrackle(g);

@@ -46,7 +46,7 @@ void hintlines(Game& g, const Lines& lines) {
     int y = 448 + (3 - int(lines.size())) * HINT_LEAD / 2;
     for (const std::string& l : lines) {
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, frame, 4, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
+            DrawText(g, frame, Black, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
                      std::string(1, l[k]), HINT_SIZE, false);
         y += HINT_LEAD;
     }
@@ -69,18 +69,20 @@ Lines lossLines(Game& g, const rules::Ending& e) {
 }
 
 void hud(Game& g, RoundLocal& r) {
+    // What is not chosen or not running stands in black; the rest burns.
+    const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
     DrawText(g, frame, r.hudFont, 224, 448, "Punkte: " + fmt00000(r.score->Value()), 32, false);
     for (int k = 0; k < 4; ++k) {
         const RECT icon =
             k == r.arrowType ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
         frame.BltFast(k * 96 + 32, 0, g.disp.surfTiles, icon, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-        DrawText(g, frame, k == r.arrowType ? r.hudFont : 4, int16_t(k * 96 + 65), 8,
+        DrawText(g, frame, k == r.arrowType ? r.hudFont : black, int16_t(k * 96 + 65), 8,
                  fmtStock(g.lvl.stock[k]), 16, false);
     }
-    DrawText(g, frame, r.running ? 4 : r.hudFont, 450, 2, "PAUSE", 24, false);
-    DrawText(g, frame, r.running ? r.hudFont : 4, 576, 0, std::string(1, char(141)), 32, false);
-    DrawText(g, frame, r.running ? r.hudFont : 4, 416, 0, std::string(1, char(142)), 32, false);
+    DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, "PAUSE", 24, false);
+    DrawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
+    DrawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
     if (r.demo)
         hintlines(g, DEMO);
     else if (!r.running)
@@ -96,8 +98,7 @@ void waitanswer(Game& g) {
         const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
         const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
         if (esc || enter || click) break;
-        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, makerect(0, 0, 640, 480),
-                                    BLTFAST_WAIT);
+        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
     }
 }
 
@@ -169,7 +170,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
     for (int v = 640, n = 0; v >= 0; v -= 10, ++n) {
         if (v < 640)
             D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
-        D.surfPrimary->BltFast(0, 0, D.surfScratch, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        D.surfPrimary->BltFast(0, 0, D.surfScratch, kWholePicture, BLTFAST_WAIT);
         g.plat.nextDue(slideStart + 8 * (n + 1));
         MyDoEvents(g);
         g.plat.nextDue(g.plat.tickCount());
@@ -203,7 +204,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
     rules::Events ev;
     for (;;) {
         ++R.frames;
-        if (r.tuwas) r.hudFont = uint8_t((r.hudFont + 1) % 4);
+        if (r.tuwas) r.hudFont = uint8_t((r.hudFont + 1) % kFlamePhases);
         ev.clear();
         const rules::Ending e = rules::frame(g.lvl, R, *r.score, r.tuwas, &ev);
 #ifdef RW_STEPLOG
@@ -256,7 +257,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
             g.plat.GetCursorPos(mx, my);
         }
         drawcursor(g, r, mx, my);
-        D.surfPrimary->BltFast(0, 0, D.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+        D.surfPrimary->BltFast(0, 0, D.surfFrame, kWholePicture, BLTFAST_WAIT);
 
         // The frame after a step follows at once, as on a machine that draws as
         // fast as it can: that is where a win is seen, before the next step.

@@ -25,7 +25,7 @@ struct PixelFormat {
 };
 
 // Copy flags, with the values the game passes.
-enum : uint32_t {
+enum CopyFlags : uint32_t {
     BLTFAST_WAIT = 16,
     BLTFAST_SRCCOLORKEY = 1,  // 17 = wait + source key
     BLT_WAIT = 16777216,

@@ -40,7 +40,8 @@ enum class Sfx : int32_t {
 struct Event {
     enum Kind : uint8_t {
         PassStart,  // a map pass begins: the crackle's loudness starts again
-        Paint,      // cell (x, y) = (column, row) holds c; full: floor and content, else fire only
+        Paint,      // cell (x, y) = (column, row) holds c; full: floor and content, else fire
+                    // only; lit: fresh fire became fire right here
         Sound,      // sfx plays
         Picture,    // the frame is composed from the level picture now (the top bar goes on it)
         Drawn,      // person n is drawn as kind at pixel (x, y), facing dir
@@ -51,13 +52,19 @@ struct Event {
     Kind kind;
     int16_t x = 0, y = 0;
     char c = 0;
-    bool full = false;
+    bool full = false, lit = false;
     Sfx sfx = Sfx::Knister;
     int16_t n = 0, personKind = 0, dir = 0, dirOut = 0;
     uint32_t step = 0;  // Examined: the step it happened in
 };
 
-// Calls take an Events*: null when nobody looks, which is how headless play runs.
-using Events = std::vector<Event>;
+// Calls take an Events*: null when nobody looks, which is how headless play
+// runs; a reader that wants only some kinds says which, and the rest is not kept.
+struct Events : std::vector<Event> {
+    uint32_t kinds = ~0u;  // bit k: Event::Kind k is kept
+};
+inline bool wants(const Events* ev, Event::Kind k) {
+    return ev && (ev->kinds >> k & 1u);
+}
 
 }  // namespace rw::rules

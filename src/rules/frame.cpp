@@ -2,6 +2,7 @@
 // speakers need comes back as events in the order it happened.
 #include "rules/frame.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <tuple>
@@ -32,28 +33,29 @@ const char* outcomeWord(Outcome o) {
 namespace {
 
 void emit(Events* ev, const Event& e) {
-    if (ev) ev->push_back(e);
+    if (wants(ev, e.kind)) ev->push_back(e);
 }
 
-void paint(Events* ev, int16_t col, int16_t row, char c, bool full) {
-    if (!ev) return;
+void paint(Events* ev, int16_t col, int16_t row, char c, bool full, bool lit = false) {
+    if (!wants(ev, Event::Paint)) return;
     Event e{Event::Paint};
     e.x = col;
     e.y = row;
     e.c = c;
     e.full = full;
+    e.lit = lit;
     ev->push_back(e);
 }
 
 void sound(Events* ev, Sfx s) {
-    if (!ev) return;
+    if (!wants(ev, Event::Sound)) return;
     Event e{Event::Sound};
     e.sfx = s;
     ev->push_back(e);
 }
 
 void ring(Events* ev, int16_t x, int16_t y) {
-    if (!ev) return;
+    if (!wants(ev, Event::Ring)) return;
     Event e{Event::Ring};
     e.x = x;
     e.y = y;
@@ -100,7 +102,7 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
             return;
         case 'f':
             ch = 'F';
-            paint(ev, col, row, 'F', full);
+            paint(ev, col, row, 'F', full, true);
             return;
         default:
             if (full) paint(ev, col, row, ch, true);
@@ -110,11 +112,14 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
 
 void mapPass(Board& b, Clock& c, bool full, Events* ev) {
     emit(ev, Event{Event::PassStart});
+    // Unseen, a cell without fire has nothing to do in a pass.
+    const bool seen = wants(ev, Event::Paint);
     for (int16_t i = 1; i <= 15; ++i) {
         const std::string& row = b.grid[i];
+        if (!seen && !std::memchr(row.data(), 'F', 20) && !std::memchr(row.data(), 'f', 20))
+            continue;
         for (int16_t j = 1; j <= 20; ++j)
-            // Unseen, a cell without fire has nothing to do in a pass.
-            if (ev || row[j - 1] == 'F' || row[j - 1] == 'f') repaint(b, c, j, i, full, ev);
+            if (seen || row[j - 1] == 'F' || row[j - 1] == 'f') repaint(b, c, j, i, full, ev);
     }
     if (c.fireTimer == 0) c.fireTimer = 1;
 }
@@ -140,7 +145,8 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
         Person& p = b.persons[i];
         if (p.kind == Nobody) continue;
         if (p.kind == Student) end.studentsLeft = true;
-        if (ev) {
+        ++end.drawn;
+        if (wants(ev, Event::Drawn)) {
             Event e{Event::Drawn};
             e.n = i;
             e.personKind = p.kind;
@@ -225,7 +231,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
         }
         repaint(b, c, col, row, true, ev);
         if (!gone) turn(b, p);
-        if (ev) {
+        if (wants(ev, Event::Examined)) {
             Event e{Event::Examined};
             e.n = i;
             e.x = col;
@@ -241,27 +247,52 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
 
 bool meeting(const Board& b, int16_t& i, int16_t& j) {
     // Only persons present can meet: gone and empty entries keep old coordinates.
-    // The present ones are gathered first, in entry order, so the pair found is
-    // the first of a walk through all entries and their later partners.
+    // A meeting needs one of each kind, and there are few arsonists: each is
+    // compared with each student, and the pair kept is the one a walk through
+    // all entries and their later partners would find first.
     struct Here {
         int32_t spot;
-        int16_t n, kind;
+        int16_t n;
     };
-    std::array<Here, 100> here;
-    int count = 0;
+    std::array<Here, 100> arsonists, students;
+    int na = 0, ns = 0;
+    bool otherKinds = false;
     for (int16_t n = 1; n <= 100; ++n) {
         const Person& p = b.persons[n];
-        if (p.kind != Nobody) here[count++] = {int32_t(p.x) * 65536 + p.y, n, p.kind};
+        const Here h{int32_t(p.x) * 65536 + p.y, n};
+        if (p.kind == Arsonist)
+            arsonists[na++] = h;
+        else if (p.kind == Student)
+            students[ns++] = h;
+        else if (p.kind != Nobody)
+            otherKinds = true;
     }
-    for (int a = 0; a < count; ++a)
-        for (int c = a + 1; c < count; ++c)
-            if (here[a].spot == here[c].spot && here[a].kind != here[c].kind) {
-                i = here[a].n;
-                j = here[c].n;
-                return true;
-            }
     i = j = 0;
-    return false;
+    if (otherKinds) {  // not from any level text, but a kind is a kind
+        const auto& P = b.persons;
+        for (int16_t x = 1; x <= 100; ++x) {
+            if (P[x].kind == Nobody) continue;
+            for (int16_t y = x; y <= 100; ++y)
+                if (P[y].kind != Nobody && P[x].x == P[y].x && P[x].y == P[y].y &&
+                    P[x].kind != P[y].kind) {
+                    i = x;
+                    j = y;
+                    return true;
+                }
+        }
+        return false;
+    }
+    for (int a = 0; a < na; ++a)
+        for (int s = 0; s < ns; ++s)
+            if (arsonists[a].spot == students[s].spot) {
+                const int16_t lo = std::min(arsonists[a].n, students[s].n);
+                const int16_t hi = std::max(arsonists[a].n, students[s].n);
+                if (i == 0 || lo < i || (lo == i && hi < j)) {
+                    i = lo;
+                    j = hi;
+                }
+            }
+    return i != 0;
 }
 
 Ending frame(Board& b, Clock& c, SafeNr& score, bool step, Events* ev) {

@@ -26,6 +26,7 @@ struct Ending {
     int16_t ringX = 0, ringY = 0;
     int16_t who = 0, other = 0;  // the persons behind a loss (other: in a meeting)
     bool studentsLeft = false;   // a student was drawn in the walk
+    int16_t drawn = 0;           // persons drawn before the walk ended
     int16_t studentsOut = 0;     // students who left through the exit in the walk
 };
 

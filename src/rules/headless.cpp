@@ -1,23 +1,14 @@
 // A round played from a list of moves, as rwl play and the solver play it.
 #include "rules/headless.h"
 
+#include <algorithm>
+
 namespace rw::rules {
 
-namespace {
-
-// Keeps what a reader of a whole round wants from a frame's events.
-void keep(Events& frameEvents, Events* trace) {
-    if (!trace) return;
-    for (const Event& e : frameEvents)
-        if (e.kind == Event::Examined || e.kind == Event::Sound || e.kind == Event::Ring)
-            trace->push_back(e);
-    frameEvents.clear();
-}
-
-}  // namespace
-
-Played playRound(const Board& start, int32_t points, const std::vector<Move>& moves,
-                 uint32_t maxSteps, Events* trace) {
+Played playRound(const Board& start, int32_t points, std::vector<Move> moves, uint32_t maxSteps,
+                 Events* trace) {
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Move& a, const Move& b) { return a.step < b.step; });
     Played r;
     r.board = start;
     Board& b = r.board;
@@ -25,8 +16,7 @@ Played playRound(const Board& start, int32_t points, const std::vector<Move>& mo
     c.fireTimer = 1;
     SafeNr score;
     score.Value(points + 60 * (b.stock[0] + b.stock[1] + b.stock[2] + b.stock[3]));
-    Events frameEvents;
-    Events* ev = trace ? &frameEvents : nullptr;
+    if (trace) trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
     // The level is drawn whole when the round starts.
     mapPass(b, c, true, nullptr);
 
@@ -39,9 +29,8 @@ Played playRound(const Board& start, int32_t points, const std::vector<Move>& mo
         return r;
     };
     auto play = [&](bool step) {
-        Ending e = frame(b, c, score, step, ev);
+        Ending e = frame(b, c, score, step, trace);
         r.studentsOut += e.studentsOut;
-        keep(frameEvents, trace);
         return e;
     };
 
@@ -49,9 +38,8 @@ Played playRound(const Board& start, int32_t points, const std::vector<Move>& mo
     size_t next = 0;
     int16_t type = 0;  // the arrow type selected; a take clicks with it too
     for (;;) {
-        for (; next < moves.size() && moves[next].step <= c.steps; ++next) {
+        for (; next < moves.size() && moves[next].step == c.steps; ++next) {
             const Move& m = moves[next];
-            if (m.step != c.steps) continue;  // a step the round has passed
             if (m.lay) type = m.type;
             const Click k = click(b, c, score, m.col, m.row, type, nullptr);
             if (k != (m.lay ? Click::Laid : Click::Taken)) r.badMove = true;

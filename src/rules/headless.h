@@ -24,9 +24,11 @@ struct Played {
     Board board;  // as the round left it
 };
 
-// Plays the round of a board with the level's points. trace, if given, gets
-// what the persons met (Examined), the sounds and the ring, in order.
-Played playRound(const Board& start, int32_t points, const std::vector<Move>& moves,
-                 uint32_t maxSteps, Events* trace = nullptr);
+// Plays the round of a board with the level's points; moves of one step are
+// made in the order given. trace, if given, gets
+// what the persons met (Examined), the sounds and the ring, in order (its
+// kinds are set to those).
+Played playRound(const Board& start, int32_t points, std::vector<Move> moves, uint32_t maxSteps,
+                 Events* trace = nullptr);
 
 }  // namespace rw::rules

@@ -136,8 +136,20 @@ TEST_F(SdlAudio, LoadsTheEightBuiltInEffectsAndPlaysOne) {
     EXPECT_GE(SDL_GetTicks() - start, 350u);  // KLICK is 0.43 s
     int peak = 0;
     for (int16_t v : recorded()) peak = std::max(peak, std::abs(int(v)));
-    // The click was heard, near the level it was made at (about -1 dB).
-    EXPECT_GT(peak, 20000);
+    // The click was heard, near the level it was made at: the peak of its 8-bit
+    // samples, scaled to 16 bits.
+    std::string bytes;
+    ASSERT_TRUE(builtinData("KLICK", bytes));
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    size_t len = 0;
+    for (int k = 3; k >= 0; --k) len = len << 8 | uint8_t(bytes[data + 4 + size_t(k)]);
+    int made = 0;
+    for (size_t i = data + 8; i < std::min(bytes.size(), data + 8 + len); ++i)
+        made = std::max(made, std::abs(int(uint8_t(bytes[i])) - 128) * 256);
+    ASSERT_GT(made, 256 * 20) << "KLICK is not nearly silent";
+    EXPECT_GT(peak, made * 8 / 10);
+    EXPECT_LT(peak, made * 12 / 10 + 256);
 }
 
 TEST_F(SdlAudio, VolumesAreExactHundredthsOfADecibel) {

@@ -50,16 +50,117 @@ Kind kindOf(int code, char32_t& uc) {
     return uc ? Kind::Letter : Kind::Box;
 }
 
-// Where the letters sit in their cell, in output pixels: a common baseline, and a
-// margin for the 2-pixel outline so neighbouring letters never touch.
-constexpr float kBaseline = 25.0f;
-constexpr float kEm = 26.0f;  // capitals about 19 pixels high
-constexpr float kTop = 2.0f, kBottom = 31.0f, kMaxWidth = 26.0f;
+// Where the letters sit in their cell, in output pixels. The thickened stroke
+// and the dark rim reach kBold + kRim beyond a letter's outline, and the ink
+// keeps 2 pixels clear of every cell edge (accents 1), so letters in a line never
+// touch and a scaled-down cell never shows a cut-off rim. Descenders are drawn a
+// little shorter than the face has them, which leaves room above the capitals
+// for their accents.
 constexpr float kBold = 0.5f;  // strokes thickened by this much on each side
 constexpr float kRim = 2.0f;   // width of the dark outline
+constexpr float kReach = kBold + kRim + 0.1f;
+constexpr float kBaseline = 24.0f;
+constexpr float kEm = 23.5f;  // capitals about 17 pixels high
+constexpr float kTop = 2.0f + kReach, kBottom = 30.0f - kReach;
+constexpr float kAccentTop = 1.0f + kReach;
+constexpr float kMaxWidth = 32.0f - 2 * (2.0f + kReach);
+constexpr float kDescent = 0.65f;    // descenders at this share of their length
+constexpr float kAccentGap = 2.2f;   // outline to outline: the rims meet, the fills don't
+constexpr float kMarkHeight = 3.4f;  // taller accents are flattened to this
+
+// The accented letters of the code page, drawn as their letter with the accent
+// set above it at a fixed gap: the face's own accents sit too close for a rim.
+struct Accented {
+    int code;
+    char32_t base, mark;
+};
+constexpr char32_t kGrave = 0x60, kAcute = 0xB4, kCirc = 0x2C6, kTilde = 0x2DC, kDiaer = 0xA8,
+                   kRing = 0x2DA, kCaron = 0x2C7;
+constexpr Accented kAccented[] = {
+    {0x8A, 'S', kCaron},  {0x9A, 's', kCaron},   {0x9F, 'Y', kDiaer},   {0xC0, 'A', kGrave},
+    {0xC1, 'A', kAcute},  {0xC2, 'A', kCirc},    {0xC3, 'A', kTilde},   {0xC4, 'A', kDiaer},
+    {0xC5, 'A', kRing},   {0xC8, 'E', kGrave},   {0xC9, 'E', kAcute},   {0xCA, 'E', kCirc},
+    {0xCB, 'E', kDiaer},  {0xCC, 'I', kGrave},   {0xCD, 'I', kAcute},   {0xCE, 'I', kCirc},
+    {0xCF, 'I', kDiaer},  {0xD1, 'N', kTilde},   {0xD2, 'O', kGrave},   {0xD3, 'O', kAcute},
+    {0xD4, 'O', kCirc},   {0xD5, 'O', kTilde},   {0xD6, 'O', kDiaer},   {0xD9, 'U', kGrave},
+    {0xDA, 'U', kAcute},  {0xDB, 'U', kCirc},    {0xDC, 'U', kDiaer},   {0xDD, 'Y', kAcute},
+    {0xE0, 'a', kGrave},  {0xE1, 'a', kAcute},   {0xE2, 'a', kCirc},    {0xE3, 'a', kTilde},
+    {0xE4, 'a', kDiaer},  {0xE5, 'a', kRing},    {0xE8, 'e', kGrave},   {0xE9, 'e', kAcute},
+    {0xEA, 'e', kCirc},   {0xEB, 'e', kDiaer},   {0xEC, 0x131, kGrave}, {0xED, 0x131, kAcute},
+    {0xEE, 0x131, kCirc}, {0xEF, 0x131, kDiaer}, {0xF1, 'n', kTilde},   {0xF2, 'o', kGrave},
+    {0xF3, 'o', kAcute},  {0xF4, 'o', kCirc},    {0xF5, 'o', kTilde},   {0xF6, 'o', kDiaer},
+    {0xF9, 'u', kGrave},  {0xFA, 'u', kAcute},   {0xFB, 'u', kCirc},    {0xFC, 'u', kDiaer},
+    {0xFD, 'y', kAcute},  {0xFF, 'y', kDiaer},
+};
+
+// Shortens what lies below the baseline to kDescent of its length.
+void shortenDescent(Mask& m) {
+    const float base = kBaseline * kSS;
+    Mask out = m;
+    for (int y = int(std::ceil(base)); y < m.h; ++y) {
+        float src = base + (float(y) + 0.5f - base) / kDescent - 0.5f;
+        int y0 = int(std::floor(src));
+        float t = src - float(y0);
+        for (int x = 0; x < m.w; ++x) out.ref(x, y) = m.at(x, y0) * (1 - t) + m.at(x, y0 + 1) * t;
+    }
+    m = out;
+}
+
+// Draws a letter centred in the cell, squeezed just enough to keep within the
+// margins: `top` is how far above the baseline its outline may reach.
+void drawLetter(Mask& m, const Font& font, char32_t uc, float top, float sy = 1.0f) {
+    float x0, y0, x1, y1, adv;
+    font.glyphBox(uc, kEm, 1, sy, x0, y0, x1, y1, adv);
+    float sx = 1;
+    if (x1 - x0 > kMaxWidth) sx = kMaxWidth / (x1 - x0);
+    float fit = 1;
+    if (y1 > top) fit = std::min(fit, top / y1);
+    if (y0 * kDescent < kBaseline - kBottom)
+        fit = std::min(fit, (kBottom - kBaseline) / (-y0 * kDescent));
+    float cx = (x0 + x1) / 2 * sx;
+    Mask g(kHi, kHi);
+    font.drawGlyph(g, uc, kEm * kSS, (16 - cx) * kSS, kBaseline * kSS, sx, sy * fit);
+    shortenDescent(g);
+    for (size_t i = 0; i < m.v.size(); ++i) m.v[i] = std::min(1.0f, m.v[i] + g.v[i]);
+}
+
+// An accented letter: the letter, lowered in height where the accent needs the
+// room, and its accent centred above it at kAccentGap.
+void drawAccented(Mask& m, const Font& font, const Accented& a) {
+    float bx0, by0, bx1, by1, mx0, my0, mx1, my1, adv;
+    font.glyphBox(a.base, kEm, 1, 1, bx0, by0, bx1, by1, adv);
+    font.glyphBox(a.mark, kEm, 1, 1, mx0, my0, mx1, my1, adv);
+    // The umlaut's dots are drawn here, round and far enough apart that each
+    // keeps its own rim; the face's own sit too close for that.
+    const bool dots = a.mark == kDiaer;
+    const float dotR = 1.6f, dotApart = 8.4f;
+    const float msy = dots ? 1.0f : std::min(1.0f, kMarkHeight / (my1 - my0));
+    const float mh = dots ? 2 * dotR : (my1 - my0) * msy;
+    const float room = kBaseline - kAccentTop - mh;
+    const float sy = std::min(1.0f, (room - kAccentGap) / by1);
+    drawLetter(m, font, a.base, kBaseline - kTop, sy);
+    // The letter, centred on the cell, ends `body` above the baseline; the
+    // accent's foot goes at least kAccentGap above that, more where a small
+    // letter leaves the room.
+    const float body = by1 * sy;
+    const float gap = std::clamp(room - body, kAccentGap, 3.2f);
+    if (dots) {
+        const float cy = kBaseline - body - gap - dotR;
+        for (int y = 0; y < kHi; ++y)
+            for (int x = 0; x < kHi; ++x) {
+                float fx = (float(x) + 0.5f) / kSS, fy = (float(y) + 0.5f) / kSS;
+                if (dist(fx, fy, 16 - dotApart / 2, cy) < dotR ||
+                    dist(fx, fy, 16 + dotApart / 2, cy) < dotR)
+                    m.ref(x, y) = 1.0f;
+            }
+        return;
+    }
+    const float mbase = kBaseline - body - gap + my0 * msy;
+    font.drawGlyph(m, a.mark, kEm * kSS, (16 - (mx0 + mx1) / 2) * kSS, mbase * kSS, 1, msy);
+}
 
 // The glyph's shape at kSS times the size, as a coverage mask.
-Mask shapeOf(const Font& font, Kind kind, char32_t uc) {
+Mask shapeOf(const Font& font, Kind kind, char32_t uc, int code) {
     Mask m(kHi, kHi);
     auto fill = [&](auto inside) {
         for (int y = 0; y < kHi; ++y)
@@ -81,8 +182,8 @@ Mask shapeOf(const Font& font, Kind kind, char32_t uc) {
             break;
         case Kind::RightArrow:
         case Kind::LeftArrow: {
-            std::vector<P> poly = {{4, 12.2f},  {15, 12.2f}, {15, 6.5f}, {28, 15.5f},
-                                   {15, 24.5f}, {15, 18.8f}, {4, 18.8f}};
+            std::vector<P> poly = {{5, 12.2f},  {15, 12.2f}, {15, 6.5f}, {27, 15.5f},
+                                   {15, 24.5f}, {15, 18.8f}, {5, 18.8f}};
             if (kind == Kind::LeftArrow)
                 for (P& p : poly) p.x = 32 - p.x;
             fill([&](float x, float y) { return inPolygon(poly, x, y); });
@@ -91,19 +192,16 @@ Mask shapeOf(const Font& font, Kind kind, char32_t uc) {
         case Kind::Check:
             fill([](float x, float y) {
                 return segDist(x, y, {7.5f, 15.5f}, {13.0f, 21.5f}) < 2.6f ||
-                       segDist(x, y, {13.0f, 21.5f}, {25.0f, 6.5f}) < 2.6f;
+                       segDist(x, y, {13.0f, 21.5f}, {24.5f, 7.0f}) < 2.6f;
             });
             break;
         case Kind::Letter: {
-            float x0, y0, x1, y1, adv;
-            font.glyphBox(uc, kEm, 1, 1, x0, y0, x1, y1, adv);
-            // Too wide, too tall or too deep: squeeze just enough to fit the cell.
-            float sx = 1, sy = 1;
-            if (x1 - x0 > kMaxWidth) sx = kMaxWidth / (x1 - x0);
-            if (kBaseline - y1 < kTop && y1 > 0) sy = std::min(sy, (kBaseline - kTop) / y1);
-            if (kBaseline - y0 > kBottom && y0 < 0) sy = std::min(sy, (kBottom - kBaseline) / -y0);
-            float cx = (x0 + x1) / 2 * sx;
-            font.drawGlyph(m, uc, kEm * kSS, (16 - cx) * kSS, kBaseline * kSS, sx, sy);
+            for (const Accented& a : kAccented)
+                if (a.code == code && font.hasGlyph(a.base) && font.hasGlyph(a.mark)) {
+                    drawAccented(m, font, a);
+                    return m;
+                }
+            drawLetter(m, font, uc, kBaseline - kTop);
             break;
         }
     }
@@ -141,9 +239,11 @@ Col flame(int code, int f, float x, float y) {
     float fy = y / 6.0f + float(f) * 1.25f;
     float n = fbm3(fx, fy, float(f), 86, 5, 4, 2, 505 + uint32_t(code / 16));
     float tongue = std::fabs(fbm3(fx * 1.5f, fy, float(f), 129, 5, 4, 2, 606));
-    float t = (y - 5.0f) / 24.0f;  // 0 at the top of a capital, 1 below the baseline
+    float t = (y - 7.0f) / 21.0f;  // 0 at the top of a capital, 1 below the baseline
     float v = 0.22f + 0.6f * t + 1.1f * n - 0.3f * tongue;
-    v = std::max(v, 0.08f + 0.3f * t);  // no dark holes that would break up a stroke
+    // No dark holes that would break up a stroke, and accents at the top of the
+    // cell no darker than the brown of a capital's top, or they sink into the rim.
+    v = std::max(v, std::max(0.08f + 0.3f * t, 0.18f));
     return ramp(heat, clamp01(v));
 }
 
@@ -157,7 +257,7 @@ Image makeFont(const Fonts& fonts) {
         char32_t uc;
         Kind kind = kindOf(code, uc);
         if (kind == Kind::Letter && !serif.hasGlyph(uc)) kind = Kind::Box;
-        const Mask shape = shapeOf(serif, kind, uc);
+        const Mask shape = shapeOf(serif, kind, uc, code);
         const std::vector<float> d = distances(shape, kBold + kRim + 0.5f);
         const int y0 = (code - 32) * kCell;
         for (int y = 0; y < kCell; ++y)

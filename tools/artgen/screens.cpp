@@ -333,7 +333,11 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     const Col stone(110, 104, 98);
     frame(img, 44, 114, 375, 365, 6, stone);
     img.fillRect(50, 120, 320, 240, Col(0, 0, 0));
+    // The menu fills the highscore box 239 pixels wide, up to x = 638: its frame
+    // has the full stone on the left, top and bottom and ends in the screen's last
+    // column with the dark outer line, so the box is closed on the right too.
     frame(img, 394, 114, 645, 365, 6, stone);
+    for (int y = 114; y <= 365; ++y) img.set(W - 1, y, Col(10, 8, 8));
     img.fillRect(400, 120, 239, 240, Col(128, 128, 128));
     // The five buttons, exactly on their hit rectangles.
     button(img, 57, 367, 95, 405);

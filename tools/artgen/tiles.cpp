@@ -302,23 +302,85 @@ Col floorColour(int x, int y) {
     return floorAt(x, y);
 }
 
-// Flames seen from above: noise that rises through the cell and wraps in x, y and
-// in time, so adjacent fire cells join and the four frames loop.
+namespace {
+
+// The part of a wrapping w x h field made of waves of at most `k` periods
+// across it, in each direction.
+std::vector<float> lowFrequencies(const std::vector<float>& f, int w, int h, int k) {
+    std::vector<float> out(f.size(), 0.0f);
+    const double tau = 6.283185307179586;
+    for (int ky = -k; ky <= k; ++ky)
+        for (int kx = -k; kx <= k; ++kx) {
+            double re = 0, im = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double a = tau * (double(kx * x) / w + double(ky * y) / h);
+                    re += f[size_t(y) * size_t(w) + size_t(x)] * std::cos(a);
+                    im -= f[size_t(y) * size_t(w) + size_t(x)] * std::sin(a);
+                }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double a = tau * (double(kx * x) / w + double(ky * y) / h);
+                    out[size_t(y) * size_t(w) + size_t(x)] +=
+                        float((re * std::cos(a) - im * std::sin(a)) / double(w * h));
+                }
+        }
+    return out;
+}
+
+}  // namespace
+
+// Flames seen from above. Hot spots burn in a warped, wrapping noise field, and
+// each sends a tongue upwards that narrows and reddens towards its tip. The
+// field rises a quarter of the cell per frame and changes shape as it goes,
+// turning through a full circle of shapes in four frames, while the glowing bed
+// under it flickers in place. So neighbouring fire cells join, the frames loop,
+// and each frame keeps most of the one before. No bright patch is much larger
+// than a tongue, so a wide fire reads as one blaze rather than a wall of tiles.
 void drawFlames(Image& img, int x0, int y0, int w, int h, float phase, uint32_t seed) {
-    const std::vector<Col> fire = {Col(70, 0, 0),     Col(150, 8, 0),    Col(214, 40, 0),
-                                   Col(246, 110, 0),  Col(255, 178, 20), Col(255, 230, 90),
-                                   Col(255, 252, 200)};
+    const std::vector<Col> fire = {Col(46, 4, 0),     Col(116, 12, 0),   Col(186, 34, 0),
+                                   Col(234, 90, 0),   Col(252, 152, 14), Col(255, 208, 60),
+                                   Col(255, 244, 170)};
+    const float rise = phase * 0.25f;  // in cells
+    const float turn = phase * 1.5707963f;
+    const float ca = std::cos(turn), sa = std::sin(turn);
+    auto hot = [&](float u, float v) {
+        const float vr = v + rise;
+        float wx = fbm(u * 2, vr * 2, 2, 2, 2, seed + 5);
+        auto field = [&](uint32_t s) { return fbm(u * 6 + 0.9f * wx, vr * 4, 6, 4, 2, s); };
+        return field(seed) + 0.5f * (ca * field(seed + 1) + sa * field(seed + 2));
+    };
+    std::vector<float> val(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float fx = float(x) / 8.0f, fy = float(y) / 8.0f, z = phase;
-            // A slow warp, bright ridges stretched upwards for the tongues, and a
-            // finer glow beneath; each scrolls up by a quarter of its period per frame.
-            float warp = fbm3(fx * 0.5f, fy * 0.5f + phase * 0.5f, z, 2, 2, 4, 2, seed + 5);
-            float ridge =
-                fbm3(fx + 0.9f * warp, fy * 0.5f + phase * 0.5f + 0.4f * warp, z, 4, 2, 4, 3, seed);
-            float tongue = clamp01(1.0f - std::fabs(ridge) * 3.2f);
-            float glow = fbm3(fx, fy + phase, z, 4, 4, 4, 3, seed + 9);
-            float v = 0.3f + 0.5f * tongue * tongue + 0.7f * glow;
+            const float u = float(x) / float(w), v = float(y) / float(h);
+            // The tongue over this pixel: the hottest spot below it, cooled by
+            // the distance it has climbed. Tongues lean with the draught, so
+            // they bend rather than stand in rows.
+            const float lean = 0.6f * fbm(u * 2, (v + rise) * 2, 2, 2, 2, seed + 7);
+            float t = -1;
+            for (int j = 0; j <= 6; ++j) {
+                float dy = float(j) * 1.5f / float(h), dx = lean * dy;
+                t = std::max(t, hot(u + dx, v + dy) - 0.085f * float(j));
+            }
+            float tongue = smooth(-0.2f, 0.45f, t);
+            // The bed: a finer glow that flickers where it is.
+            auto bedField = [&](uint32_t s) { return fbm(u * 8, v * 8, 8, 8, 2, s); };
+            float bed =
+                bedField(seed + 9) + 0.6f * (ca * bedField(seed + 10) + sa * bedField(seed + 11));
+            val[size_t(y) * size_t(w) + size_t(x)] = 0.16f + 0.68f * tongue + 0.25f * bed;
+        }
+    // Even out what varies over the scale of the whole cell (a bright or dark
+    // half would mark every cell of a large fire the same way) and give the
+    // finer play of tongues and gaps more contrast.
+    std::vector<float> low = lowFrequencies(val, w, h, 2);
+    float mean = 0;
+    for (float v : val) mean += v;
+    mean /= float(val.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t i = size_t(y) * size_t(w) + size_t(x);
+            float v = 0.04f + mean + 1.3f * (val[i] - mean) - 0.95f * (low[i] - mean);
             img.set(x0 + x, y0 + y, ramp(fire, clamp01(v)));
         }
 }

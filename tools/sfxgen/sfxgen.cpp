@@ -1,7 +1,7 @@
 // sfxgen: synthesises the game's eight sound effects from noise, envelopes,
 // filters and partials, and writes them as mono 8-bit PCM WAV at 22050 Hz.
-// The student's cry borrows a German voice from espeak-ng; everything else is
-// made here. Run tools/sfxgen/make.sh to rebuild assets/sfx/.
+// The student's cry takes the sounds of a German word from espeak-ng and gives
+// them a voice of its own; everything else is made here. Run tools/sfxgen/make.sh to rebuild assets/sfx/.
 //
 //   sfxgen OUTDIR [NAME...]     (all eight when no name is given)
 
@@ -207,8 +207,11 @@ Buf voice(double seconds, const std::function<VoiceState(double)>& shape, double
 // --- the effects -------------------------------------------------------------
 
 // KNISTER: the fire's crackle, looped for as long as a room burns. Built on a
-// circle of 0.25 s: every burst that runs past the end continues at the start
+// circle of 0.25 s: everything that runs past the end continues at the start
 // and the noise beds are filtered until they repeat, so the loop has no seam.
+// A steady roar and hiss carry it; on top, sharp broadband pops of wood and sap
+// at uneven places, many small ones and several of a size, so that no single
+// event marks the loop and its four turns a second do not beat.
 Buf knister() {
     const size_t n = samples(0.25);
     Rng r(11);
@@ -222,47 +225,51 @@ Buf knister() {
         Rng nr(seed);
         Buf white(n);
         for (double& w : white) w = nr.noise();
-        Biquad a, b;
+        Biquad a, b, c;
         a.highpass(lo);
         b.lowpass(hi);
-        for (int turn = 0; turn < 6; ++turn)
+        c.lowpass(hi);
+        for (int turn = 0; turn < 8; ++turn)
             for (size_t i = 0; i < n; ++i) {
-                double y = b(a(white[i]));
-                if (turn == 5) out[i] += gain * y;
+                double y = c(b(a(white[i])));
+                if (turn == 7) out[i] += gain * y;
             }
     };
-    bed(60, 260, 0.55, 12);    // low rumble
-    bed(900, 3500, 0.05, 13);  // hiss
-    // The flicker of the roar: two whole cycles per loop, so it joins up too.
-    for (size_t i = 0; i < n; ++i) out[i] *= 0.75 + 0.25 * std::sin(2 * PI * 2 * double(i) / n);
-    // Crackles: short bursts of ringing noise at random places, many small ones,
-    // a few big snaps.
-    auto burst = [&](double f, double q, double len, double t60) {
-        Buf b(samples(t60 + len) + 8, 0.0);
-        Biquad bp;
-        bp.bandpass(f, q);
-        size_t excite = std::max<size_t>(1, samples(len));
+    bed(45, 320, 0.55, 12);      // the low roar
+    bed(700, 1800, 0.06, 14);    // the rush of the draught
+    bed(2500, 8000, 0.035, 13);  // the hiss
+    // A pop: a fraction of a millisecond of raw noise with a hard start and a
+    // fast decay, so it clicks across the whole band instead of ringing at a pitch.
+    auto pop = [&](double len, double tail) {
+        Buf b(samples(len + 6 * tail) + 2, 0.0);
+        Biquad hp;
+        hp.highpass(400);
         for (size_t i = 0; i < b.size(); ++i) {
             double t = double(i) / SR;
-            double x = i < excite ? r.noise() : 0.0;
-            b[i] = bp(x) * decay(t, t60 + len);
+            double env = t < len ? 1.0 : std::exp(-(t - len) / tail);
+            b[i] = hp(r.noise() * env);
         }
         double peak = 1e-9;
         for (double v : b) peak = std::max(peak, std::abs(v));
         for (double& v : b) v /= peak;
         return b;
     };
-    for (int k = 0; k < 26; ++k) {
-        double f = std::exp(r.uni(std::log(1200.0), std::log(7000.0)));
-        double amp = 0.12 + 0.5 * std::pow(r.uni(), 3.0);
-        addCircular(burst(f, r.uni(0.8, 2.5), r.uni(0.0002, 0.0012), r.uni(0.002, 0.008)),
-                    size_t(r.uni() * n), amp * (r.uni() < 0.5 ? 1 : -1));
+    // Where the pops fall: one in each of fourteen stretches of the circle, at a
+    // random place inside it, so the gaps are uneven but no part of the loop is
+    // bare. Four of them are loud, in stretches spread unevenly round the loop.
+    const int slots = 14;
+    const bool loud[slots] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0};
+    for (int k = 0; k < slots; ++k) {
+        double t = (double(k) + r.uni(0.1, 0.9)) * 0.25 / slots;
+        double size = loud[k] ? r.uni(0.7, 1.0) : 0.35 * std::pow(r.uni(), 1.5);
+        double amp = 0.08 + 0.85 * size;
+        Buf b = pop(r.uni(0.00005, 0.0003) + 0.0004 * size, r.uni(0.0002, 0.0008) + 0.001 * size);
+        addCircular(b, size_t(t * SR) % n, amp * (r.uni() < 0.5 ? 1 : -1));
     }
-    for (int k = 0; k < 4; ++k) {
-        double f = r.uni(500, 1600);
-        addCircular(burst(f, r.uni(1.0, 3.0), r.uni(0.001, 0.003), r.uni(0.012, 0.03)),
-                    size_t(r.uni() * n), r.uni(0.6, 1.0) * (k % 2 ? 1 : -1));
-    }
+    // And a sprinkle of tiny ticks between them.
+    for (int k = 0; k < 24; ++k)
+        addCircular(pop(0.00005, r.uni(0.0001, 0.0004)), size_t(r.uni() * double(n)),
+                    r.uni(0.03, 0.08) * (r.uni() < 0.5 ? 1 : -1));
     return out;
 }
 
@@ -483,13 +490,132 @@ Buf readWav16(const std::string& path, double& rate) {
     return out;
 }
 
-// GOODTOT: a student in the flames: a shouted "Hilfe!" from espeak-ng's German
-// voice, pitched up and roughened, then a falling scream.
+// Gives recorded speech a new voice: its spectral envelope is taken frame by
+// frame (linear prediction, 20 ms frames every 5 ms) and excited anew by a
+// glottal source at the pitch `f0(u)`, u running 0..1 through the word, with
+// `breath` of aspiration noise mixed into the voiced sounds. Unvoiced sounds
+// ("h", "f") keep their noise. The loudness follows the recording.
+Buf revoice(const Buf& in, const std::function<double(double)>& f0, double breath, double rough,
+            uint64_t seed) {
+    const int order = 20;
+    const size_t frame = samples(0.02), hop = samples(0.005);
+    const size_t frames = in.size() / hop + 1;
+    // Pre-emphasis flattens the voice's tilt so the prediction finds the resonances.
+    Buf pre(in.size());
+    for (size_t i = 0; i < in.size(); ++i) pre[i] = in[i] - (i ? 0.9 * in[i - 1] : 0.0);
+    std::vector<std::vector<double>> refl(frames, std::vector<double>(order + 1, 0.0));
+    std::vector<double> voicing(frames, 0.0), level(frames, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+        const long c = long(f * hop), from = c - long(frame / 2);
+        Buf w(frame, 0.0), raw(frame, 0.0);
+        double energy = 0;
+        for (size_t i = 0; i < frame; ++i) {
+            long j = from + long(i);
+            if (j < 0 || j >= long(in.size())) continue;
+            double hann = 0.5 - 0.5 * std::cos(2 * PI * double(i) / double(frame - 1));
+            w[i] = pre[size_t(j)] * hann;
+            raw[i] = in[size_t(j)] * hann;
+            energy += in[size_t(j)] * in[size_t(j)];
+        }
+        level[f] = std::sqrt(energy / double(frame));
+        std::vector<double> r(order + 1, 0.0);
+        for (int k = 0; k <= order; ++k)
+            for (size_t i = size_t(k); i < frame; ++i) r[size_t(k)] += w[i] * w[i - size_t(k)];
+        // Voiced when the frame repeats itself at some pitch a voice can have.
+        double r0 = 1e-12, best = 0;
+        for (double v : raw) r0 += v * v;
+        for (size_t lag = samples(1.0 / 600); lag <= samples(1.0 / 90); ++lag) {
+            double a = 0;
+            for (size_t i = lag; i < frame; ++i) a += raw[i] * raw[i - lag];
+            best = std::max(best, a / r0);
+        }
+        voicing[f] = smoothstep(0.3, 0.55, best);
+        if (r[0] < 1e-9) continue;
+        r[0] *= 1.0001;  // a touch of white noise keeps the recursion well-behaved
+        // Levinson-Durbin, kept as reflection coefficients: these blend safely
+        // between frames.
+        std::vector<double> a(order + 1, 0.0), prev;
+        double err = r[0];
+        for (int i = 1; i <= order; ++i) {
+            double acc = r[size_t(i)];
+            for (int j = 1; j < i; ++j) acc += a[size_t(j)] * r[size_t(i - j)];
+            double k = std::clamp(-acc / err, -0.995, 0.995);
+            prev = a;
+            a[size_t(i)] = k;
+            for (int j = 1; j < i; ++j) a[size_t(j)] = prev[size_t(j)] + k * prev[size_t(i - j)];
+            err *= 1 - k * k;
+            refl[f][size_t(i)] = k;
+        }
+    }
+    Rng rng(seed);
+    Buf out(in.size(), 0.0);
+    std::vector<double> a(order + 1, 0.0), hist(order + 1, 0.0);
+    double phase = 0, jitter = 0, deemph = 0;
+    Biquad jitterLp, breathHp;
+    jitterLp.lowpass(30);
+    breathHp.highpass(1200);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const double pos = double(i) / double(hop);
+        const size_t f0i = std::min(size_t(pos), frames - 1), f1i = std::min(f0i + 1, frames - 1);
+        const double t = pos - double(f0i);
+        if (i % 8 == 0) {
+            // Reflection coefficients to the predictor, stepping up one order at a time.
+            std::vector<double> prev;
+            std::fill(a.begin(), a.end(), 0.0);
+            for (int m = 1; m <= order; ++m) {
+                double k = refl[f0i][size_t(m)] * (1 - t) + refl[f1i][size_t(m)] * t;
+                prev = a;
+                a[size_t(m)] = k;
+                for (int j = 1; j < m; ++j)
+                    a[size_t(j)] = prev[size_t(j)] + k * prev[size_t(m - j)];
+            }
+        }
+        const double v = voicing[f0i] * (1 - t) + voicing[f1i] * t;
+        jitter = jitterLp(rng.gauss());
+        const double pitch = f0(double(i) / double(in.size())) * (1 + rough * 3.0 * jitter);
+        phase += pitch / SR;
+        phase -= std::floor(phase);
+        double pulse = 0;
+        const int nh = int(SR * 0.45 / pitch);
+        for (int h = 1; h <= nh; ++h) pulse += std::sin(2 * PI * h * phase) / std::pow(h, 0.3);
+        pulse /= std::sqrt(double(nh));
+        const double noise = rng.noise() * 1.7;
+        const double e = v * (pulse + breath * breathHp(noise)) + (1 - v) * noise;
+        double y = e;
+        for (int j = 1; j <= order; ++j) y -= a[size_t(j)] * hist[size_t(j)];
+        for (int j = order; j > 1; --j) hist[size_t(j)] = hist[size_t(j - 1)];
+        hist[1] = y;
+        deemph = y + 0.9 * deemph;
+        out[i] = deemph;
+    }
+    // Loudness frame by frame as in the recording, over the same windows, the
+    // gain blended between frames so it never steps.
+    std::vector<double> gain(frames, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+        const long from = long(f * hop) - long(frame / 2);
+        double p = 1e-12;
+        for (size_t i = 0; i < frame; ++i) {
+            long j = from + long(i);
+            if (j >= 0 && j < long(out.size())) p += out[size_t(j)] * out[size_t(j)];
+        }
+        gain[f] = std::min(level[f] / std::sqrt(p / double(frame)), 50.0);
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double pos = double(i) / double(hop);
+        const size_t f0i = std::min(size_t(pos), frames - 1), f1i = std::min(f0i + 1, frames - 1);
+        const double t = pos - double(f0i);
+        out[i] *= gain[f0i] * (1 - t) + gain[f1i] * t;
+    }
+    return out;
+}
+
+// GOODTOT: a student in the flames: a cried "Hilfe!", the word spoken by
+// espeak-ng and voiced anew with the rise and fall of a cry, then a falling scream.
 Buf goodtot() {
     Buf out(samples(2.20), 0.0);
     const char* wav = "/tmp/rw-sfxgen-hilfe.wav";
     std::string cmd =
-        std::string("espeak-ng -v de+f4 -p 95 -s 190 -a 180 -w ") + wav + " 'Hilfe!' 2>/dev/null";
+        std::string("espeak-ng -v de+f4 -p 80 -s 150 -a 180 -w ") + wav + " 'Hilfe!' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) {
         std::fprintf(stderr, "sfxgen: GOODTOT needs espeak-ng\n");
         std::exit(1);
@@ -506,12 +632,20 @@ Buf goodtot() {
     while (lead < hilfe.size() && std::abs(hilfe[lead]) < 0.01) ++lead;
     hilfe.erase(hilfe.begin(), hilfe.begin() + long(lead));
     while (!hilfe.empty() && std::abs(hilfe.back()) < 0.01) hilfe.pop_back();
-    // A shout, not a reading: drive it into a soft clip and brighten it a little.
+    // A cry, not a reading: the voice leaps up on the "i", holds it, and falls
+    // away through "fe", breathy and a little rough with fear.
+    auto cry = [](double u) {
+        double up = smoothstep(0.0, 0.32, u), down = smoothstep(0.4, 1.0, u);
+        return 360.0 * (1 + 0.62 * up) * (1 - 0.48 * down) *
+               (1 + 0.03 * std::sin(2 * PI * 7.0 * u));
+    };
+    hilfe = revoice(hilfe, cry, 0.45, 0.025, 72);
+    // Driven into a soft clip like a shout, and brightened a little.
     double peak = 1e-9;
     for (double v : hilfe) peak = std::max(peak, std::abs(v));
     Biquad hp;
     hp.highpass(250);
-    for (double& v : hilfe) v = std::tanh(2.5 * hp(v / peak)) * 0.8;
+    for (double& v : hilfe) v = std::tanh(2.0 * hp(v / peak)) * 0.8;
     addAt(out, hilfe, long(samples(0.02)));
     double shoutEnd = 0.02 + double(hilfe.size()) / SR;
     // The scream: a high, strained "aaah" that breaks and falls away.
@@ -576,11 +710,57 @@ Buf applaus() {
 
 // --- writing -----------------------------------------------------------------
 
-// Removes DC, scales the peak to `peak` of full scale and quantises to unsigned
-// 8 bits with triangular dither; silence stays exactly silent, so a ring-out
-// ends clean instead of in a bed of dither hiss.
+// How loud an effect sounds: the RMS over its sounding part, in dB of full
+// scale. The sound is cut into 50 ms blocks, and the blocks within 20 dB of the
+// loudest count; a ring-out's quiet tail and a pause before a cry do not make a
+// sound seem softer than it is while it sounds. tests/sound_assets_test.cpp
+// measures the written files the same way.
+double soundingRmsDb(const Buf& b) {
+    const size_t block = samples(0.05);
+    std::vector<double> power;
+    for (size_t at = 0; at + block <= b.size(); at += block) {
+        double p = 0;
+        for (size_t i = at; i < at + block; ++i) p += b[i] * b[i];
+        power.push_back(p / double(block));
+    }
+    if (power.empty()) {
+        double p = 0;
+        for (double v : b) p += v * v;
+        power.push_back(p / double(std::max<size_t>(1, b.size())));
+    }
+    const double gate = *std::max_element(power.begin(), power.end()) * 0.01;
+    double sum = 0;
+    int n = 0;
+    for (double p : power)
+        if (p >= gate) sum += p, ++n;
+    return 10 * std::log10(std::max(sum / n, 1e-20));
+}
+
+// Holds the peaks under `ceiling`: the gain drops to what each peak needs,
+// eased in over the 1.5 ms before it, and recovers over about 60 ms. The loudest
+// claps of the applause lose a few dB; the body of the sound keeps its level.
+void limit(Buf& b, double ceiling) {
+    const double ease = 1.0 / double(samples(0.0015));
+    const double release = 1.0 - std::exp(-1.0 / (0.06 * SR));
+    std::vector<double> gain(b.size(), 1.0);
+    double g = 1.0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        double need = std::abs(b[i]) > ceiling ? ceiling / std::abs(b[i]) : 1.0;
+        g = std::min(need, g + (1.0 - g) * release);
+        gain[i] = g;
+    }
+    for (size_t i = b.size() - 1; i-- > 0;) gain[i] = std::min(gain[i], gain[i + 1] + ease);
+    for (size_t i = 0; i < b.size(); ++i) b[i] *= gain[i];
+}
+
+// Removes DC, brings the effect to `loudness` (dB of full scale, measured as
+// soundingRmsDb) and quantises to unsigned 8 bits with triangular dither;
+// silence stays exactly silent, so a ring-out ends clean instead of in a bed of
+// dither hiss. Peaks above -1 dB are limited, or for a loop (where a limiter's
+// memory would mark the seam) the level is lowered instead.
 // A loop keeps only the mean removal: a filter's start-up would mark the seam.
-std::string toWav8(Buf b, double peak, bool loop) {
+std::string toWav8(Buf b, double loudness, bool loop) {
+    const double ceiling = 0.89;  // about -1 dB
     double mean = 0;
     for (double v : b) mean += v;
     mean /= double(std::max<size_t>(1, b.size()));
@@ -589,13 +769,23 @@ std::string toWav8(Buf b, double peak, bool loop) {
     dc.highpass(20);
     if (!loop)
         for (double& v : b) v = dc(v);
-    double m = 1e-12;
-    for (double v : b) m = std::max(m, std::abs(v));
+    // The limiter takes a little of the level with the peaks: measure again.
+    for (int pass = 0; pass < 4; ++pass) {
+        double k = std::pow(10.0, (loudness - soundingRmsDb(b)) / 20);
+        for (double& v : b) v *= k;
+        double peak = 0;
+        for (double v : b) peak = std::max(peak, std::abs(v));
+        if (peak <= ceiling) break;
+        if (loop)
+            for (double& v : b) v *= ceiling / peak;
+        else
+            limit(b, ceiling);
+    }
     Rng r(99);
     std::string data(b.size(), '\x80');
     double env = 0;
     for (size_t i = 0; i < b.size(); ++i) {
-        double x = b[i] / m * peak * 127.0;
+        double x = b[i] * 127.0;
         // The dither fades with the sound (a slow follower), so it neither
         // hisses in silence nor switches on and off audibly.
         env = std::max(std::abs(x), env * 0.9998);
@@ -627,6 +817,10 @@ int main(int argc, char** argv) {
         {"KNISTER", knister},     {"KLICK", klick},         {"GONG", gong},
         {"MANAUSSEN", manaussen}, {"NEXTLEVEL", nextlevel}, {"MANTOT", mantot},
         {"GOODTOT", goodtot},     {"APPLAUS", applaus}};
+    // The effects that tell the player how a round went sound equally loud; the
+    // click of every menu choice and the crackle under a whole round sit below them.
+    const double kLoud = -16.0;
+    const std::map<std::string, double> loudness = {{"KLICK", -22.0}, {"KNISTER", -24.0}};
     std::vector<std::string> names;
     for (int i = 2; i < argc; ++i) names.push_back(argv[i]);
     if (names.empty())
@@ -639,7 +833,9 @@ int main(int argc, char** argv) {
         }
         std::string path = std::string(argv[1]) + "/" + n + ".wav";
         std::ofstream f(path, std::ios::binary);
-        std::string w = toWav8(it->second(), 0.89, n == "KNISTER");  // about -1 dB
+        auto level = loudness.find(n);
+        std::string w =
+            toWav8(it->second(), level == loudness.end() ? kLoud : level->second, n == "KNISTER");
         f.write(w.data(), std::streamsize(w.size()));
         if (!f) {
             std::fprintf(stderr, "sfxgen: cannot write %s\n", path.c_str());

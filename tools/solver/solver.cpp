@@ -22,11 +22,77 @@
 #include <set>
 #include <sstream>
 
-#include "sim.h"
-
-using namespace solver;
+#include "levels/levelsource.h"
+#include "rules/board.h"
+#include "rules/headless.h"
+#include "rules/moves.h"
 
 namespace {
+
+using rw::rules::Move;
+using rw::rules::movesText;
+using rw::rules::Outcome;
+using rw::rules::outcomeWord;
+using Person = rw::rules::Person;
+
+// A level as the search reads it: the board it starts from and its points.
+struct Level : rw::rules::Board {
+    int points = 0;
+};
+
+bool parseLevel(const std::string& text, Level& lvl) {
+    rw::LevelData d;
+    if (!rw::parseLevelText(text, d).empty()) return false;
+    rw::rules::setBoard(lvl, d);
+    lvl.points = d.points;
+    return true;
+}
+
+Move mv(int step, bool lay, int col, int row, int type) {
+    return Move{uint32_t(std::max(step, 0)), lay, int16_t(col), int16_t(row), int16_t(type)};
+}
+
+// One examination of a person on the cell it has just reached.
+struct Exam {
+    int step, person, col, row, dirIn, dirOut;
+};
+
+struct Result {
+    Outcome outcome = Outcome::Unfinished;
+    int steps = 0, score = 0;
+    int studentsOut = 0;
+    std::vector<int> culprits;  // persons (1-based) behind a loss
+    bool badMove = false;       // a move did nothing or took an arrow it meant to lay
+    std::vector<Exam> exams;    // filled when tracing
+    std::array<std::string, 17> grid;
+    std::vector<Person> persons;  // index 0 = entry 1
+    std::array<int16_t, 4> stock;
+};
+
+// A round on the game's own rules, paced as rwl play paces it.
+Result play(const Level& lvl, const std::vector<Move>& moves, int maxSteps, bool trace) {
+    rw::rules::Events events;
+    const rw::rules::Played p = rw::rules::playRound(
+        lvl, lvl.points, moves, uint32_t(std::max(maxSteps, 0)), trace ? &events : nullptr);
+    Result r;
+    r.outcome = p.end.outcome;
+    r.steps = int(p.steps);
+    r.score = p.score;
+    r.studentsOut = p.studentsOut;
+    r.badMove = p.badMove;
+    r.grid = p.board.grid;
+    r.persons.assign(p.board.persons.begin() + 1, p.board.persons.end());
+    r.stock = p.board.stock;
+    if (p.end.who) r.culprits.push_back(p.end.who);
+    if (p.end.other) r.culprits.push_back(p.end.other);
+    if (r.outcome == Outcome::Unfinished)
+        for (int i = 1; i <= 100; ++i)
+            if (p.board.persons[i].kind == rw::rules::Student) r.culprits.push_back(i);
+    for (const rw::rules::Event& e : events)
+        if (e.kind == rw::rules::Event::Examined)
+            r.exams.push_back({int(e.step), e.n, e.x, e.y, e.dir, e.dirOut});
+    return r;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -40,29 +106,10 @@ std::string readFile(const std::string& path) {
 }
 
 bool parseMoves(const std::string& text, std::vector<Move>& out) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
-        std::istringstream ls(line);
-        std::vector<std::string> w;
-        for (std::string t; ls >> t;) w.push_back(t);
-        if (w.empty()) continue;
-        Move m;
-        m.step = std::atoi(w[0].c_str());
-        if (w[1] == "lay" && w.size() == 5) {
-            m.lay = true;
-            m.type = int(std::string("orul").find(w[4][0]));
-        } else if (w[1] == "take" && w.size() == 4) {
-            m.lay = false;
-        } else {
-            return false;
-        }
-        m.col = std::atoi(w[2].c_str());
-        m.row = std::atoi(w[3].c_str());
-        out.push_back(m);
-    }
-    return true;
+    std::string why;
+    if (rw::rules::parseMoves(text, out, why)) return true;
+    std::cerr << why << "\n";
+    return false;
 }
 
 // Cells a person needs to cross to reach an exit, walls, tables, fire and bombs
@@ -184,7 +231,7 @@ struct Solver {
             for (int t = 0; t < 4; ++t)
                 for (auto [lc, lr] : looseOf(t, n.moves)) {
                     auto m = n.moves;
-                    m.push_back({0, false, lc, lr, 0});
+                    m.push_back(mv(0, false, lc, lr, 0));
                     out.push_back(m);
                 }
 
@@ -220,7 +267,7 @@ struct Solver {
             const char c = lvl.grid[e.row][e.col - 1];
             if (c >= 'a' && std::string("orul").find(c) != std::string::npos) {
                 auto m = n.moves;
-                m.push_back({e.step - 1, false, e.col, e.row, 0});
+                m.push_back(mv(e.step - 1, false, e.col, e.row, 0));
                 out.push_back(m);
             }
             for (int t = 0; t < 4; ++t) {
@@ -231,7 +278,7 @@ struct Solver {
                     if (nc < 1 || nc > 20 || nr < 1 || nr > 15) continue;
                     if (dist[nr][e.col > 0 ? nc : nc] >= dist[e.row][e.col]) continue;
                 }
-                Move lay{e.step - 1, true, e.col, e.row, t};
+                Move lay = mv(e.step - 1, true, e.col, e.row, t);
                 int have = lvl.stock[t];
                 for (const Move& m : n.moves) {
                     if (m.lay && m.type == t) --have;
@@ -252,7 +299,7 @@ struct Solver {
                     for (auto [lc, lr] : looseOf(t, n.moves)) {
                         if (tries++ >= 4) break;
                         auto m = n.moves;
-                        m.push_back({0, false, lc, lr, 0});
+                        m.push_back(mv(0, false, lc, lr, 0));
                         m.push_back(lay);
                         out.push_back(m);
                     }
@@ -296,7 +343,7 @@ struct Solver {
             next = std::move(kept);
             if (!next.empty())
                 std::cerr << "depth " << d + 1 << ": " << next.size() << " kept, best "
-                          << outcomeName(next[0].res.outcome) << " out " << next[0].res.studentsOut
+                          << outcomeWord(next[0].res.outcome) << " out " << next[0].res.studentsOut
                           << " steps " << next[0].res.steps << " fit " << next[0].fit << " ("
                           << played << " played)\n";
             layer = std::move(next);
@@ -325,7 +372,7 @@ int main(int argc, char** argv) {
         std::vector<Move> moves;
         if (argc > 3 && !parseMoves(readFile(argv[3]), moves)) return 2;
         Result r = play(lvl, moves, 20000, false);
-        std::cout << "{\"outcome\": \"" << outcomeName(r.outcome) << "\", \"steps\": " << r.steps
+        std::cout << "{\"outcome\": \"" << outcomeWord(r.outcome) << "\", \"steps\": " << r.steps
                   << ", \"score\": " << r.score << ", \"bad\": " << r.badMove << "}\n";
         return 0;
     }
@@ -338,7 +385,7 @@ int main(int argc, char** argv) {
         for (const Exam& e : r.exams)
             std::cout << e.step << " p" << e.person << " (" << e.col << "," << e.row << ") "
                       << e.dirIn << "->" << e.dirOut << "\n";
-        std::cout << outcomeName(r.outcome) << " " << r.steps << " " << r.score << "\n";
+        std::cout << outcomeWord(r.outcome) << " " << r.steps << " " << r.score << "\n";
         return 0;
     }
     if (mode == "map") {
@@ -350,7 +397,7 @@ int main(int argc, char** argv) {
             const int upto = std::atoi(argv[i]);
             Result r = play(lvl, moves, upto, false);
             auto g = r.grid;
-            std::cout << "after step " << r.steps << " (" << outcomeName(r.outcome) << ", score "
+            std::cout << "after step " << r.steps << " (" << outcomeWord(r.outcome) << ", score "
                       << r.score << ")\n";
             for (size_t k = 0; k < r.persons.size(); ++k) {
                 const Person& q = r.persons[k];
@@ -378,7 +425,7 @@ int main(int argc, char** argv) {
             for (int c = 1; c <= 20; ++c)
                 if (lvl.grid[r][c - 1] == ' ')
                     for (int t = 0; t < 4; ++t)
-                        if (lvl.stock[t] > 0) opts.push_back({0, true, c, r, t});
+                        if (lvl.stock[t] > 0) opts.push_back(mv(0, true, c, r, t));
         std::vector<Move> cur, bestMoves;
         int bestScore = -1;
         long n = 0;
@@ -427,10 +474,10 @@ int main(int argc, char** argv) {
         else if (a == "--seconds" && i + 1 < argc)
             s.seconds = std::atof(argv[++i]);
         else if (a == "--seed" && i + 1 < argc)
-            parseMoves(readFile(argv[++i]), seed);
+            if (!parseMoves(readFile(argv[++i]), seed)) return 2;
     }
     s.run(seed);
-    std::cout << "# " << outcomeName(s.best.res.outcome) << " " << s.best.res.score << "\n"
+    std::cout << "# " << outcomeWord(s.best.res.outcome) << " " << s.best.res.score << "\n"
               << movesText(s.best.moves);
     return s.haveWin ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// Round-wide state shared by the round loop, the persons and the map drawing.
+// Round-wide state of the Game: the rules' counters and what the round loop, the
+// persons on the screen and the map drawing keep beside them.
 #pragma once
 
 #include <cstdint>
