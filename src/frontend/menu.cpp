@@ -202,6 +202,7 @@ bool solutionof(Game& g, std::vector<rules::Move>& moves) {
         std::snprintf(name, sizeof name, "MOVES%02d", int(f.levelNr));
         if (!g.plat.loadResource(name, text)) return false;
     } else {
+        if (size_t(f.levelNr) >= f.levelFiles.size()) return false;
         const std::string& file = f.levelFiles[size_t(f.levelNr)];
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".rwl") != 0) return false;
         if (!g.plat.readFile(file.substr(0, file.size() - 4) + ".moves", text, why)) return false;
