@@ -1,10 +1,76 @@
-// The game's entry point: the SDL platform, the one Game, and its whole life.
+// The game's entry point: the command line, the SDL platform, the one Game, and
+// its whole life.
+#include <getopt.h>
+
+#include <cstdio>
+
 #include "frontend/frontend.h"
 #include "game.h"
 #include "platform/sdl/sdl_platform.h"
+#include "version.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: rauchweg [OPTION]...\n"
+    "A puzzle game: the school is on fire, lay arrows to lead the students out.\n"
+    "\n"
+    "  -w, --window       start in a window\n"
+    "  -f, --fullscreen   start in full screen\n"
+    "                     (neither: the mode last chosen with F11 or Alt+Enter)\n"
+    "  -h, --help         print this help and exit\n"
+    "  -V, --version      print the version and exit\n"
+    "\n"
+    "Highscores and settings: $XDG_CONFIG_HOME/rauchweg/ (~/.config/rauchweg/).\n"
+    "Own levels: $XDG_DATA_HOME/rauchweg/levels/ (~/.local/share/rauchweg/levels/).\n"
+    "More in rauchweg(6); the level tool is rwl(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    enum { kEdit = 256 };
+    static const option longOptions[] = {
+        {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
+        {"window", no_argument, nullptr, 'w'}, {"fullscreen", no_argument, nullptr, 'f'},
+        {"edit", no_argument, nullptr, kEdit}, {nullptr, 0, nullptr, 0},
+    };
+    auto mode = rw::SdlPlatform::StartMode::Remembered;
+    bool edit = false;
+    for (int c; (c = getopt_long(argc, argv, "hVwf", longOptions, nullptr)) != -1;) {
+        switch (c) {
+            case 'h':
+                std::fputs(kUsage, stdout);
+                return std::fflush(stdout) == 0 ? 0 : 1;
+            case 'V':
+                std::printf("rauchweg %s\n", RW_VERSION);
+                return std::fflush(stdout) == 0 ? 0 : 1;
+            case 'w':
+                mode = rw::SdlPlatform::StartMode::Window;
+                break;
+            case 'f':
+                mode = rw::SdlPlatform::StartMode::FullScreen;
+                break;
+            case kEdit:
+                edit = true;
+                break;
+            default:  // getopt_long has named the option
+                std::fputs(kUsage, stderr);
+                return 2;
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(stderr, "rauchweg: unexpected argument '%s'\n", argv[optind]);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (edit) {
+        // Kept for the level editor, so that no other meaning is given to it.
+        std::fputs("rauchweg: --edit: this version has no level editor yet\n", stderr);
+        return 1;
+    }
+
     rw::SdlPlatform platform;
+    platform.setStartMode(mode);
     rw::Game game(platform);
     // Form_Load ends the program itself, with status 0 after the player quits.
     rw::Form_Load(game);

@@ -18,17 +18,26 @@ namespace {
 TEST(Screen, StartupFailuresShowTheirMessageAndEnd) {
     struct Case {
         bool noLibrary, refused;
+        const char* why;
         const char* text;
     } cases[] = {
-        {true, false,
-         "Dieses Spiel benötigt SDL 2 oder höher, erhältlich bei https://www.libsdl.org."},
-        {false, true, "Bitte stellen Sie die Farbtiefe Ihres Monitors auf 16 Bit ein!"},
+        {true, false, "No available video device",
+         "Der Bildschirm lässt sich nicht öffnen: No available video device"},
+        {true, false, "", "Der Bildschirm lässt sich nicht öffnen: kein Grund bekannt"},
+        {false, true, "Could not create GLX context",
+         "Das Spielfenster lässt sich nicht anlegen: Could not create GLX context"},
     };
     for (auto c : cases) {
         TestGame t;
         t.plat.failDisplay = c.noLibrary;
         t.plat.refuseMode = c.refused;
-        EXPECT_THROW(t.initScreen(), ProgramEnded);
+        t.plat.displayWhy = c.why;
+        try {
+            t.initScreen();
+            ADD_FAILURE() << "the game went on without a screen: " << c.text;
+        } catch (const ProgramEnded& e) {
+            EXPECT_EQ(e.status, 1) << c.text;
+        }
         ASSERT_EQ(t.plat.messages.size(), 1u);
         EXPECT_EQ(t.plat.messages[0].first, "Rauchweg");
         EXPECT_EQ(t.plat.messages[0].second, c.text);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "levels/levelsource.h"
 #include "platform/resources.h"
+#include "version.h"
 
 namespace rw {
 namespace {
@@ -82,10 +84,29 @@ TEST_F(RwlTest, CheckGivesEachVerdictAndFailsOnAnyMalformed) {
     Result ok = rwl("check " + good + " @5");
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.out, good + ": ok\n@5: ok\n");
+    Result malformed = rwl("check " + good + " " + bad);
+    EXPECT_EQ(malformed.status, 1);
+    EXPECT_EQ(malformed.out, good + ": ok\n" + bad + ": Zu kurz: 300 Zeichen, mindestens 326\n");
+    // A file that cannot be read is an error, not a verdict: stderr, and status 2.
     Result mixed = rwl("check " + good + " " + bad + " " + (dir / "absent.rwl").string());
-    EXPECT_EQ(mixed.status, 1);
-    EXPECT_EQ(mixed.out, good + ": ok\n" + bad + ": Zu kurz: 300 Zeichen, mindestens 326\n" +
-                             (dir / "absent.rwl").string() + ": No such file or directory\n");
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_EQ(mixed.out, malformed.out);
+    EXPECT_EQ(err(),
+              "rwl check: " + (dir / "absent.rwl").string() + ": No such file or directory\n");
+}
+
+TEST_F(RwlTest, CheckJudgesALevelSourceAndNamesTheLineOfItsFault) {
+    std::string source = rwl("show @4").out;
+    ASSERT_FALSE(source.empty());
+    std::string good = write("four.txt", source);
+    EXPECT_EQ(rwl("check " + good).out, good + ": ok\n");
+    source.replace(source.find("points "), 7, "pionts ");
+    const int line =
+        1 + int(std::count(source.begin(), source.begin() + source.find("pionts"), '\n'));
+    std::string bad = write("typo.txt", source);
+    Result r = rwl("check " + bad);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind(bad + ":" + std::to_string(line) + ": ", 0), 0u) << r.out;
 }
 
 TEST_F(RwlTest, ShowDecodesAndBuildTurnsItBack) {
@@ -107,7 +128,7 @@ TEST_F(RwlTest, ShowDecodesAndBuildTurnsItBack) {
     broken.replace(broken.find("points 1000"), 11, "points lots");
     Result bad = rwl("build " + write("broken.txt", broken) + " -o " + (dir / "x.rwl").string());
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(err().find("broken.txt:line 3: points is one number in 0..32767"), std::string::npos)
+    EXPECT_NE(err().find("broken.txt:3: points is one number in 0..32767"), std::string::npos)
         << err();
     EXPECT_FALSE(std::filesystem::exists(dir / "x.rwl"));
 
@@ -117,8 +138,54 @@ TEST_F(RwlTest, ShowDecodesAndBuildTurnsItBack) {
 }
 
 TEST_F(RwlTest, UnknownCommandsAndMissingArgumentsAreUsageErrors) {
-    for (const char* args : {"", "frobnicate", "check", "show", "build a.txt", "cat @1 @2"})
-        EXPECT_EQ(rwl(args).status, 2) << args;
+    for (const char* args : {"", "frobnicate", "check", "show", "build a.txt", "cat @1 @2",
+                             "--frobnicate", "help frobnicate", "check --frobnicate @1",
+                             "build a.txt -o", "show @1 --output=x", "cat @0", "show @1x"}) {
+        Result r = rwl(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_NE(err().find("rwl"), std::string::npos) << args << ": no message";
+    }
+}
+
+TEST_F(RwlTest, HelpAndVersionGoToStdoutAndSucceed) {
+    struct Case {
+        const char* args;
+        const char* starts;
+    } cases[] = {
+        {"--help", "Usage: rwl COMMAND"},         {"-h", "Usage: rwl COMMAND"},
+        {"help", "Usage: rwl COMMAND"},           {"help play", "Usage: rwl play LEVEL"},
+        {"play --help", "Usage: rwl play LEVEL"}, {"check -h", "Usage: rwl check LEVEL"},
+        {"build --help", "Usage: rwl build"},     {"show --help @1", "Usage: rwl show"},
+        {"cat --help", "Usage: rwl cat"},         {"--version", "rwl " RW_VERSION "\n"},
+        {"-V", "rwl " RW_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = rwl(c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << c.args << ": " << r.out;
+        EXPECT_EQ(err(), "") << c.args;
+    }
+    // The one convention of exit codes is told where every command is listed.
+    const std::string help = rwl("--help").out;
+    for (const char* part :
+         {"check", "show", "build", "cat", "play", "Exit status: 0", "1 a level", "2 bad usage"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+TEST_F(RwlTest, OptionValuesInBothFormsAndADashForStdout) {
+    const std::string src = write("five.txt", rwl("show @5").out);
+    const std::string a = (dir / "a.rwl").string(), b = (dir / "b.rwl").string();
+    EXPECT_EQ(rwl("build " + src + " -o " + a).status, 0);
+    EXPECT_EQ(rwl("build --output=" + b + " " + src).status, 0);
+    EXPECT_EQ(read(a), builtin(5));
+    EXPECT_EQ(read(b), builtin(5));
+    Result out = rwl("build " + src + " --output -");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.out, builtin(5));
+    Result unwritable = rwl("build " + src + " -o " + (dir / "no" / "such.rwl").string());
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(err().find("cannot write"), std::string::npos);
 }
 
 }  // namespace

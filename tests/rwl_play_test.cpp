@@ -89,26 +89,61 @@ TEST_F(RwlPlay, GridBytesAreShownAsTheirCodePoints) {
     EXPECT_TRUE(has(r.out, "\"persons\": [[2, 40, 32, 1], [0, 0, 0, 0]"));
 }
 
-TEST_F(RwlPlay, BadInputExitsTwoWithNothingOnStdout) {
+TEST_F(RwlPlay, BadInputExitsWithNothingOnStdout) {
     struct Case {
         const char* name;
         std::string args;
+        int status;
+        std::string err;  // a part of the message
     } cases[] = {
-        {"column out of range", "@1 --moves " + file("a", "0 lay 21 5 o\n")},
-        {"row under the top bar", "@1 --moves " + file("b", "0 lay 5 1 o\n")},
-        {"unknown arrow type", "@1 --moves " + file("c", "0 lay 5 5 x\n")},
-        {"unknown move", "@1 --moves " + file("d", "0 jump 5 5\n")},
-        {"missing moves file", "@1 --moves " + (dir / "none").string()},
-        {"malformed level", file("short.rwl", "too short")},
-        {"no such built-in level", "@99"},
-        {"no level", ""},
+        {"column out of range", "@1 --moves " + file("a", "0 lay 21 5 o\n"), 2, "/a:1: column"},
+        {"row under the top bar", "@1 --moves " + file("b", "# x\n0 lay 5 1 o\n"), 2, "/b:2: row"},
+        {"unknown arrow type", "@1 --moves " + file("c", "0 lay 5 5 x\n"), 2, "/c:1: arrow"},
+        {"unknown move", "@1 --moves " + file("d", "0 jump 5 5\n"), 2, "/d:1: expected"},
+        {"a step too far", "@1 --moves " + file("e", "99999999999 lay 5 5 o\n"), 2, "/e:1:"},
+        {"a signed step", "@1 --moves " + file("f", "-1 lay 5 5 o\n"), 2, "/f:1:"},
+        {"missing moves file", "@1 --moves " + (dir / "none").string(), 2, "cannot read"},
+        {"malformed level", file("short.rwl", "too short"), 1, "Zu kurz"},
+        {"no such built-in level", "@99", 2, "no such built-in level"},
+        {"no level", "", 2, "no level"},
+        {"two levels", "@1 @2", 2, "one level"},
+        {"unknown option", "@1 --fast", 2, "unknown option --fast"},
+        {"option without its value", "@1 --moves", 2, "--moves needs a value"},
     };
     for (auto& c : cases) {
         Played r = play(c.args);
-        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_FALSE(r.err.empty()) << c.name;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
     }
+}
+
+// 4294967296 once wrapped round to 0 steps.
+TEST_F(RwlPlay, MaxStepsTakesOnlyOneToABillion) {
+    struct Case {
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"0", false},          {"1", true},           {"1000000000", true},
+        {"1000000001", false}, {"4294967296", false}, {"18446744073709551617", false},
+        {"-1", false},         {"+5", false},         {"5x", false},
+        {"2.5", false},        {"", false},           {" 5", false},
+    };
+    for (const Case& c : cases) {
+        for (const char* form : {"--max-steps=", "--max-steps "}) {
+            const std::string arg = std::string(form) + "'" + c.value + "'";
+            Played r = play("@1 " + arg);
+            if (c.taken) {
+                EXPECT_EQ(r.status, 0) << arg << r.err;
+                EXPECT_TRUE(has(r.out, "\"outcome\": ")) << arg;
+            } else {
+                EXPECT_EQ(r.status, 2) << arg;
+                EXPECT_EQ(r.out, "") << arg;
+                EXPECT_NE(r.err.find("1 to 1000000000"), std::string::npos) << arg << r.err;
+            }
+        }
+    }
+    EXPECT_TRUE(has(play("@1 --max-steps 1").out, "\"steps\": 1,"));
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs, and with --test those the tests need
-# too. Only what is missing is installed.
+# Installs the Debian packages the game needs, with --test those the tests need
+# too, and with --package those tools/package.sh needs. Only what is missing is
+# installed.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(libgtest-dev libbenchmark-dev hyperfine xvfb xdotool imagemagick x11-utils)
+  # x11-apps: xclock, a second window that takes the focus from the game.
+  # desktop-file-utils, appstream: the validators of the menu entry and metadata.
+  pkgs+=(libgtest-dev libbenchmark-dev hyperfine xvfb xdotool imagemagick x11-utils x11-apps
+         desktop-file-utils appstream)
+fi
+if [ "${1:-}" = "--package" ]; then
+  pkgs+=(dpkg-dev lintian desktop-file-utils appstream debootstrap)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

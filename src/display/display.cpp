@@ -39,14 +39,19 @@ uint16_t keyOf(const Surface& primary) {
 }  // namespace
 
 void initdd(Game& g) {
-    switch (g.plat.initDisplay()) {
+    // The player is told what failed, in the library's own words: guessing a
+    // cause (an old library, a colour depth) sends them looking in the wrong place.
+    const DisplayResult result = g.plat.initDisplay();
+    const std::string why = g.plat.displayProblem();
+    switch (result) {
         case DisplayResult::Ok:
             break;
         case DisplayResult::NoLibrary:
-            fail(g,
-                 "Dieses Spiel benötigt SDL 2 oder höher, erhältlich bei https://www.libsdl.org.");
+            fail(g, "Der Bildschirm lässt sich nicht öffnen: " +
+                        (why.empty() ? std::string("kein Grund bekannt") : why));
         case DisplayResult::ModeRefused:
-            fail(g, "Bitte stellen Sie die Farbtiefe Ihres Monitors auf 16 Bit ein!");
+            fail(g, "Das Spielfenster lässt sich nicht anlegen: " +
+                        (why.empty() ? std::string("kein Grund bekannt") : why));
     }
     Display& d = g.disp;
     d.surfPrimary = &g.plat.primary();

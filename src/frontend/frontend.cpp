@@ -60,6 +60,7 @@ void Form_Load(Game& g) {
 
     g.plat.pumpEvents();
     initdd(g);
+    loadlevels(g);
     initds(g);
     showloading(g, "Loading music", 50);
     showloading(g, "loAding music", 50);

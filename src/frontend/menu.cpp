@@ -282,6 +282,7 @@ bool menuframe(Game& g) {
         }
     }
 
+    soundkeys(g);
     const bool shift = g.plat.GetAsyncKeyState(VK_SHIFT) < 0;
     const bool ctrl = g.plat.GetAsyncKeyState(VK_CONTROL) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
@@ -348,6 +349,10 @@ bool menuframe(Game& g) {
 
 void menuloop(Game& g) {
     g.front.solvedCount = countsolved(g);
+    // The letters of a highscore name are not the sound switches, nor L.
+    g.plat.GetAsyncKeyState(VK_M);
+    g.plat.GetAsyncKeyState(VK_N);
+    g.plat.GetAsyncKeyState(VK_L);
     while (!menuframe(g)) {
     }
 }

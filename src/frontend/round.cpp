@@ -200,6 +200,12 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         drawlevel(g, true);
     };
     begin();
+    // A Pause pressed in the menu or on the last loss picture, or a focus lost
+    // before, must not start the round or change it before the player acts;
+    // nor an R typed into a highscore name restart it.
+    GetKeyStates(g);
+    g.plat.GetAsyncKeyState(VK_R);
+    g.plat.focusLost();
 
     rules::Events ev;
     for (;;) {
@@ -294,6 +300,9 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
 
         // No latch on the keys: held, they act again on every frame that sees them.
         if (g.plat.GetAsyncKeyState(VK_PAUSE) != 0) r.running = !r.running;
+        // Another window chosen pauses, as Pause would; coming back does not resume.
+        if (g.plat.focusLost()) r.running = false;
+        soundkeys(g);
         if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && r.running && r.tuwas) slower(r);
         if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && r.running && r.tuwas) faster(r);
         if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {

@@ -27,8 +27,10 @@ enum : int {
     VK_ESCAPE = 27,
     VK_LEFT = 37,
     VK_RIGHT = 39,
-    VK_L = 'L',  // letters have their capital's code
-    VK_R = 'R',
+    VK_L = 76,  // the solution shown (letters have their capital's code)
+    VK_M = 77,  // music on and off
+    VK_N = 78,  // effects on and off
+    VK_R = 82,  // the level afresh
 };
 
 // initDisplay results.
@@ -54,6 +56,8 @@ public:
     virtual void restoreAllSurfaces() = 0;
     // Hands the screen back (shut-down).
     virtual void releaseDisplay() = 0;
+    // Why initDisplay failed, in the words of the library below; may be empty.
+    virtual std::string displayProblem() { return {}; }
 
     // --- time ---
     // Monotonic milliseconds.
@@ -73,6 +77,9 @@ public:
     // handler. May yield the processor until something is due (see nextDue).
     virtual void pumpEvents() = 0;
     std::function<void(int16_t)> onKeyPress;
+    // True once for each time the window lost the keyboard focus (another
+    // window chosen, Alt+Tab, minimised) since the previous call.
+    virtual bool focusLost() = 0;
 
     // --- dialogs and ending ---
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
@@ -120,6 +127,9 @@ public:
     virtual bool musicPosition(double& p) = 0;
     virtual bool musicPlaying() = 0;
     virtual void musicSetVolume(int32_t vol) = 0;
+    // The player's loudness of effects and music, 0..100 percent, over every
+    // volume set above.
+    virtual void setLevels(int effects, int music) = 0;
 
 private:
     uint64_t rndState_ = 1;

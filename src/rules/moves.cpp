@@ -8,6 +8,14 @@
 namespace rw::rules {
 
 bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& why) {
+    int line = 0;
+    std::string what;
+    if (parseMoves(text, moves, line, what)) return true;
+    why = "moves line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine, std::string& what) {
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -16,8 +24,9 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& 
         std::vector<std::string> w;
         for (std::string t; ls >> t;) w.push_back(t);
         if (w.empty()) continue;
-        auto bad = [&](const std::string& what) {
-            why = "moves line " + std::to_string(n) + ": " + what;
+        auto bad = [&](const std::string& message) {
+            badLine = n;
+            what = message;
             return false;
         };
         auto num = [](const std::string& s, long& v) {

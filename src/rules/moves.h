@@ -20,6 +20,9 @@ struct Move {
 // Parses a whole moves file; the moves come back ordered by step, moves of one
 // step in file order. False with "moves line N: ..." on the first bad line.
 bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& why);
+// The same, with the bad line's number apart from its message, for tools that name
+// the file as "FILE:LINE: message".
+bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine, std::string& what);
 
 // The text of a list of moves, one a line, as parseMoves reads it.
 std::string movesText(const std::vector<Move>& moves);

@@ -2,6 +2,7 @@
 // of one-shot copies and the fire crackle whose loudness follows the fire.
 #include "sound/sound.h"
 
+#include <charconv>
 #include <string>
 
 #include "display/loading.h"
@@ -20,6 +21,30 @@ constexpr const char* kEffectNames[8] = {"KNISTER",   "KLICK",  "GONG",    "MANA
 constexpr int32_t kCrackleStart = -2000;
 constexpr int32_t kCrackleStep = 100;
 constexpr int32_t kCrackleLoudest = -100;
+
+// The player's settings, beside the music folder.
+constexpr const char* kApp = "KRM2003";
+constexpr const char* kSection = "Settings";
+
+// A loudness setting: a whole number, held to 0..100; anything else is the default.
+int level(Game& g, const char* key) {
+    const std::string v = g.plat.settings().get(kApp, kSection, key, "");
+    long n = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || r.ec == std::errc::invalid_argument || r.ptr != v.data() + v.size())
+        return 100;
+    if (r.ec == std::errc::result_out_of_range) return v[0] == '-' ? 0 : 100;
+    return int(n < 0 ? 0 : n > 100 ? 100 : n);
+}
+
+bool switchedOn(Game& g, const char* key) {
+    return g.plat.settings().get(kApp, kSection, key, "on") != "off";
+}
+
+void applylevels(Game& g) {
+    const Sound& s = g.snd;
+    g.plat.setLevels(s.effectsOn ? s.effectsVolume : 0, s.musicOn ? s.musicVolume : 0);
+}
 
 int loadEffect(Game& g, int nr) {
     std::string bytes;
@@ -91,6 +116,32 @@ void playsound(Game& g, int32_t nr) {
 void stopcrackle(Game& g) {
     // crackling is left as it is: the next map pass clears it and starts the loop anew.
     if (g.snd.device && g.snd.sfx[0]) g.plat.soundStop(g.snd.sfx[0]);
+}
+
+void loadlevels(Game& g) {
+    Sound& s = g.snd;
+    s.effectsVolume = level(g, "EffectsVolume");
+    s.musicVolume = level(g, "MusicVolume");
+    s.effectsOn = switchedOn(g, "Effects");
+    s.musicOn = switchedOn(g, "Music");
+    applylevels(g);
+}
+
+void soundkeys(Game& g) {
+    // Only a fresh press switches: a key held down must not flicker the sound.
+    const bool music = (g.plat.GetAsyncKeyState(VK_M) & 1) != 0;
+    const bool effects = (g.plat.GetAsyncKeyState(VK_N) & 1) != 0;
+    if (!music && !effects) return;
+    Sound& s = g.snd;
+    if (music) {
+        s.musicOn = !s.musicOn;
+        g.plat.settings().save(kApp, kSection, "Music", s.musicOn ? "on" : "off");
+    }
+    if (effects) {
+        s.effectsOn = !s.effectsOn;
+        g.plat.settings().save(kApp, kSection, "Effects", s.effectsOn ? "on" : "off");
+    }
+    applylevels(g);
 }
 
 }  // namespace rw

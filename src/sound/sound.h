@@ -16,6 +16,10 @@ struct Sound {
     std::array<int, 101> sfxCopies{};  // ring slots 0..99; 100 unused
     int32_t sfxRing = 0;
     bool crackling = false;
+    // The player's loudness (0..100) and the on/off switches of M and N, kept in
+    // the settings; they sit over every volume the game itself sets.
+    int effectsVolume = 100, musicVolume = 100;
+    bool effectsOn = true, musicOn = true;
 };
 
 void initds(Game& g);
@@ -24,5 +28,9 @@ inline void playsound(Game& g, rules::Sfx s) {
     playsound(g, int32_t(s));
 }
 void stopcrackle(Game& g);  // stops sfx(0)
+// Reads the player's levels from the settings and hands them to the platform.
+void loadlevels(Game& g);
+// M switches the music, N the effects, on or off, remembered in the settings.
+void soundkeys(Game& g);
 
 }  // namespace rw

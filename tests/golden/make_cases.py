@@ -19,7 +19,8 @@ def level_file(level):
 
 
 def start_grid(level):
-    out = subprocess.run([rwl, "play", level_file(level), "--max-steps", "0"],
+    # One step: rwl play takes no fewer, and the first step moves no arrow.
+    out = subprocess.run([rwl, "play", level_file(level), "--max-steps", "1"],
                          check=True, capture_output=True, text=True).stdout
     return json.loads(out)["grid"]
 
@@ -108,7 +109,7 @@ for m in maps:
         add_random(f"rand-{base}-{k}", m, rng.randrange(6, 20), 150, 0.25, 2500)
 
 # Rounds cut short, and solutions stopped half way or with a move too many.
-cases.append(("cut01-0", "@1", "-", "0"))
+cases.append(("cut01-1", "@1", "-", "1"))
 cases.append(("cut06-7", "@6", "-", "7"))
 cases.append(("cut09-100", "@9", "assets/solutions/09.moves", "100"))
 cases.append(("cut11-40", "@11", "assets/solutions/11.moves", "40"))

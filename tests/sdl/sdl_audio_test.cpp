@@ -176,6 +176,48 @@ TEST_F(SdlAudio, VolumesAreExactHundredthsOfADecibel) {
     }
 }
 
+// The player's effects level sits over the buffer's own volume; it is kept
+// when given before the device opens.
+TEST_F(SdlAudio, TheEffectsLevelScalesWhatTheGameSetsAndMutesAtZero) {
+    plat->setLevels(50, 100);
+    open();
+    const int16_t amp = 16000;
+    int b = plat->soundLoad(wav16(square(rate, 0.15, amp), rate, channels));
+    ASSERT_GT(b, 0);
+    plat->soundSetVolume(b, -600);  // the game's own volume stays beneath
+    const int own = int(std::lround(amp * std::pow(10.0, -600 / 2000.0)));
+    for (int level : {50, 100, 25, 0}) {
+        plat->setLevels(level, 100);
+        plat->soundPlay(b, false);
+        ASSERT_TRUE(waitSilent());
+    }
+    std::map<int, size_t> h = histogram(recorded());
+    for (int level : {50, 100, 25}) {
+        // SDL mixes with a volume of 128 steps: 64 for a half, 32 for a quarter.
+        const int expected = own * (MIX_MAX_VOLUME * level / 100) / MIX_MAX_VOLUME;
+        EXPECT_GT(h[expected], size_t(rate / 20)) << level << " -> " << expected;
+    }
+    size_t loud = 0;
+    for (auto [v, n] : h) loud += std::abs(v) > own / 8 ? n : 0;
+    // Three plays of 0.15 s on every channel, none for the fourth at level 0.
+    EXPECT_LT(loud, size_t(3.5 * 0.15 * rate * channels));
+}
+
+TEST_F(SdlAudio, TheMusicLevelScalesTheMusicVolume) {
+    open();
+    struct Case {
+        int level;
+        int32_t vol;
+        int mixer;  // of 128
+    } cases[] = {{100, 0, 128}, {50, 0, 64}, {0, 0, 0}, {50, -600, 32}, {100, -600, 64}};
+    for (const Case& c : cases) {
+        plat->setLevels(100, c.level);
+        plat->musicSetVolume(c.vol);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixer) << c.level << " " << c.vol;
+        EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME) << "the effects keep theirs";
+    }
+}
+
 TEST_F(SdlAudio, ASoundingLoopChangesLoudnessWithoutRestarting) {
     open();
     const int16_t amp = 20000;

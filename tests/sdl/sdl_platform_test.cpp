@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -22,11 +24,19 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("RAUCHWEG_PIXELS");
+        // The settings (the window mode among them) go to a folder of the test's own.
+        char tmpl[] = "/tmp/rw-sdl-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        config = tmpl;
+        setenv("XDG_CONFIG_HOME", tmpl, 1);
         plat = std::make_unique<SdlPlatform>();
         ASSERT_EQ(plat->initDisplay(), DisplayResult::Ok) << SDL_GetError();
         plat->onKeyPress = [this](int16_t c) { typed.push_back(c); };
     }
-    void TearDown() override { plat.reset(); }
+    void TearDown() override {
+        plat.reset();
+        if (!config.empty()) std::filesystem::remove_all(config);
+    }
 
     // One pump that does not sleep.
     void pump() {
@@ -78,6 +88,7 @@ protected:
 
     std::unique_ptr<SdlPlatform> plat;
     std::vector<int> typed;
+    std::string config;
 };
 
 TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
@@ -122,7 +133,8 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
         int vk;
     } cases[] = {{SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},
                  {SDLK_LCTRL, 17},  {SDLK_RCTRL, 17},    {SDLK_PAUSE, 19},  {SDLK_ESCAPE, 27},
-                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_l, 'L'},     {SDLK_r, 'R'}};
+                 {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_m, 77},      {SDLK_n, 78},
+                 {SDLK_l, 'L'},     {SDLK_r, 'R'}};
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();
@@ -288,8 +300,49 @@ TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
     e.window.windowID = SDL_GetWindowID(plat->window());
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
+    EXPECT_FALSE(plat->focusLost());
     pump();
     EXPECT_EQ(plat->GetAsyncKeyState(VK_RIGHT), 1) << "released, the press still counts";
+    EXPECT_TRUE(plat->focusLost());
+    EXPECT_FALSE(plat->focusLost()) << "told once per loss";
+}
+
+TEST_F(SdlTest, TheWindowModeLastSwitchedToIsRememberedForTheNextStart) {
+    using Mode = SdlPlatform::StartMode;
+    const std::string file = config + "/rauchweg/KRM2003.ini";
+    key(SDL_KEYDOWN, SDLK_F11);
+    pump();
+    ASSERT_FALSE(plat->fullscreen());
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("WindowMode=window"), std::string::npos) << text;
+
+    key(SDL_KEYDOWN, SDLK_F11);
+    pump();
+    std::ifstream again(file);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(again), {}).find("WindowMode=fullscreen"),
+              std::string::npos);
+
+    struct Case {
+        const char* remembered;  // the file's WindowMode, "" for none
+        Mode mode;
+        bool fullscreen;
+    } cases[] = {
+        {"", Mode::Remembered, true},           {"window", Mode::Remembered, false},
+        {"fullscreen", Mode::Remembered, true}, {"window", Mode::FullScreen, true},
+        {"fullscreen", Mode::Window, false},    {"nonsense", Mode::Remembered, true},
+    };
+    for (const Case& c : cases) {
+        plat.reset();
+        std::ofstream(file, std::ios::trunc)
+            << (*c.remembered ? std::string("[Settings]\nWindowMode=") + c.remembered + "\n" : "");
+        plat = std::make_unique<SdlPlatform>();
+        plat->setStartMode(c.mode);
+        ASSERT_EQ(plat->initDisplay(), DisplayResult::Ok) << SDL_GetError();
+        EXPECT_EQ(plat->fullscreen(), c.fullscreen) << c.remembered << " " << int(c.mode);
+        EXPECT_EQ((SDL_GetWindowFlags(plat->window()) & SDL_WINDOW_FULLSCREEN) != 0, c.fullscreen)
+            << c.remembered << " " << int(c.mode);
+    }
 }
 
 TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
@@ -413,6 +466,35 @@ TEST(Cp1252, EveryDefinedByteRoundTrips) {
     EXPECT_EQ(cp1252::toUtf8("ben\xF6tigt"), "ben\xC3\xB6tigt");
     EXPECT_FALSE(cp1252::validUtf8("ben\xF6tigt"));
     EXPECT_TRUE(cp1252::validUtf8("ben\xC3\xB6tigt"));
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+// The window's icon is built in as a 32-bit BMP; SDL must read it with its
+// transparent corners and an opaque picture inside.
+TEST(SdlIcon, TheBuiltInWindowIconReadsWithItsAlpha) {
+    std::string bytes;
+    ASSERT_TRUE(SdlPlatform().loadResource("ICON", bytes));
+    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    ASSERT_NE(icon, nullptr) << SDL_GetError();
+    EXPECT_EQ(icon->w, 64);
+    EXPECT_EQ(icon->h, 64);
+    ASSERT_NE(icon->format->Amask, 0u);
+    auto alpha = [&](int x, int y) {
+        uint8_t r, g, b, a;
+        uint32_t p;
+        std::memcpy(&p, static_cast<uint8_t*>(icon->pixels) + y * icon->pitch + x * 4, 4);
+        SDL_GetRGBA(p, icon->format, &r, &g, &b, &a);
+        return a;
+    };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+    SDL_FreeSurface(icon);
 }
 
 }  // namespace

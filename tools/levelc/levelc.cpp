@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     src << in.rdbuf();
     std::string text, why;
     if (!rw::compileLevelSource(src.str(), text, why)) {
+        // "line N: ..." as FILE:N: ..., the form the build's output is jumped from.
+        if (why.rfind("line ", 0) == 0) why.erase(0, 5);
         std::cerr << argv[1] << ":" << why << "\n";
         return 2;
     }

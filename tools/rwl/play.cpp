@@ -20,38 +20,6 @@ namespace rw {
 
 namespace {
 
-struct PlayOptions {
-    std::string level, moves;
-    long maxSteps = 20000;
-};
-
-// 0 when the arguments are sound, else the exit status after a message.
-int parsePlayOptions(int argc, char** argv, PlayOptions& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--moves" && i + 1 < argc) {
-            o.moves = argv[++i];
-        } else if (a == "--max-steps" && i + 1 < argc) {
-            char* end;
-            o.maxSteps = std::strtol(argv[++i], &end, 10);
-            if (*end || o.maxSteps < 0) {
-                std::cerr << "rwl play: --max-steps wants a whole number\n";
-                return 2;
-            }
-        } else if (o.level.empty() && (a.empty() || a[0] != '-')) {
-            o.level = a;
-        } else {
-            std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
-            return 2;
-        }
-    }
-    if (o.level.empty()) {
-        std::cerr << "usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n";
-        return 2;
-    }
-    return 0;
-}
-
 std::string jsonString(const std::string& bytes) {
     std::string o = "\"";
     for (unsigned char ch : bytes) {
@@ -97,36 +65,57 @@ std::string resultJson(const rules::Played& p) {
 }  // namespace
 
 int rwlPlay(int argc, char** argv) {
-    PlayOptions opt;
-    if (int st = parsePlayOptions(argc, argv, opt)) return st;
+    std::string movesPath;
+    int64_t maxSteps = 20000;
+    bool badSteps = false;
+    std::string stepsArg;
+    std::vector<std::string> args;
+    auto on = [&](int c, const char* v) {
+        if (c == 'm') movesPath = v;
+        if (c == 's' && !rwlNumber(v, 1, 1000000000, maxSteps)) badSteps = true, stepsArg = v;
+    };
+    // getopt_long through the command line's shared parser: --opt=V and --opt V.
+    if (int rc = rwlOptions("play", argc, argv,
+                            {{"moves", required_argument, nullptr, 'm'},
+                             {"max-steps", required_argument, nullptr, 's'}},
+                            "", on, args);
+        rc >= 0)
+        return rc;
+    if (badSteps)
+        return rwlUsageError(
+            "play", "--max-steps: '" + stepsArg + "' is not a whole number from 1 to 1000000000");
+    if (args.size() != 1)
+        return rwlUsageError("play", args.empty() ? "no level named" : "one level, please");
+    const std::string levelArg = args[0];
     std::string text, why;
-    if (!rwlReadLevel(opt.level, text, why)) {
+    if (!rwlReadLevel(levelArg, text, why)) {
         std::cerr << "rwl play: " << why << "\n";
-        return 2;
+        return RWL_USAGE;
     }
     LevelData d;
     if (std::string p = parseLevelText(text, d); !p.empty()) {
-        std::cerr << "rwl play: " << opt.level << ": " << p << "\n";
-        return 2;
+        std::cerr << "rwl play: " << levelArg << ": " << p << "\n";
+        return RWL_FAULTS;
     }
     std::vector<rules::Move> moves;
-    if (!opt.moves.empty()) {
-        std::ifstream f(opt.moves, std::ios::binary);
+    if (!movesPath.empty()) {
+        std::ifstream f(movesPath, std::ios::binary);
         if (!f) {
-            std::cerr << "rwl play: cannot read " << opt.moves << "\n";
-            return 2;
+            std::cerr << "rwl play: cannot read " << movesPath << "\n";
+            return RWL_USAGE;
         }
         std::stringstream s;
         s << f.rdbuf();
-        if (!rules::parseMoves(s.str(), moves, why)) {
-            std::cerr << "rwl play: " << opt.moves << ": " << why << "\n";
-            return 2;
+        int line = 0;
+        if (!rules::parseMoves(s.str(), moves, line, why)) {
+            std::cerr << movesPath << ":" << line << ": " << why << "\n";
+            return RWL_USAGE;
         }
     }
 
     rules::Board board;
     rules::setBoard(board, d);
-    const rules::Played p = rules::playRound(board, d.points, moves, uint32_t(opt.maxSteps));
+    const rules::Played p = rules::playRound(board, d.points, moves, uint32_t(maxSteps));
     std::cout << resultJson(p);
     return 0;
 }

@@ -1,20 +1,25 @@
 // rwl, the level tool for level designers: check, show, build and cat level texts
-// with the game's own loader, and play a round headless (play.cpp).
+// with the game's own loader, and play a round headless (play.cpp). Verdicts and
+// results go to stdout, every error to stderr; exit codes as in rwl.h.
 #include "rwl.h"
 
+#include <getopt.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "levels/level.h"
 #include "levels/levelsource.h"
 #include "platform/resources.h"
+#include "version.h"
 
 namespace rw {
 // Weak, so the tool still links while play.cpp is not part of the build.
@@ -24,6 +29,78 @@ int rwlPlay(int argc, char** argv) __attribute__((weak));
 using namespace rw;
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: rwl COMMAND [OPTION]... [ARGUMENT]...\n"
+    "The level tool of Rauchweg: checks, shows, builds and plays levels with the\n"
+    "game's own loader and rules. A LEVEL is a file or @N, built-in level N.\n"
+    "\n"
+    "Commands:\n"
+    "  check LEVEL...             the verdict on each level file or level source\n"
+    "  show LEVEL                 a level as a readable level source\n"
+    "  build SOURCE -o FILE       a level source into a level file\n"
+    "  cat LEVEL                  a level's exact text\n"
+    "  play LEVEL [OPTION]...     one round without a window, its result as JSON\n"
+    "  help [COMMAND]             this help, or the help of a command\n"
+    "\n"
+    "  -h, --help                 this help; after a command, that command's help\n"
+    "  -V, --version              the version\n"
+    "\n"
+    "Options take their value as --opt=VALUE or --opt VALUE; an output file - is\n"
+    "the standard output. Errors go to the standard error, faults in a level\n"
+    "source as FILE:LINE: message.\n"
+    "\n"
+    "Exit status: 0 fine; 1 a level is malformed or the check found faults;\n"
+    "2 bad usage, or input that cannot be read (or output that cannot be written).\n";
+
+struct Command {
+    const char* name;
+    int (*run)(int, char**);
+    const char* help;
+};
+
+int check(int argc, char** argv);
+int show(int argc, char** argv);
+int build(int argc, char** argv);
+int cat(int argc, char** argv);
+int play(int argc, char** argv);
+
+const Command kCommands[] = {
+    {"check", check,
+     "Usage: rwl check LEVEL...\n"
+     "Loads each level as the game does and prints FILE: ok or FILE: reason on the\n"
+     "standard output. A level source is compiled first; its faults are printed\n"
+     "as FILE:LINE: message. Exit status 1 when any level is not sound, 2 when a\n"
+     "file cannot be read.\n"},
+    {"show", show,
+     "Usage: rwl show LEVEL\n"
+     "Prints the level as a readable level source, after a comment line that counts\n"
+     "its characters, students and arsonists. Exit status 1 for a malformed level.\n"},
+    {"build", build,
+     "Usage: rwl build SOURCE -o FILE\n"
+     "Compiles a level source into a level file (-o - : to the standard output).\n"
+     "  -o, --output=FILE   the level file to write\n"
+     "Exit status 1 when the source has a fault (printed as SOURCE:LINE: message).\n"},
+    {"cat", cat,
+     "Usage: rwl cat LEVEL\n"
+     "Writes the level's exact text to the standard output, sound or not.\n"},
+    {"play", play,
+     "Usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n"
+     "Plays one round without a window or sound and prints its result as one JSON\n"
+     "object: outcome, steps, score, ring, stock, grid and persons.\n"
+     "  --moves=FILE       moves, one a line: 'S lay C R T' lays an arrow of type T\n"
+     "                     (o r u l, or 0..3) on column C, row R before step S;\n"
+     "                     'S take C R' takes one back; # starts a comment\n"
+     "  --max-steps=N      ends an unfinished round after N steps, 1 to 1000000000\n"
+     "                     (default 20000)\n"
+     "Exit status 1 for a malformed level, 2 for unreadable or malformed moves.\n"},
+};
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
 
 bool readWhole(const std::string& path, std::string& out, std::string& why) {
     struct stat st;
@@ -46,105 +123,205 @@ bool readWhole(const std::string& path, std::string& out, std::string& why) {
     return true;
 }
 
-int usage() {
-    std::cerr << "usage: rwl check FILE...           verdict of each level file\n"
-                 "       rwl show FILE|@N            a level decoded (@N: built-in level N)\n"
-                 "       rwl build SOURCE -o FILE    a readable level source into a level file\n"
-                 "       rwl cat FILE|@N             a level's exact text on stdout\n"
-                 "       rwl play LEVEL [options]    one round without a window\n";
-    return 2;
+// "line N: message" of the source compiler as "FILE:N: message", the form
+// editors jump to.
+std::string atLine(const std::string& file, const std::string& why) {
+    size_t digits = 5;
+    while (digits < why.size() && why[digits] >= '0' && why[digits] <= '9') ++digits;
+    if (why.rfind("line ", 0) == 0 && digits > 5 && why.compare(digits, 2, ": ") == 0)
+        return file + ":" + why.substr(5, digits - 5) + ": " + why.substr(digits + 2);
+    return file + ": " + why;
+}
+
+// A level source, not a level text: lines, the first of them (after comments
+// and blank lines) its title. A level text is one line of fixed fields.
+bool isSource(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t b = line.find_first_not_of(" \t\r");
+        if (b == std::string::npos || line[b] == '#') continue;
+        return line.compare(b, 6, "title ") == 0 && text.find('\n') != std::string::npos;
+    }
+    return false;
+}
+
+// A file written whole, or "-" for stdout.
+bool writeOut(const std::string& path, const std::string& bytes) {
+    if (path == "-") {
+        std::cout.write(bytes.data(), std::streamsize(bytes.size()));
+        return bool(std::cout.flush());
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return bool(out);
 }
 
 int check(int argc, char** argv) {
-    if (argc < 2) return usage();
-    bool allSound = true;
-    for (int i = 1; i < argc; ++i) {
+    std::vector<std::string> files;
+    if (int rc = rwlOptions(
+            "check", argc, argv, {}, "", [](int, const char*) {}, files);
+        rc >= 0)
+        return rc;
+    if (files.empty()) return rwlUsageError("check", "no level named");
+    int status = RWL_OK;
+    for (const std::string& f : files) {
         std::string text, why;
-        if (!rwlReadLevel(argv[i], text, why)) {
-            std::cout << why << "\n";
-            allSound = false;
+        if (!rwlReadLevel(f, text, why)) {
+            std::cerr << "rwl check: " << why << "\n";
+            status = RWL_USAGE;
             continue;
         }
-        std::string problem = levelProblem(text);
-        std::cout << argv[i] << ": " << (problem.empty() ? "ok" : problem) << "\n";
-        allSound = allSound && problem.empty();
+        if (isSource(text)) {
+            std::string compiled, problem;
+            if (compileLevelSource(text, compiled, problem)) problem = levelProblem(compiled);
+            std::cout << (problem.empty() ? f + ": ok" : atLine(f, problem)) << "\n";
+            if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
+            continue;
+        }
+        const std::string problem = levelProblem(text);
+        std::cout << f << ": " << (problem.empty() ? "ok" : problem) << "\n";
+        if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
     }
-    return allSound ? 0 : 1;
+    std::cout.flush();
+    return status;
 }
 
 int show(int argc, char** argv) {
-    if (argc != 2) return usage();
+    std::vector<std::string> args;
+    if (int rc = rwlOptions(
+            "show", argc, argv, {}, "", [](int, const char*) {}, args);
+        rc >= 0)
+        return rc;
+    if (args.size() != 1) return rwlUsageError("show", "one level, please");
     std::string text, source, why;
-    if (!rwlReadLevel(argv[1], text, why)) {
+    if (!rwlReadLevel(args[0], text, why)) {
         std::cerr << "rwl show: " << why << "\n";
-        return 1;
+        return RWL_USAGE;
     }
     if (!decompileLevel(text, source, why)) {
-        std::cerr << "rwl show: " << argv[1] << ": " << why << "\n";
-        return 1;
+        std::cerr << "rwl show: " << args[0] << ": " << why << "\n";
+        return RWL_FAULTS;
     }
     LevelData d;
     parseLevelText(text, d);
     int students = 0;
     for (const PersonRecord& p : d.persons) students += p.kind == 2;
-    std::cout << "# " << argv[1] << ": " << text.size() << " characters, " << students
+    std::cout << "# " << args[0] << ": " << text.size() << " characters, " << students
               << " students, " << d.persons.size() - students << " arsonists\n"
               << source;
-    return 0;
+    return std::cout.flush() ? RWL_OK : RWL_USAGE;
 }
 
 int build(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[2]) != "-o") return usage();
+    std::vector<std::string> args;
+    std::string output;
+    bool haveOutput = false;
+    const int rc = rwlOptions(
+        "build", argc, argv, {{"output", required_argument, nullptr, 'o'}}, "o:",
+        [&](int c, const char* v) {
+            if (c == 'o') output = v, haveOutput = true;
+        },
+        args);
+    if (rc >= 0) return rc;
+    if (args.size() != 1) return rwlUsageError("build", "one level source, please");
+    if (!haveOutput || output.empty()) return rwlUsageError("build", "no output file (-o FILE)");
     std::string source, text, why;
-    if (!readWhole(argv[1], source, why)) {
+    if (!readWhole(args[0], source, why)) {
         std::cerr << "rwl build: " << why << "\n";
-        return 1;
+        return RWL_USAGE;
     }
     if (!compileLevelSource(source, text, why)) {
-        std::cerr << argv[1] << ":" << why << "\n";
-        return 1;
+        std::cerr << atLine(args[0], why) << "\n";
+        return RWL_FAULTS;
     }
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::cerr << "rwl build: cannot write " << argv[3] << "\n";
-        return 1;
+    if (!writeOut(output, text)) {
+        std::cerr << "rwl build: cannot write " << output << ": " << std::strerror(errno) << "\n";
+        return RWL_USAGE;
     }
-    return 0;
+    return RWL_OK;
 }
 
 int cat(int argc, char** argv) {
-    if (argc != 2) return usage();
+    std::vector<std::string> args;
+    if (int rc = rwlOptions(
+            "cat", argc, argv, {}, "", [](int, const char*) {}, args);
+        rc >= 0)
+        return rc;
+    if (args.size() != 1) return rwlUsageError("cat", "one level, please");
     std::string text, why;
-    if (!rwlReadLevel(argv[1], text, why)) {
+    if (!rwlReadLevel(args[0], text, why)) {
         std::cerr << "rwl cat: " << why << "\n";
-        return 1;
+        return RWL_USAGE;
     }
-    std::cout.write(text.data(), std::streamsize(text.size()));
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return writeOut("-", text) ? RWL_OK : RWL_USAGE;
 }
 
 int play(int argc, char** argv) {
     if (!rwlPlay) {
-        std::cerr << "play: not built\n";
-        return 2;
+        std::cerr << "rwl play: not built into this rwl\n";
+        return RWL_USAGE;
     }
     return rwlPlay(argc, argv);
 }
 
+int builtinCount() {
+    int n = 0;
+    for (std::string t; builtinString(101 + n, t);) ++n;
+    return n;
+}
+
 }  // namespace
+
+bool rw::rwlNumber(const std::string& s, int64_t lo, int64_t hi, int64_t& value) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    int64_t v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+int rw::rwlOptions(const std::string& cmd, int argc, char** argv, std::vector<option> longs,
+                   std::string shorts, const std::function<void(int, const char*)>& on,
+                   std::vector<std::string>& operands) {
+    longs.push_back({"help", no_argument, nullptr, 'h'});
+    longs.push_back({nullptr, 0, nullptr, 0});
+    shorts = ":h" + shorts;  // ':' first: a missing value is told apart
+    optind = 0;              // a fresh scan for every command
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1;) {
+        if (c == 'h') {
+            std::cout << rwlCommandHelp(cmd);
+            return std::cout.flush() ? RWL_OK : RWL_USAGE;
+        }
+        if (c == ':') return rwlUsageError(cmd, std::string(argv[optind - 1]) + " needs a value");
+        if (c == '?') return rwlUsageError(cmd, "unknown option " + std::string(argv[optind - 1]));
+        on(c, optarg);
+    }
+    for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
+    return -1;
+}
+
+std::string rw::rwlCommandHelp(const std::string& command) {
+    const Command* c = findCommand(command);
+    return c ? c->help : "";
+}
+
+int rw::rwlUsageError(const std::string& command, const std::string& message) {
+    std::cerr << "rwl " << command << ": " << message << "\n";
+    const std::string help = rwlCommandHelp(command);
+    std::cerr << help.substr(0, help.find('\n') + 1) << "Try 'rwl " << command
+              << " --help' for more.\n";
+    return RWL_USAGE;
+}
 
 bool rw::rwlReadLevel(const std::string& arg, std::string& text, std::string& why) {
     if (!arg.empty() && arg[0] == '@') {
-        int n = 0;
-        const char* b = arg.data() + 1;
-        const char* e = arg.data() + arg.size();
-        auto r = std::from_chars(b, e, n);
-        if (r.ec != std::errc() || r.ptr != e || n < 1 || n > 999 ||
-            !builtinString(100 + n, text)) {
-            why = arg + ": no such built-in level";
+        const int count = builtinCount();
+        int64_t n = 0;
+        if (!rwlNumber(arg.substr(1), 1, count, n) || !builtinString(int(100 + n), text)) {
+            why = arg + ": no such built-in level (@1 to @" + std::to_string(count) + ")";
             return false;
         }
         return true;
@@ -153,18 +330,29 @@ bool rw::rwlReadLevel(const std::string& arg, std::string& text, std::string& wh
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    struct Command {
-        const char* name;
-        int (*run)(int, char**);
-    };
-    static const Command commands[] = {
-        {"check", check}, {"show", show}, {"build", build}, {"cat", cat}, {"play", play},
-    };
-    std::string name = argv[1];
-    for (const Command& c : commands)
-        if (name == c.name) return c.run(argc - 1, argv + 1);
-    if (name != "help" && name != "--help" && name != "-h")
-        std::cerr << "rwl: unknown command \"" << name << "\"\n";
-    return usage();
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (first == "help" && argc > 2) {
+            const std::string help = rwlCommandHelp(argv[2]);
+            if (help.empty()) {
+                std::cerr << "rwl help: unknown command '" << argv[2] << "'\n" << kUsage;
+                return RWL_USAGE;
+            }
+            std::cout << help;
+        } else {
+            std::cout << kUsage;
+        }
+        return std::cout.flush() ? RWL_OK : RWL_USAGE;
+    }
+    if (first == "--version" || first == "-V") {
+        std::cout << "rwl " << RW_VERSION << "\n";
+        return std::cout.flush() ? RWL_OK : RWL_USAGE;
+    }
+    if (const Command* c = findCommand(first)) return c->run(argc - 1, argv + 1);
+    if (first.empty())
+        std::cerr << "rwl: no command given\n";
+    else
+        std::cerr << "rwl: unknown command '" << first << "'\n";
+    std::cerr << kUsage;
+    return RWL_USAGE;
 }

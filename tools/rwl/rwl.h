@@ -1,13 +1,43 @@
-// rwl, the level tool: the commands share the game's loader and level format.
+// rwl, the level tool: the commands share the game's loader and level format,
+// one way of reading numbers and one convention of exit codes.
 #pragma once
 
+#include <getopt.h>
+
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace rw {
+
+// Exit codes of every command.
+enum : int {
+    RWL_OK = 0,
+    RWL_FAULTS = 1,  // a level is malformed, or the check found faults
+    RWL_USAGE = 2,   // bad usage, or input that cannot be read (output that cannot be written)
+};
 
 // Reads a level named on the command line: a file, or "@N" for built-in level N.
 // False with a reason that names the argument.
 bool rwlReadLevel(const std::string& arg, std::string& text, std::string& why);
+
+// A whole number in lo..hi written as plain decimal digits; false for anything
+// else (signs, spaces, fractions, numbers too long for any type).
+bool rwlNumber(const std::string& s, int64_t lo, int64_t hi, int64_t& value);
+
+// Parses a command's options with getopt_long (--opt=V and --opt V both work);
+// every command knows -h/--help, `longs` and `shorts` add its own and `on` gets
+// them. Operands are collected. Returns -1 to go on, or the exit code once the
+// help is printed or a usage error reported.
+int rwlOptions(const std::string& cmd, int argc, char** argv, std::vector<option> longs,
+               std::string shorts, const std::function<void(int, const char*)>& on,
+               std::vector<std::string>& operands);
+
+// The help of one command ("" for an unknown one).
+std::string rwlCommandHelp(const std::string& command);
+// A usage error of a command: the message and the command's usage on stderr.
+int rwlUsageError(const std::string& command, const std::string& message);
 
 // "rwl play ..." (play.cpp): argv[0] is "play".
 int rwlPlay(int argc, char** argv);

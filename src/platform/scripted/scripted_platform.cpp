@@ -59,7 +59,20 @@ void ScriptedPlatform::apply(const ScriptEvent& e) {
         case ScriptEvent::RegainDisplay:
             lost_ = false;
             break;
+        case ScriptEvent::LoseFocus:
+            if (focused) focusLost_ = true;
+            focused = false;
+            break;
+        case ScriptEvent::GainFocus:
+            focused = true;
+            break;
     }
+}
+
+bool ScriptedPlatform::focusLost() {
+    const bool lost = focusLost_;
+    focusLost_ = false;
+    return lost;
 }
 
 void ScriptedPlatform::pumpEvents() {
@@ -248,6 +261,11 @@ bool ScriptedPlatform::musicPlaying() {
 void ScriptedPlatform::musicSetVolume(int32_t vol) {
     musicCalls.push_back("vol " + std::to_string(vol));
     musicVolume = vol;
+}
+
+void ScriptedPlatform::setLevels(int effects, int music) {
+    effectsLevel = effects;
+    musicLevel = music;
 }
 
 }  // namespace rw

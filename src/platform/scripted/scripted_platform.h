@@ -17,7 +17,7 @@
 namespace rw {
 
 struct ScriptEvent {
-    enum Type { KeyDown, KeyUp, MouseMove, Char, LoseDisplay, RegainDisplay };
+    enum Type { KeyDown, KeyUp, MouseMove, Char, LoseDisplay, RegainDisplay, LoseFocus, GainFocus };
     uint32_t time;
     Type type;
     int a = 0, b = 0;  // vk code / char code / x, y
@@ -70,6 +70,7 @@ public:
     std::vector<std::pair<std::string, std::string>> messages;  // caption, text
     int beeps = 0;
     bool failDisplay = false, refuseMode = false, noSoundDevice = false;
+    std::string displayWhy;  // what displayProblem reports after a failure
     uint32_t timeOfDay = 0;
 
     // --- recorded sound and music ---
@@ -81,6 +82,7 @@ public:
     // piece plays on the virtual clock from the tick it was started at.
     std::map<std::string, double> musicFiles;
     int32_t musicVolume = 0;
+    int effectsLevel = 100, musicLevel = 100;  // the last setLevels
 
     // --- Platform ---
     DisplayResult initDisplay() override;
@@ -89,6 +91,7 @@ public:
     int testCooperativeLevel() override { return lost_ ? 1 : 0; }
     void restoreAllSurfaces() override;
     void releaseDisplay() override { released = true; }
+    std::string displayProblem() override { return displayWhy; }
     bool released = false;
     int restores = 0;
 
@@ -98,6 +101,8 @@ public:
     int16_t GetAsyncKeyState(int vk) override;
     void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
+    bool focusLost() override;
+    bool focused = true;
 
     void messageBox(const std::string& caption, const std::string& text) override;
     void beep() override { ++beeps; }
@@ -128,6 +133,7 @@ public:
     bool musicPosition(double& p) override;
     bool musicPlaying() override;
     void musicSetVolume(int32_t vol) override;
+    void setLevels(int effects, int music) override;
 
 private:
     void apply(const ScriptEvent& e);
@@ -141,6 +147,7 @@ private:
     KeyStates keys_;
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
+    bool focusLost_ = false;
     int nextBuffer_ = 1;
     bool musicOk_ = false;  // a playable piece was started and not stopped
     double musicLength_ = 0;

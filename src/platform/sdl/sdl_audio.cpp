@@ -146,7 +146,9 @@ void SdlPlatform::shutdownAudio() {
 }
 
 bool SdlPlatform::soundOpen() {
-    return Audio::of(audio_).ensureOpen();
+    const bool open = Audio::of(audio_).ensureOpen();
+    applyLevels();
+    return open;
 }
 
 int SdlPlatform::soundLoad(const std::string& wavBytes) {
@@ -270,9 +272,24 @@ bool SdlPlatform::musicPlaying() {
 void SdlPlatform::musicSetVolume(int32_t vol) {
     // The music stream has no per-sample hook of its own; its 128 steps serve,
     // since the game only ever asks for full volume.
-    if (!Audio::of(audio_).open) return;
-    vol = std::clamp(vol, kSilent, int32_t(0));
-    Mix_VolumeMusic(int(std::lround(MIX_MAX_VOLUME * gainOf(vol))));
+    musicVol_ = std::clamp(vol, kSilent, int32_t(0));
+    applyLevels();
+}
+
+void SdlPlatform::setLevels(int effects, int music) {
+    effectsLevel_ = std::clamp(effects, 0, 100);
+    musicLevel_ = std::clamp(music, 0, 100);
+    applyLevels();
+}
+
+// The player's levels sit over the game's own volumes: the mixer's master
+// volume scales every effect channel after its exact gain, and the music's
+// 128 steps carry both.
+void SdlPlatform::applyLevels() {
+    Audio& a = Audio::of(audio_);
+    if (!a.open) return;
+    Mix_MasterVolume(int(std::lround(MIX_MAX_VOLUME * effectsLevel_ / 100.0)));
+    Mix_VolumeMusic(int(std::lround(MIX_MAX_VOLUME * gainOf(musicVol_) * musicLevel_ / 100.0)));
 }
 
 bool SdlPlatform::audioBeep() {

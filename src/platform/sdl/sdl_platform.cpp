@@ -47,6 +47,10 @@ int virtualKey(SDL_Keycode sym) {
             return VK_L;
         case SDLK_r:
             return VK_R;
+        case SDLK_m:
+            return VK_M;
+        case SDLK_n:
+            return VK_N;
         default:
             return 0;
     }
@@ -126,6 +130,27 @@ SDL_Renderer* createRenderer(SDL_Window* w) {
     return r;
 }
 
+// The window mode the player chose last, beside the music folder.
+constexpr const char* kSettingsApp = "KRM2003";
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kWindowModeKey = "WindowMode";
+
+// With no display to be found SDL falls back to drivers that show nothing; a
+// game running unseen helps nobody, so they serve only when asked for by name
+// (SDL_VIDEODRIVER may hold a comma-separated list).
+bool invisibleNotAskedFor(const std::string& driver) {
+    if (driver != "offscreen" && driver != "dummy") return false;
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    std::string list = env ? env : "";
+    for (size_t b = 0; b <= list.size();) {
+        size_t e = list.find(',', b);
+        if (e == std::string::npos) e = list.size();
+        if (SDL_strcasecmp(list.substr(b, e - b).c_str(), driver.c_str()) == 0) return false;
+        b = e + 1;
+    }
+    return true;
+}
+
 std::string envFolder(const char* var, const char* fallbackUnderHome) {
     const char* v = std::getenv(var);
     if (v && v[0] == '/') return std::string(v) + "/rauchweg";
@@ -151,28 +176,43 @@ SdlPlatform::~SdlPlatform() {
 // ---------------------------------------------------------------- screen
 
 DisplayResult SdlPlatform::initDisplay() {
+    problem_.clear();
     if (!sdlUp_) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            std::fprintf(stderr, "rauchweg: SDL_Init: %s\n", SDL_GetError());
+            problem_ = std::string("SDL_Init: ") + SDL_GetError();
             return DisplayResult::NoLibrary;
         }
         sdlUp_ = true;
+        const char* drv = SDL_GetCurrentVideoDriver();
+        if (drv && invisibleNotAskedFor(drv)) {
+            problem_ = std::string("found no X11 or Wayland display, and SDL offered only its ") +
+                       "invisible \"" + drv + "\" video driver (SDL_VIDEODRIVER=" + drv +
+                       " runs the game unseen)";
+            SDL_Quit();
+            sdlUp_ = false;
+            return DisplayResult::NoLibrary;
+        }
     }
     // Pixel art: never blur when scaling up.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // Made at the desktop's size from the start: without a window manager to
-    // resize it, a small window asked to be full screen stays small.
+    fullscreen_ =
+        startMode_ == StartMode::FullScreen ||
+        (startMode_ == StartMode::Remembered &&
+         settings_.get(kSettingsApp, kSettingsSection, kWindowModeKey, "fullscreen") != "window");
+    // Full screen is made at the desktop's size from the start: without a
+    // window manager to resize it, a small window asked to be full screen stays small.
     int w = kWidth, h = kHeight;
     SDL_DisplayMode desk;
-    if (SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
+    if (!fullscreen_)
+        windowedSize(w, h);
+    else if (SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
         w = desk.w, h = desk.h;
     window_ = SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP);
+                               fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!window_) {
-        std::fprintf(stderr, "rauchweg: SDL_CreateWindow: %s\n", SDL_GetError());
+        problem_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return DisplayResult::ModeRefused;
     }
-    fullscreen_ = true;
     setIcon();
     // No vsync: presenting must never hold up the game's own loops.
     renderer_ = createRenderer(window_);
@@ -183,7 +223,7 @@ DisplayResult SdlPlatform::initDisplay() {
     }
     if (!renderer_ || SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight) != 0 ||
         !createTexture()) {
-        std::fprintf(stderr, "rauchweg: cannot set up the screen: %s\n", SDL_GetError());
+        problem_ = std::string("cannot set up the screen: ") + SDL_GetError();
         releaseDisplay();
         return DisplayResult::ModeRefused;
     }
@@ -247,25 +287,14 @@ void SdlPlatform::releaseDisplay() {
     window_ = nullptr;
 }
 
-// The window's icon is a student from the game's own sprite sheet, drawn twice
-// as large, with the magenta background made transparent.
+// The window's icon is the game's own, drawn for it with the desktop icons
+// (a 32-bit BMP with its alpha, which SDL reads as it is).
 void SdlPlatform::setIcon() {
     std::string bytes;
-    Surface sheet;
-    if (!loadResource("GOOD", bytes) || !loadBmp(bytes, PixelFormat::rgb565(), sheet)) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!loadResource("ICON", bytes)) return;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* icon = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!icon) return;
-    const uint16_t key = uint16_t(myRGB(sheet.format(), 255, 0, 255));
-    for (int y = 0; y < 64; ++y) {
-        auto* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < 64; ++x) {
-            const uint16_t p = sheet.pixel(x / 2, y / 2);  // frame 0, facing down
-            const uint32_t r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63,
-                           b = (p & 31) * 255 / 31;
-            row[x] = p == key ? 0 : 0xFF000000u | r << 16 | g << 8 | b;
-        }
-    }
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
 }
@@ -283,15 +312,23 @@ void SdlPlatform::toggleFullscreen() {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window_, 0);
-        int w = 2 * kWidth, h = 2 * kHeight;
-        SDL_Rect b;
-        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &b) == 0 &&
-            (b.w < w || b.h < h))
-            w = kWidth, h = kHeight;
+        int w, h;
+        windowedSize(w, h);
         SDL_SetWindowSize(window_, w, h);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     updateScaling();
+    settings_.save(kSettingsApp, kSettingsSection, kWindowModeKey,
+                   fullscreen_ ? "fullscreen" : "window");
+}
+
+// Double size where the desktop has room for it.
+void SdlPlatform::windowedSize(int& w, int& h) {
+    w = 2 * kWidth, h = 2 * kHeight;
+    SDL_Rect b;
+    if (SDL_GetDisplayUsableBounds(window_ ? SDL_GetWindowDisplayIndex(window_) : 0, &b) == 0 &&
+        (b.w < w || b.h < h))
+        w = kWidth, h = kHeight;
 }
 
 void SdlPlatform::presentIfDue(uint32_t now) {
@@ -392,8 +429,10 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     mouseOutside_ = false;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
                     // Keys let go elsewhere never send their release here.
                     keys_.letGoAll();
+                    focusLost_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateScaling();
@@ -430,6 +469,12 @@ void SdlPlatform::updateCursorOutside() {
     SDL_RenderWindowToLogical(renderer_, gx - wx, gy - wy, &lx, &ly);
     mx_ = clampX(int64_t(lx));
     my_ = clampY(int64_t(ly));
+}
+
+bool SdlPlatform::focusLost() {
+    const bool lost = focusLost_;
+    focusLost_ = false;
+    return lost;
 }
 
 void SdlPlatform::handleEvents() {

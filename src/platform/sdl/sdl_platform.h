@@ -33,7 +33,13 @@ public:
     int testCooperativeLevel() override;
     void restoreAllSurfaces() override;
     void releaseDisplay() override;
+    std::string displayProblem() override { return problem_; }
     bool fullscreen() const { return fullscreen_; }
+    // The next initDisplay opens in this mode; Remembered is the one the player
+    // last chose with F11 or Alt+Enter (full screen when never chosen).
+    enum class StartMode { Remembered, Window, FullScreen };
+    void setStartMode(StartMode m) { startMode_ = m; }
+    // Switches, and remembers the new mode in the settings for the next start.
     void toggleFullscreen();
     void setIcon();
 
@@ -43,6 +49,7 @@ public:
     int16_t GetAsyncKeyState(int vk) override;
     void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
+    bool focusLost() override;
     // How many times the primary surface reached the screen.
     uint64_t presents() const { return presents_; }
     SDL_Window* window() const { return window_; }
@@ -73,6 +80,7 @@ public:
     bool musicPosition(double& p) override;
     bool musicPlaying() override;
     void musicSetVolume(int32_t vol) override;
+    void setLevels(int effects, int music) override;
 
 private:
     // The audio file's own state and hooks (sdl_audio.cpp). The deleter lives
@@ -95,6 +103,8 @@ private:
     void presentIfDue(uint32_t now);
     void updateCursorOutside();
     void updateScaling();
+    void windowedSize(int& w, int& h);
+    void applyLevels();
 
     PixelFormat fmt_ = PixelFormat::rgb565();
     Surface primary_;
@@ -104,6 +114,11 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool sdlUp_ = false;
     bool fullscreen_ = true;
+    StartMode startMode_ = StartMode::Remembered;
+    std::string problem_;
+    bool focusLost_ = false;
+    int effectsLevel_ = 100, musicLevel_ = 100;
+    int32_t musicVol_ = 0;
     bool textureLost_ = false;
     bool resetPending_ = false;  // a renderer reset not yet reported as a display loss
     uint32_t frameMs_ = 16;

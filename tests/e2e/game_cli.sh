@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The game's command line through the real binary: help and version on stdout
+# with 0, a wrong command line on stderr with 2, and no start without a display
+# (status 1, the reason on stderr) unless SDL's invisible driver is asked for.
+# Usage: game_cli.sh PATH/TO/rauchweg VERSION
+set -u
+game=$1 version=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+# In a sanitizer build the system's D-Bus library (opened by SDL) leaves a few
+# allocations behind at exit; they are not ours to find.
+printf "leak:libdbus-1.so\nleak:libubsan.so\n" >"$tmp/lsan.supp"
+export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# run NAME STATUS STDOUT-PATTERN STDERR-PATTERN ARGS...   (patterns: grep -E, "" = empty)
+run() {
+    local name=$1 want=$2 out=$3 err=$4
+    shift 4
+    HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data SDL_AUDIODRIVER=dummy \
+        timeout 20 "$game" "$@" >"$tmp/out" 2>"$tmp/err"
+    local status=$?
+    local ok=1
+    [ "$status" -eq "$want" ] || ok=""
+    if [ -z "$out" ]; then [ -s "$tmp/out" ] && ok=""; else grep -qE -- "$out" "$tmp/out" || ok=""; fi
+    if [ -z "$err" ]; then [ -s "$tmp/err" ] && ok=""; else grep -qE -- "$err" "$tmp/err" || ok=""; fi
+    if [ -z "$ok" ]; then
+        echo "FAIL: $name: status $status (want $want)"
+        sed 's/^/  out: /' "$tmp/out"
+        sed 's/^/  err: /' "$tmp/err"
+        fail=1
+    fi
+}
+run "--help" 0 '^Usage: rauchweg' '' --help
+run "-h" 0 '--fullscreen' '' -h
+run "--version" 0 "^rauchweg $version\$" '' --version
+run "-V" 0 "^rauchweg $version\$" '' -V
+run "an unknown option" 2 '' "unrecognized option.*Usage: rauchweg|Usage: rauchweg" --frobnicate
+run "an unknown short option" 2 '' 'Usage: rauchweg' -x
+run "an argument" 2 '' "unexpected argument 'level.rwl'" level.rwl
+run "--edit" 1 '' 'no level editor' --edit
+export -n DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+run "no display" 1 '' 'offscreen' --window
+SDL_VIDEODRIVER=x11 run "no X server for x11" 1 '' 'Der Bildschirm' --window
+[ $fail -eq 0 ] && echo "game command line: ok"
+exit $fail
