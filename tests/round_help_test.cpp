@@ -430,5 +430,52 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
     }
 }
 
+// The letters of a name typed after a win are keys too: an L there must not
+// show the solution once the menu is back.
+TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
+    Watch w;
+    Game& g = w.g;
+    std::string rows = "WWWWWWWWWWWWWWWWWWWWW ZWWWWWWWWWWWWWWWWW";
+    for (int r = 3; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
+    w.plat.strings[101] = TestGame::levelText(rows, 500, {0, 0, 0, 0}, {{2, 2, 2, 1}});
+    w.plat.strings[102] = builtin(1);
+    buildlevellist(g);
+    enum { Menu, Playing, Typed, Second, Done } phase = Menu;
+    uint32_t secondAt = 0;
+    int rounds = 0;
+    uint32_t lastFrames = 0, secondStarted = 0;
+    w.browse(1, [&] {
+        const uint32_t now = w.plat.now();
+        if (g.round.frames < lastFrames) ++rounds, secondStarted = now;
+        lastFrames = g.round.frames;
+        if (phase == Menu && now > 300) {
+            phase = Playing;
+            w.plat.tap(now, VK_RETURN, 1);
+            w.plat.tap(now + 800, VK_PAUSE, 1);
+        } else if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
+            phase = Typed;
+            w.plat.tap(now + 200, VK_L, 5);
+            w.plat.typeChar(now + 200, 'L');
+            w.plat.typeChar(now + 240, 'i');
+            w.plat.typeChar(now + 400, 13);
+            secondAt = now + 2000;
+        } else if (phase == Typed && now >= secondAt) {
+            // Level 2 in the menu, untouched by the letters: start its round.
+            phase = Second;
+            w.plat.tap(now, VK_RETURN, 1);
+            w.plat.tap(now + 1000, VK_PAUSE, 1);
+            w.plat.tap(now + 3000, VK_ESCAPE, 1);
+            w.plat.tap(now + 4000, VK_ESCAPE, 1);
+        }
+    });
+    EXPECT_EQ(phase, Second);
+    EXPECT_EQ(w.plat.beeps, 0);
+    EXPECT_EQ(g.front.levelNr, 2) << "no solution shown on level 2 meanwhile";
+    EXPECT_EQ(rounds, 1) << "the won round and the one on level 2, nothing between";
+    EXPECT_GE(secondStarted, secondAt) << "the next round is the one Enter started";
+    EXPECT_GT(g.round.steps, 5u) << "a round of the player's, not a solution shown";
+    EXPECT_TRUE(levelsolved(g, std::string(1, char(0x8D)) + "TESTLEVEL          "));
+}
+
 }  // namespace
 }  // namespace rw::test

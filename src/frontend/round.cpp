@@ -201,10 +201,8 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
     };
     begin();
     // A Pause pressed in the menu or on the last loss picture, or a focus lost
-    // before, must not start the round or change it before the player acts;
-    // nor an R typed into a highscore name restart it.
+    // before, must not start the round or change it before the player acts.
     GetKeyStates(g);
-    g.plat.GetAsyncKeyState(VK_R);
     g.plat.focusLost();
 
     rules::Events ev;

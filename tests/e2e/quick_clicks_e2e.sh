@@ -66,13 +66,16 @@ level "Schnell gewonnen" Z >"$work/b.txt"
 "$rwl" build "$work/a.txt" -o "$work/data/rauchweg/levels/a.rwl" >/dev/null || fail "rwl build"
 "$rwl" build "$work/b.txt" -o "$work/data/rauchweg/levels/b.rwl" >/dev/null || fail "rwl build"
 
-disp=""
-for n in $(seq 161 230); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || fail "no free X display"
-Xvfb :$disp -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display itself: other tests start theirs at the same time.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
+disp=""
+for _ in $(seq 100); do
+    disp=$(head -n1 "$work/display" 2>/dev/null)
+    [ -n "$disp" ] && break
+    sleep 0.05
+done
+[ -n "$disp" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$disp
 for _ in $(seq 100); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
