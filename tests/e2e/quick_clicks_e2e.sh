@@ -109,10 +109,10 @@ high() {
 }
 atmenu() { same menu "$1"; }
 notmenu() { ! same menu "$1"; }
-# Shoots NAME until TEST NAME holds, for up to 10 s; a busy machine may be slow,
+# Shoots NAME until TEST NAME holds, for up to 20 s; a busy machine may be slow,
 # but a click that was lost never brings the screen.
 waitfor() {
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         shot "$2"
         "$1" "$2" && return 0
         sleep 0.2
@@ -152,11 +152,19 @@ tolevel() {
     sleep 1
 }
 START="200 385"
-# Starts the round on the menu's level; the Pause key sets it going (a press
-# during the slide-in waits for the round).
+# A paused round stands still; its slide-in does not.
+still() {
+    shot "$1"
+    sleep 0.2
+    shot "$1b"
+    [ "$(compare -metric AE "$work/$1.png" "$work/$1b.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]
+}
+# Starts the round on the menu's level, then sets it going with the Pause key
+# once the round waits (a press during the slide-in is forgotten).
 play() {
     xdotool mousemove $START click 1
     waitfor notmenu round || fail "START did not start the round"
+    waitfor still round || fail "the round did not come to rest"
     xdotool key Pause
 }
 
