@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct Game {
     Sound snd;         // sound/sound.cpp
     BgMusic music;     // sound/music.cpp
     Frontend front;    // frontend/
+    // levels/hiscore.cpp: levels whose forged table could not be deleted yet.
+    std::set<std::string> unrepairedTables;
 };
 
 }  // namespace rw

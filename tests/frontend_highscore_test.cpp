@@ -17,13 +17,21 @@ namespace rw::test {
 namespace {
 
 // Counts the writes, so a test can tell "nothing was saved" from "the same
-// values were saved again".
+// values were saved again", and one change from several.
 struct CountingSettings : MemorySettings {
     int saves = 0;
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override {
         ++saves;
         MemorySettings::save(app, section, key, value);
+    }
+    StoreResult update(const std::string& app, const std::string& section,
+                       const std::function<bool(Keys&)>& edit) override {
+        return MemorySettings::update(app, section, [&](Keys& keys) {
+            const bool write = edit(keys);
+            saves += write;
+            return write;
+        });
     }
 };
 
@@ -92,7 +100,7 @@ TEST(Highscore, AResultTakesTheFirstRowItBeatsAndEqualGoesBelow) {
         }
         // Rank 10 is never written by this screen.
         EXPECT_EQ(s.stored(10), encode(s.g, 10, int16_t(c.stored[9]), "N10"));
-        EXPECT_EQ(s.store.saves, 9);
+        EXPECT_EQ(s.store.saves, 1) << "the table is written as one change";
     }
 }
 
@@ -121,6 +129,29 @@ TEST(Highscore, AResultThatBeatsNoRowSavesNothing) {
     s.enter(0, {});
     EXPECT_EQ(s.store.saves, 0);
     EXPECT_EQ(s.stored(1), encode(s.g, 1, 0, "- - - - -      "));
+}
+
+// An entry forged in the store after the level was loaded must not come out
+// of the move with a valid check: the table counts as deleted, as the next
+// load would have found it, and the new result goes into the empty one.
+TEST(Highscore, AForgedStoredEntryIsNotCarriedIntoTheNewTable) {
+    for (int forgedRank : {2, 9, 10}) {
+        SCOPED_TRACE(forgedRank);
+        Screen s;
+        s.table({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+        std::string v = s.stored(forgedRank);
+        v[0] = char(v[0] + 1);  // more points than were won
+        s.store.save("Rauchweg", s.g.lvl.title, "Rank" + std::to_string(forgedRank), v);
+        s.enter(450, {'N', 'e', 'u'});
+        EXPECT_EQ(s.stored(1), encode(s.g, 1, 450, "Neu"));
+        for (int r = 2; r <= 9; ++r)
+            EXPECT_EQ(s.stored(r), encode(s.g, int16_t(r), 0, "- - - - -      ")) << r;
+        EXPECT_EQ(s.stored(10), "") << "rank 10 goes with the forged table";
+        // The next load finds a sound table and plays on.
+        s.load(s.level);
+        EXPECT_EQ(s.g.hiscore[1].pkt->Value(), 450);
+        EXPECT_EQ(s.stored(10), encode(s.g, 10, 0, "- - - - -      "));
+    }
 }
 
 TEST(Highscore, TheTypedNameIsWhatIsSaved) {

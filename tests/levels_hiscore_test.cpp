@@ -1,7 +1,9 @@
 // The highscore record and the loading and check of a level's table, run against
 // the in-memory store and the real file store the game uses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -286,6 +288,153 @@ TEST_P(HiscoreTest, FreshHoldersReplaceTheOldOnes) {
     for (auto& e : g.hiscore) e.pkt.reset();
     openlevel(g, builtin(1));
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(g.hiscore[k].pkt) << k;
+}
+
+// Every access to the file store reads and parses the whole settings file,
+// which grows with every level ever played: a level load reads its table
+// once, and writes only when ranks are missing, and then only those.
+TEST(HiscoreLoad, ALevelLoadReadsItsTableOnceAndWritesOnlyWhatIsMissing) {
+    struct Counting : MemorySettings {
+        int reads = 0, writes = 0;
+        std::string get(const std::string& a, const std::string& s, const std::string& k,
+                        const std::string& d) override {
+            ++reads;
+            return MemorySettings::get(a, s, k, d);
+        }
+        Keys section(const std::string& a, const std::string& s) override {
+            ++reads;
+            return MemorySettings::section(a, s);
+        }
+        void save(const std::string& a, const std::string& s, const std::string& k,
+                  const std::string& v) override {
+            ++writes;
+            MemorySettings::save(a, s, k, v);
+        }
+        StoreResult update(const std::string& a, const std::string& s,
+                           const std::function<bool(Keys&)>& edit) override {
+            return MemorySettings::update(a, s, [&](Keys& keys) {
+                const bool w = edit(keys);
+                writes += w;
+                return w;
+            });
+        }
+    };
+    Counting store;
+    ScriptedPlatform plat;
+    plat.settingsOverride = &store;
+    Game g(plat);
+    openlevel(g, builtin(4));
+    const std::string title = g.lvl.title;
+    const std::string five = encode(g, 5, 777, "Funf");
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int writes;
+    } cases[] = {
+        {"never played", [&] { store.data.clear(); }, 1},
+        {"played before", [] {}, 0},
+        {"one rank missing, one stored",
+         [&] {
+             store.data["Rauchweg"][title].erase(rank(3));
+             store.data["Rauchweg"][title][rank(5)] = five;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        store.reads = store.writes = 0;
+        freshholders(g);
+        openlevel(g, builtin(4));
+        EXPECT_EQ(store.reads, 1);
+        EXPECT_EQ(store.writes, c.writes);
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_EQ(store.get("Rauchweg", title, rank(r), "").size(), 19u);
+    }
+    EXPECT_EQ(store.get("Rauchweg", title, rank(5), ""), five) << "a stored rank stays";
+    EXPECT_EQ(g.hiscore[5].pkt->Value(), 777);
+}
+
+// Holds the size a process may write to a file low for as long as it lives:
+// the way to make a save fail that even root cannot get round, as with a full
+// disk.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        rlimit low{bytes, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+};
+
+// A forged table must be deleted, and the game ends; when the deletion cannot
+// be written the game must not end at every start without a word: it says so
+// once, names the file and the reason, and plays on with an empty table.
+TEST(HiscoreRepair, AForgedTableThatCannotBeDeletedIsReportedAndPlayedEmpty) {
+    char tmpl[] = "/tmp/rw-repair-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    FileSettings files(dir);
+    ScriptedPlatform plat;
+    plat.settingsOverride = &files;
+    Game g(plat);
+    auto load = [&](int n) {
+        freshholders(g);
+        openlevel(g, builtin(n));
+    };
+    load(2);  // another level's table, which must stay
+    const std::string other = g.lvl.title, otherRank1 = encode(g, 1, 0, kDefault);
+    load(1);
+    const std::string title = g.lvl.title;
+    std::string forged = encode(g, 1, 400, "Anna");
+    forged[2] = 'B';
+    files.save("Rauchweg", title, rank(1), forged);
+
+    {
+        FileSizeLimit full(64);
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            testing::internal::CaptureStderr();
+            try {
+                load(1);
+            } catch (const ProgramEnded&) {
+                ADD_FAILURE() << "the game ended though the deletion was not written";
+            }
+            testing::internal::GetCapturedStderr();
+            for (int r = 1; r <= 10; ++r) {
+                EXPECT_EQ(g.hiscore[r].pkt->Value(), 0) << r;
+                EXPECT_EQ(g.hiscore[r].name, kDefault) << r;
+            }
+        }
+    }
+    ASSERT_EQ(plat.messages.size(), 1u) << "told once, not at every visit of the level";
+    EXPECT_EQ(plat.messages[0].first, "Rauchweg");
+    const std::string& text = plat.messages[0].second;
+    EXPECT_NE(text.find(files.pathFor("Rauchweg")), std::string::npos) << text;
+    EXPECT_NE(text.find("Die Datei wäre zu groß"), std::string::npos) << text;
+    std::string readable = title.substr(1);  // without the arrow glyph in front
+    readable.erase(readable.find_last_not_of(' ') + 1);
+    readable.erase(0, readable.find_first_not_of(' '));
+    EXPECT_NE(text.find("„" + readable + "“"), std::string::npos) << text;
+    EXPECT_EQ(files.get("Rauchweg", title, rank(1), ""), forged) << "nothing was written";
+
+    // With room on the disk again, the next load deletes the table and ends.
+    try {
+        load(1);
+        ADD_FAILURE() << "the forged table did not end the game";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.status, 0);
+    }
+    EXPECT_EQ(files.get("Rauchweg", title, rank(1), "<absent>"), "<absent>");
+    EXPECT_EQ(files.get("Rauchweg", other, rank(1), ""), otherRank1);
+    EXPECT_EQ(plat.messages.size(), 1u);
+    std::filesystem::remove_all(dir);
 }
 
 void HiscoreTest::reopen() {

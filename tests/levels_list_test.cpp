@@ -2,6 +2,7 @@
 // folder's *.rwl files, then the per-user levels folder's, each in name order, at
 // most 1000; an unreadable file costs only itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "child_guard.h"
 #include "game.h"
 #include "levels/levellist.h"
+#include "levels/levelsource.h"
 #include "platform/resources.h"
 #include "platform/scripted/scripted_platform.h"
 
@@ -116,8 +119,9 @@ struct DiskPlatform : ScriptedPlatform {
         names.insert(names.begin(), extra.begin(), extra.end());
         return names;
     }
-    bool readFile(const std::string& path, std::string& out, std::string& why) override {
-        return Platform::readFile(path, out, why);
+    bool readFile(const std::string& path, std::string& out, std::string& why,
+                  size_t limit) override {
+        return Platform::readFile(path, out, why, limit);
     }
     std::vector<std::string> extra;  // names listed though they are gone by now
 };
@@ -149,6 +153,45 @@ TEST(LevelListOnDisk, AnUnreadableFileIsSkippedWithAMessage) {
         << err;
     EXPECT_NE(err.find(dir.string() + "/folder.rwl: is a folder (skipped)"), std::string::npos)
         << err;
+}
+
+// A FIFO named like a level would block the start for good, a link to
+// /dev/zero would fill the memory; a file beyond the most a level can hold is
+// listed and shows as malformed with its reason.
+TEST(LevelListOnDisk, SpecialAndOversizedFilesNeitherHangNorFlood) {
+    char tmpl[] = "/tmp/rw-levels-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    auto padded = [](std::string level, size_t size) {
+        level.resize(size, '#');  // whatever follows the person list is ignored
+        return level;
+    };
+    std::string one, two;
+    builtinString(101, one);
+    builtinString(102, two);
+    std::ofstream(dir / "a.rwl", std::ios::binary) << one;
+    ASSERT_EQ(mkfifo((dir / "b-fifo.rwl").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "c-zero.rwl");
+    std::ofstream(dir / "d-edge.rwl", std::ios::binary) << padded(two, LEVEL_MAX_LENGTH);
+    std::ofstream(dir / "e-big.rwl", std::ios::binary) << padded(two, LEVEL_MAX_LENGTH + 1);
+
+    const test::ChildResult r = test::inChild([&] {
+        DiskPlatform plat;
+        plat.folder = dir.string();
+        plat.dataFolder = (dir / "nobody").string();
+        Game g(plat);
+        buildlevellist(g);
+        std::string out = std::to_string(g.front.levelCount);
+        for (int n = 19; n <= g.front.levelCount; ++n) {
+            const std::string& t = g.front.levelTexts[size_t(n)];
+            out += "|" + std::to_string(t.size()) + " " + levelProblem(t);
+        }
+        return out;
+    });
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(r.finished) << "hung or ran out of memory";
+    EXPECT_EQ(r.out, "21|" + std::to_string(one.size()) +
+                         " |65536 |65537 Zu lang: mehr als 64 KB, kein Level");
 }
 
 }  // namespace

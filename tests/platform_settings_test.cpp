@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "child_guard.h"
 #include "platform/settings.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +260,178 @@ TEST_F(FileSettingsTest, UnreadableFileIsNotOverwritten) {
     EXPECT_NE(err.find(path), std::string::npos);
     EXPECT_TRUE(fs::is_directory(path + "/inside")) << "the folder is left alone";
     EXPECT_TRUE(filesLike(".damaged-").empty());
+}
+
+// A settings file kept elsewhere and linked into the folder stays linked, and
+// every kind of change lands in the file the link names.
+TEST_F(FileSettingsTest, ALinkedFileStaysALinkAndItsFileGetsTheChanges) {
+    struct Case {
+        const char* what;
+        std::string link;  // what the link in the settings folder says
+        bool chain;        // the link names another link, which names the file
+        bool exists;       // the file is there before the first save
+    } cases[] = {
+        {"absolute", "", false, true},
+        {"relative", "../elsewhere/real.ini", false, true},
+        {"through a second link", "", true, true},
+        {"to a file not made yet", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        const std::string cfg = dir + "/cfg", other = dir + "/elsewhere";
+        fs::create_directories(cfg);
+        fs::create_directories(other);
+        const std::string real = other + "/real.ini";
+        if (c.exists) write(real, "; my own notes\n[S]\nK=old\n[Gone]\nX=1\n");
+        std::string named = c.link.empty() ? real : c.link;
+        if (c.chain) {
+            fs::create_symlink(real, other + "/second.ini");
+            named = other + "/second.ini";
+        }
+        const std::string link = cfg + "/App.ini";
+        fs::create_symlink(named, link);
+
+        FileSettings s(cfg);
+        s.save("App", "S", "K", "new");
+        s.update("App", "T", [](SettingsStore::Keys& k) {
+            k["Y"] = "2";
+            return true;
+        });
+        EXPECT_TRUE(s.remove("App", "Gone").ok);
+
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), named);
+        if (c.chain) {
+            EXPECT_TRUE(fs::is_symlink(other + "/second.ini"));
+        }
+        const std::string text = read(real);
+        EXPECT_NE(text.find("K=new"), std::string::npos) << text;
+        EXPECT_NE(text.find("Y=2"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[Gone]"), std::string::npos) << text;
+        if (c.exists) {
+            EXPECT_NE(text.find("; my own notes"), std::string::npos) << text;
+        }
+        FileSettings fresh(cfg);
+        EXPECT_EQ(fresh.get("App", "S", "K", ""), "new");
+        for (const std::string& d : {cfg, other})
+            for (auto& e : fs::directory_iterator(d))
+                EXPECT_EQ(e.path().string().find(".tmp."), std::string::npos) << e.path();
+    }
+}
+
+// What stands at the settings file's place and is no regular file is neither
+// read (a FIFO would block the game for good, /dev/zero would never end) nor
+// replaced nor moved aside; the game goes on with the defaults.
+TEST_F(FileSettingsTest, SpecialFilesAreNeitherReadNorReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::function<bool(const std::string& path)> stillThere;
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         [](const std::string& p) {
+             return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero" &&
+                    fs::is_character_file("/dev/zero");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const std::string path = FileSettings(dir).pathFor("App");
+        c.make(path);
+        const test::ChildResult r = test::inChild([&] {
+            FileSettings s(dir);
+            std::string seen = s.get("App", "S", "K", "def");
+            seen += s.section("App", "S").empty() ? " empty" : " keys";
+            s.save("App", "S", "K", "v");
+            seen += s.update(
+                         "App", "S",
+                         [](SettingsStore::Keys& k) {
+                             k["K"] = "w";
+                             return true;
+                         }).ok
+                        ? " written"
+                        : " refused";
+            return seen + " " + s.get("App", "S", "K", "def");
+        });
+        if (!r.finished) {
+            ADD_FAILURE() << "hung or ran out of memory";
+            continue;
+        }
+        EXPECT_EQ(r.out, "def empty refused def");
+        EXPECT_TRUE(c.stillThere(path));
+        EXPECT_TRUE(filesLike(".damaged-").empty());
+        EXPECT_TRUE(filesLike(".tmp.").empty());
+    }
+}
+
+// A settings file may grow big with many custom levels' tables, but beyond the
+// limit it is taken for damage (moved aside with a message), not read into
+// memory whatever its size.
+TEST_F(FileSettingsTest, AFileBeyondTheSizeLimitIsMovedAside) {
+    for (size_t size : {FileSettings::kMaxFileBytes, FileSettings::kMaxFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const std::string path = dir + "/App.ini";
+        std::string text = "[S]\nK=kept\n";
+        const std::string filler = "; " + std::string(97, 'x') + "\n";
+        while (text.size() + filler.size() <= size) text += filler;
+        text += "; " + std::string(size - text.size() - 3, 'y') + "\n";
+        ASSERT_EQ(text.size(), size);
+        write(path, text);
+        FileSettings s(dir);
+        testing::internal::CaptureStderr();
+        const std::string v = s.get("App", "S", "K", "def");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool tooBig = size > FileSettings::kMaxFileBytes;
+        EXPECT_EQ(v, tooBig ? "def" : "kept");
+        ASSERT_EQ(filesLike(".damaged-").size(), tooBig ? 1u : 0u);
+        if (tooBig) {
+            EXPECT_EQ(fs::file_size(filesLike(".damaged-")[0]), size) << "kept whole";
+            EXPECT_NE(err.find("larger than 16 MB"), std::string::npos) << err;
+        }
+    }
+}
+
+// A store keeps what it last read of a file; whoever changes the file after
+// that, and however, the next read sees the change.
+TEST_F(FileSettingsTest, AReadSeesEveryChangeMadeSinceTheLastRead) {
+    FileSettings reader(dir), other(dir);
+    const std::string path = reader.pathFor("App");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string want;
+    } cases[] = {
+        {"a save by a second game", [&] { other.save("App", "S", "K", "second"); }, "second"},
+        {"this store's own save", [&] { reader.save("App", "S", "K", "own"); }, "own"},
+        {"an edit in place of the same length",
+         [&] {
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             std::string t = read(path);
+             f.seekp(long(t.find("own")));
+             f << "new";
+         },
+         "new"},
+        {"a removal", [&] { other.remove("App", "S"); }, "def"},
+        {"the file deleted", [&] { fs::remove(path); }, "def"},
+        {"a damaged file", [&] { write(path, "[S]\nK=\\bad\n"); }, "def"},
+    };
+    reader.save("App", "S", "K", "first");
+    EXPECT_EQ(reader.get("App", "S", "K", "def"), "first");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader.section("App", "S");  // what the store holds now is this version
+        c.change();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(reader.get("App", "S", "K", "def"), c.want);
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 // Forks a child that runs f and exits; returns its pid.

@@ -66,15 +66,8 @@ int hintdiff(Game& g, const Surface& shown, const std::vector<std::string>& line
 const std::vector<std::string> kPaused = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf",
                                           "PAUSE"};
 
-// Counts the writes, so "nothing was stored" can be told apart.
-struct CountingStore : MemorySettings {
-    int saves = 0;
-    void save(const std::string& app, const std::string& section, const std::string& key,
-              const std::string& value) override {
-        ++saves;
-        MemorySettings::save(app, section, key, value);
-    }
-};
+// A store of its own, so what a test stores can be compared whole.
+using Store = MemorySettings;
 
 // A round on the scripted platform; `each` runs at every pump.
 struct Round : FrontGame {
@@ -204,7 +197,7 @@ TEST(RoundHints, ALostRoundSaysWhy) {
 TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     Round t;
     Game& g = t.g;
-    CountingStore store;
+    Store store;
     t.plat.settingsOverride = &store;
     // The student walks to and fro in a corridor, far from the fire.
     Room room;
@@ -213,7 +206,7 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     const std::string startMap = t.map();
     const auto startStock = g.lvl.stock;
     const auto startPersons = g.lvl.persons;
-    store.saves = 0;
+    const auto before = store.data;
     enum { Laying, Running, Restarted, Checked } phase = Laying;
     uint32_t framesAtR = 0, tappedAt = 0, seenAt = 0;
     std::string mapBeforeR;
@@ -250,7 +243,7 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
         EXPECT_EQ(g.lvl.persons[i].y, startPersons[i].y) << i;
         EXPECT_EQ(g.lvl.persons[i].kind, startPersons[i].kind) << i;
     }
-    EXPECT_EQ(store.saves, 0) << "no highscore";
+    EXPECT_EQ(store.data, before) << "no highscore";
     EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
 }
 
@@ -262,7 +255,7 @@ namespace {
 
 // The level loop from level n, with a hook at every pump, until the menu quits.
 struct Watch : FrontGame {
-    CountingStore store;
+    Store store;
     Watch() { plat.settingsOverride = &store; }
     void browse(int16_t n, const std::function<void()>& each) {
         g.front.levelNr = n;

@@ -101,15 +101,9 @@ void highscores(Game& g, const SafeNr& pkt) {
         blink = uint8_t((blink + 1) % kFlamePhases);
     }
 
-    if (pos != 0) {
-        SettingsStore& st = g.plat.settings();
-        for (int i = 1; i <= 9; ++i) {
-            const std::string rec =
-                i == pos ? encode(g, int16_t(i), int16_t(points), name)
-                         : encode(g, int16_t(i), int16_t(hs[i].pkt->Value()), hs[i].name);
-            st.save("Rauchweg", g.lvl.title, "Rank" + std::to_string(i), rec);
-        }
-    }
+    // Written into the table as stored now, so a second running game that won
+    // this level meanwhile keeps its entry.
+    if (pos != 0) savehiscore(g, points, name);
     g.front.levelNr = int16_t(g.front.levelNr % g.front.levelCount + 1);
 }
 

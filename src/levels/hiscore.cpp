@@ -2,6 +2,9 @@
 // current level's table in the settings store.
 #include "levels/hiscore.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "game.h"
 
 namespace rw {
@@ -27,6 +30,93 @@ std::string key(int rank) {
 
 void holder(ScoreEntry& e) {
     if (!e.pkt) e.pkt = std::make_unique<SafeNr>();
+}
+
+std::string defaultEntry(const Game& g, int16_t rank) {
+    return encode(g, rank, 0, kDefaultName);
+}
+
+// One stored value as points and name; false when it is a forgery. A value of
+// another length is no error: it reads as the placeholder.
+bool readEntry(const Game& g, int16_t rank, const std::string& entry, int32_t& points,
+               std::string& name) {
+    if (entry.size() != 19) {
+        points = 0;
+        name = kPlaceholderName;
+        return true;
+    }
+    points = (uint8_t(entry[0]) - 1) * 255 + (uint8_t(entry[1]) - 1);
+    name = entry.substr(2, 15);
+    // Points above 32767 never come from encode; they are as much a forgery
+    // as a wrong check number.
+    return points <= 32767 && encode(g, rank, int16_t(points), name) == entry;
+}
+
+// The title as a person reads it in a message: the font's own glyphs and the
+// padding left out, the code page's letters in UTF-8.
+std::string readableTitle(const std::string& title) {
+    std::string out;
+    for (unsigned char c : title) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else if (c >= 0xA0) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    const size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
+}
+
+std::string germanReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "Auf dem Datenträger ist kein Platz mehr frei.";
+        case EDQUOT:
+            return "Das Speicherkontingent ist erschöpft.";
+        case EROFS:
+            return "Der Datenträger ist schreibgeschützt.";
+        case EACCES:
+        case EPERM:
+            return "Keine Berechtigung zum Schreiben.";
+        case EFBIG:
+            return "Die Datei wäre zu groß.";
+        case EIO:
+            return "Ein- oder Ausgabefehler des Datenträgers.";
+        case 0:
+            return "unbekannt";
+        default:
+            return std::strerror(error);
+    }
+}
+
+// A forged table whose deletion cannot be written (a full disk, a read-only
+// folder) would end every start the same way, with nothing the player could
+// see. Say what is wrong instead and play on with an empty table; the
+// deletion is tried again at every load of the level.
+void repairhiscore(Game& g) {
+    const std::string& title = g.lvl.title;
+    const StoreResult r = g.plat.settings().remove(kApp, title);
+    if (r.ok) {
+        g.unrepairedTables.erase(title);
+        g.plat.endProgram(0);
+    }
+    for (int16_t rank = 1; rank <= 10; ++rank) {
+        g.hiscore[rank].pkt->Value(0);
+        g.hiscore[rank].name = kDefaultName;
+    }
+    if (!g.unrepairedTables.insert(title).second) return;  // told once per run
+    // Short lines: the system's box does not wrap them.
+    g.plat.messageBox("Rauchweg", "Die Bestenliste des Levels „" + readableTitle(title) +
+                                      "“\n"
+                                      "ist verändert worden und muss gelöscht werden,\n"
+                                      "doch das Löschen ließ sich nicht speichern.\n\n"
+                                      "Datei: " +
+                                      r.file + "\nGrund: " + germanReason(r.error) +
+                                      "\n\n"
+                                      "Das Spiel geht mit einer leeren Bestenliste\n"
+                                      "für diesen Level weiter; beim nächsten Laden\n"
+                                      "des Levels wird das Löschen wieder versucht.");
 }
 
 }  // namespace
@@ -72,27 +162,61 @@ void freshholders(Game& g) {
 void loadhiscore(Game& g) {
     SettingsStore& store = g.plat.settings();
     const std::string& title = g.lvl.title;
+    const SettingsStore::Keys stored = store.section(kApp, title);
+    bool missing = false, forged = false;
     for (int16_t rank = 1; rank <= 10; ++rank) {
         ScoreEntry& e = g.hiscore[rank];
         holder(e);
-        std::string def = encode(g, rank, 0, kDefaultName);
-        std::string entry = store.get(kApp, title, key(rank), def);
-        store.save(kApp, title, key(rank), entry);
-        if (entry.size() != 19) {
-            e.pkt->Value(0);
-            e.name = kPlaceholderName;
-            continue;
-        }
-        int points = (uint8_t(entry[0]) - 1) * 255 + (uint8_t(entry[1]) - 1);
+        auto k = stored.find(key(rank));
+        if (k == stored.end()) missing = true;
+        int32_t points;
+        forged |= !readEntry(g, rank, k == stored.end() ? defaultEntry(g, rank) : k->second, points,
+                             e.name);
         e.pkt->Value(points);
-        e.name = entry.substr(2, 15);
-        // Points above 32767 never come from encode; they are as much a forgery
-        // as a wrong check number.
-        if (points > 32767 || encode(g, rank, int16_t(points), e.name) != entry) {
-            store.remove(kApp, title);
-            g.plat.endProgram(0);
-        }
     }
+    if (forged) return repairhiscore(g);
+    // A level's table exists in the store from its first load on. Only what is
+    // missing is added: a rank another game has just written stays.
+    if (missing)
+        store.update(kApp, title, [&](SettingsStore::Keys& keys) {
+            for (int16_t rank = 1; rank <= 10; ++rank)
+                keys.try_emplace(key(rank), defaultEntry(g, rank));
+            return true;
+        });
+}
+
+int savehiscore(Game& g, int32_t points, const std::string& name) {
+    int took = 0;
+    const StoreResult r =
+        g.plat.settings().update(kApp, g.lvl.title, [&](SettingsStore::Keys& keys) {
+            struct Row {
+                int32_t points;
+                std::string name;
+            };
+            std::array<Row, 11> rows;
+            bool forged = false;
+            for (int16_t rank = 1; rank <= 10; ++rank) {
+                auto k = keys.find(key(rank));
+                forged |= !readEntry(g, rank, k == keys.end() ? defaultEntry(g, rank) : k->second,
+                                     rows[rank].points, rows[rank].name);
+            }
+            // Moving a forged entry to another rank would give it a valid check.
+            if (forged) {
+                keys.clear();
+                for (int rank = 1; rank <= 10; ++rank) rows[rank] = {0, kDefaultName};
+            }
+            int pos = 0;
+            for (int i = 1; i <= 9 && pos == 0; ++i)
+                if (rows[i].points < points) pos = i;  // an equal result goes below
+            if (pos == 0) return false;
+            for (int j = 8; j >= pos; --j) rows[j + 1] = rows[j];
+            rows[pos] = {points, name};
+            for (int16_t i = 1; i <= 9; ++i)
+                keys[key(i)] = encode(g, i, int16_t(rows[i].points), rows[i].name);
+            took = pos;
+            return true;
+        });
+    return r.ok ? took : 0;
 }
 
 }  // namespace rw

@@ -37,8 +37,19 @@ void freshholders(Game& g);
 // deleted, whatever it holds.
 bool levelsolved(Game& g, const std::string& title);
 
-// Last step of openlevel: fills ranks 1..10, writing every value back; a tampered
-// entry deletes the level's section and ends the program.
+// Last step of openlevel: fills ranks 1..10 from one read of the level's
+// section, writing the defaults of missing ranks; a tampered entry deletes the
+// level's section and ends the program. When that deletion cannot be written,
+// a message box says so and the table is empty for the rest of this run.
 void loadhiscore(Game& g);
+
+// Puts a won result into the current level's stored table as one change: the
+// table is read as stored at this moment (another running game may have added
+// to it since this level was loaded), the result takes the first of ranks 1..9
+// whose points it beats, the ranks below move down one, and ranks 1..9 are
+// written at once. A forged stored entry does not survive the move: the table
+// is then taken as deleted. Returns the rank taken, 0 for none or when the
+// store could not be written.
+int savehiscore(Game& g, int32_t points, const std::string& name);
 
 }  // namespace rw

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "game.h"
+#include "levels/levelsource.h"
 
 namespace rw {
 
@@ -34,7 +35,8 @@ void buildlevellist(Game& g) {
             }
             std::string path = (folder == "/" ? "" : folder) + "/" + name, why;
             // A file that cannot be read costs only itself, not the whole list.
-            if (!g.plat.readFile(path, text, why)) {
+            // One byte more than a level may have is enough to tell it is too long.
+            if (!g.plat.readFile(path, text, why, LEVEL_MAX_LENGTH + 1)) {
                 std::cerr << "rauchweg: " << path << ": " << why << " (skipped)\n";
                 continue;
             }

@@ -101,6 +101,7 @@ std::string parseLevelText(const std::string& t, LevelData& out) {
     auto value = [&](size_t pos) { return int(uint8_t(t[pos - 1])) - 32; };
     if (t.size() < LEVEL_MIN_LENGTH)
         return "Zu kurz: " + num(long(t.size())) + " Zeichen, mindestens 326";
+    if (t.size() > LEVEL_MAX_LENGTH) return "Zu lang: mehr als 64 KB, kein Level";
     out.title = t.substr(0, 20);
     for (int r = 0; r < 15; ++r) out.map[r] = t.substr(20 + 20 * r, 20);
     // The format never uses codes below 32; a negative digit would give a second

@@ -13,6 +13,9 @@ namespace rw {
 
 constexpr size_t LEVEL_MIN_LENGTH = 326;  // title, map, points, stock, no persons
 constexpr int MAX_PERSONS = 100;
+// Far more than title, map, points, stock and 100 persons need; a longer text
+// (a level file that is something else, or /dev/zero) is malformed.
+constexpr size_t LEVEL_MAX_LENGTH = 64 * 1024;
 
 // One person record as it stands in the text: map column and row, not pixels.
 struct PersonRecord {

@@ -3,14 +3,14 @@
 #include "platform/platform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/resources.h"
 
@@ -39,7 +39,9 @@ bool builtinData(const std::string& name, std::string& out) {
     return false;
 }
 
-bool Platform::loadString(int id, std::string& out) { return builtinString(id, out); }
+bool Platform::loadString(int id, std::string& out) {
+    return builtinString(id, out);
+}
 bool Platform::loadResource(const std::string& name, std::string& out) {
     return builtinData(name, out);
 }
@@ -54,8 +56,10 @@ std::vector<std::string> Platform::listFolder(const std::string& folder,
         if (n.empty() || n[0] == '.') continue;  // hidden files are not listed
         if (fnmatch(pattern.c_str(), n.c_str(), 0) != 0) continue;
         struct stat st;
-        // A folder named like a level is not a file; a broken link is left to the reader.
-        if (stat((folder + "/" + n).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        // A folder named like a level is not a file, nor is a FIFO or a device
+        // (reading them would wait for ever or never end); a broken link is
+        // left to the reader.
+        if (stat((folder + "/" + n).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
         names.push_back(n);
     }
     closedir(d);
@@ -63,24 +67,52 @@ std::vector<std::string> Platform::listFolder(const std::string& folder,
     return names;
 }
 
-bool Platform::readFile(const std::string& path, std::string& out, std::string& why) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        why = "is a folder";
-        return false;
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+namespace {
+
+// Opens without waiting (O_NONBLOCK: a FIFO without a writer would block the
+// open itself) and keeps the file only if it is regular; -1 with a reason.
+int openRegular(const std::string& path, std::string& why) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         why = std::strerror(errno);
-        return false;
+        return -1;
     }
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) {
-        why = "read error";
-        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+        close(fd);
+        return -1;
     }
-    out = s.str();
+    return fd;
+}
+
+}  // namespace
+
+bool isRegularFile(const std::string& path) {
+    std::string why;
+    int fd = openRegular(path, why);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
+bool Platform::readFile(const std::string& path, std::string& out, std::string& why, size_t limit) {
+    int fd = openRegular(path, why);
+    if (fd < 0) return false;
+    std::string text;
+    char buf[65536];
+    while (text.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - text.size()));
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            why = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, size_t(n));
+    }
+    close(fd);
+    out = std::move(text);
     return true;
 }
 

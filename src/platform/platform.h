@@ -3,6 +3,7 @@
 // platform (sdl/) runs the game, the scripted one (scripted/) runs the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ enum class DisplayResult { Ok, NoLibrary, ModeRefused };
 struct ProgramEnded {
     int status;
 };
+
+// True for a regular file (or a link to one). Never waits: opening a FIFO to
+// find out would block until a writer came.
+bool isRegularFile(const std::string& path);
 
 class Platform {
 public:
@@ -96,11 +101,15 @@ public:
     // Per-user data folder of the game ($XDG_DATA_HOME/rauchweg).
     virtual std::string userDataFolder() = 0;
     // Names (not paths) of the normal files of a folder matching a glob pattern,
-    // in name order. An absent folder lists nothing.
+    // in name order: no folders, FIFOs or devices; a link whose file is gone is
+    // left to the reader. An absent folder lists nothing.
     virtual std::vector<std::string> listFolder(const std::string& folder,
                                                 const std::string& pattern);
-    // Reads a whole file as bytes; false with a reason when it cannot.
-    virtual bool readFile(const std::string& path, std::string& out, std::string& why);
+    // Reads a whole regular file as bytes, at most `limit` of them: a longer
+    // file gives its first `limit` bytes, so the caller can tell that it is too
+    // long. False with a reason when it cannot.
+    virtual bool readFile(const std::string& path, std::string& out, std::string& why,
+                          size_t limit = SIZE_MAX);
 
     // --- randomness ---
     virtual uint32_t secondsSinceMidnight() = 0;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -292,6 +293,31 @@ TEST_F(SdlAudio, MusicFromAFileReportsItsDurationAndEnds) {
     EXPECT_FALSE(plat->musicPlay(path + ".missing"));
     plat->musicStop();
     std::filesystem::remove(path);
+}
+
+// A FIFO in the music folder would block the decoder for good and a link to
+// /dev/zero would never end; a link to a real piece plays.
+TEST_F(SdlAudio, MusicSkipsWhatIsNotARegularFile) {
+    open();
+    const std::string piece = out + ".wav", fifo = out + ".fifo", zero = out + ".zero",
+                      link = out + ".link.wav";
+    {
+        std::ofstream f(piece, std::ios::binary);
+        f << wav16(square(22050, 0.2, 8000), 22050);
+    }
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    std::filesystem::create_symlink(piece, link);
+    // Should a regression wait on the FIFO, the alarm ends the run with a
+    // failure instead of hanging it.
+    alarm(120);
+    EXPECT_FALSE(plat->musicPlay(fifo));
+    EXPECT_FALSE(plat->musicPlay(zero));
+    EXPECT_FALSE(plat->musicPlaying());
+    EXPECT_TRUE(plat->musicPlay(link)) << Mix_GetError();
+    alarm(0);
+    plat->musicStop();
+    for (const std::string& p : {piece, fifo, zero, link}) std::filesystem::remove(p);
 }
 
 TEST_F(SdlAudio, TheBeepIsAShortToneThroughTheOpenDevice) {

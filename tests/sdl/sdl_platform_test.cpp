@@ -13,10 +13,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace rw {
 namespace {
+
+// The SDL platform with a clock a test may hold still.
+struct HeldClockSdl : SdlPlatform {
+    std::optional<uint32_t> held;
+    uint32_t ticks() override { return held ? *held : SdlPlatform::ticks(); }
+};
 
 class SdlTest : public ::testing::Test {
 protected:
@@ -29,7 +36,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         config = tmpl;
         setenv("XDG_CONFIG_HOME", tmpl, 1);
-        plat = std::make_unique<SdlPlatform>();
+        plat = std::make_unique<HeldClockSdl>();
         ASSERT_EQ(plat->initDisplay(), DisplayResult::Ok) << SDL_GetError();
         plat->onKeyPress = [this](int16_t c) { typed.push_back(c); };
     }
@@ -86,7 +93,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    std::unique_ptr<SdlPlatform> plat;
+    std::unique_ptr<HeldClockSdl> plat;
     std::vector<int> typed;
     std::string config;
 };
@@ -112,19 +119,26 @@ TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
     plat->pumpEvents();
     EXPECT_EQ(plat->presents(), first + 1);
 
-    // Drawing faster than the refresh shows at most one picture per refresh.
-    auto t0 = std::chrono::steady_clock::now();
-    uint64_t before = plat->presents();
-    int frames = 0;
-    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(100)) {
-        p.setPixel(frames % 640, 0, uint16_t(frames));
-        pump();
-        ++frames;
-    }
-    uint64_t shown = plat->presents() - before;
-    EXPECT_GT(frames, 30) << "pumps with a hint of now must not sleep";
-    EXPECT_GE(shown, 2u);
-    EXPECT_LE(shown, 100u / 10 + 2) << frames << " frames";
+    // Drawing faster than the refresh, as a fast round does: a pump with a
+    // hint of now never waits for the present deadline, and within one
+    // refresh no second picture is shown; the next refresh shows the newest
+    // one. The clock is held still, so this counts presents against pumps
+    // whatever the machine's load.
+    plat->held = plat->tickCount();
+    auto draw = [&](int pumps) {
+        for (int i = 0; i < pumps; ++i) {
+            p.setPixel(i % 640, 0, uint16_t(p.pixel(i % 640, 0) + 1));
+            pump();
+        }
+    };
+    draw(1);  // shown or not, depending on when the last picture was
+    const uint64_t shown = plat->presents(), slept = plat->sleeps();
+    draw(40);
+    EXPECT_EQ(plat->presents(), shown) << "a second picture within one refresh";
+    *plat->held += 16;
+    draw(40);
+    EXPECT_EQ(plat->presents(), shown + 1) << "one picture in the next refresh";
+    EXPECT_EQ(plat->sleeps(), slept) << "pumps with a hint of now must not sleep";
 }
 
 TEST_F(SdlTest, KeyStatesFromKeyEvents) {
@@ -336,7 +350,7 @@ TEST_F(SdlTest, TheWindowModeLastSwitchedToIsRememberedForTheNextStart) {
         plat.reset();
         std::ofstream(file, std::ios::trunc)
             << (*c.remembered ? std::string("[Settings]\nWindowMode=") + c.remembered + "\n" : "");
-        plat = std::make_unique<SdlPlatform>();
+        plat = std::make_unique<HeldClockSdl>();
         plat->setStartMode(c.mode);
         ASSERT_EQ(plat->initDisplay(), DisplayResult::Ok) << SDL_GetError();
         EXPECT_EQ(plat->fullscreen(), c.fullscreen) << c.remembered << " " << int(c.mode);
@@ -346,34 +360,32 @@ TEST_F(SdlTest, TheWindowModeLastSwitchedToIsRememberedForTheNextStart) {
 }
 
 TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
-    using clock = std::chrono::steady_clock;
-    auto ms = [](clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-    };
     pump();  // the first picture
-    // No hint: about ten milliseconds.
-    auto t0 = clock::now();
+    // No hint: the pump rests (its ten milliseconds). Counted, not timed: on
+    // a busy machine any rest takes longer than asked.
+    uint64_t slept = plat->sleeps();
     plat->pumpEvents();
-    double idle = ms(clock::now() - t0);
-    EXPECT_GE(idle, 8.0);
-    EXPECT_LT(idle, 60.0);
-    // A hint of now: no sleep at all.
-    t0 = clock::now();
+    EXPECT_EQ(plat->sleeps(), slept + 1);
+    // A hint of now: no rest at all.
+    slept = plat->sleeps();
     for (int i = 0; i < 20; ++i) pump();
-    EXPECT_LT(ms(clock::now() - t0), 20.0);
-    // A hint further ahead: sleep, but a key wakes the pump at once.
-    plat->nextDue(plat->tickCount() + 200);
+    EXPECT_EQ(plat->sleeps(), slept);
+    // A hint far ahead: the pump rests, at most its longest rest, but a key
+    // wakes it at once. The key comes 30 ms in; a pump that did not wake on
+    // it would come back only after the whole rest.
+    using clock = std::chrono::steady_clock;
+    plat->nextDue(plat->tickCount() + 100000);
     std::thread pusher([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         key(SDL_KEYDOWN, SDLK_ESCAPE);
     });
-    t0 = clock::now();
+    const auto t0 = clock::now();
     plat->pumpEvents();
-    double woke = ms(clock::now() - t0);
+    const auto woke = clock::now() - t0;
     pusher.join();
-    EXPECT_GE(woke, 25.0);
-    EXPECT_LT(woke, 150.0);
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001)) << "it waited for the key";
+    EXPECT_LT(woke, std::chrono::milliseconds(250))
+        << "the longest rest, 250 ms, was not cut short";
 }
 
 TEST_F(SdlTest, HiddenWindowOrResetRendererIsALostDisplay) {

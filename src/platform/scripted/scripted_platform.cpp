@@ -160,7 +160,8 @@ std::vector<std::string> ScriptedPlatform::listFolder(const std::string& dir,
     return names;  // the map keeps them in name order
 }
 
-bool ScriptedPlatform::readFile(const std::string& path, std::string& out, std::string& why) {
+bool ScriptedPlatform::readFile(const std::string& path, std::string& out, std::string& why,
+                                size_t limit) {
     auto it = files.find(path);
     if (it == files.end()) {
         why = "No such file or directory";
@@ -170,7 +171,7 @@ bool ScriptedPlatform::readFile(const std::string& path, std::string& out, std::
         why = "is a folder";
         return false;
     }
-    out = it->second;
+    out = it->second.substr(0, limit);
     return true;
 }
 

@@ -115,7 +115,8 @@ public:
     std::string userDataFolder() override { return dataFolder; }
     std::vector<std::string> listFolder(const std::string& dir,
                                         const std::string& pattern) override;
-    bool readFile(const std::string& path, std::string& out, std::string& why) override;
+    bool readFile(const std::string& path, std::string& out, std::string& why,
+                  size_t limit = SIZE_MAX) override;
     uint32_t secondsSinceMidnight() override { return timeOfDay; }
 
     bool soundOpen() override;

@@ -231,6 +231,8 @@ bool SdlPlatform::musicPlay(const std::string& path) {
     Audio& a = Audio::of(audio_);
     a.stopMusic();
     if (!a.ensureOpen()) return false;
+    // The decoder would wait for ever on a FIFO and never finish a device.
+    if (!isRegularFile(path)) return false;
     Mix_Music* m = Mix_LoadMUS(path.c_str());
     if (!m) return false;
     if (Mix_PlayMusic(m, 0) != 0) {

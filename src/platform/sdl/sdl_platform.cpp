@@ -360,8 +360,12 @@ void SdlPlatform::presentIfDue(uint32_t now) {
 
 // ---------------------------------------------------------------- input
 
-uint32_t SdlPlatform::tickCount() {
+uint32_t SdlPlatform::ticks() {
     return SDL_GetTicks();
+}
+
+uint32_t SdlPlatform::tickCount() {
+    return ticks();
 }
 
 int16_t SdlPlatform::GetAsyncKeyState(int vk) {
@@ -489,7 +493,7 @@ void SdlPlatform::pumpEvents() {
         return;
     }
     handleEvents();
-    uint32_t now = SDL_GetTicks();
+    uint32_t now = ticks();
     presentIfDue(now);
 
     // Sleep while nothing is due, so a waiting game costs next to no processor;
@@ -499,9 +503,10 @@ void SdlPlatform::pumpEvents() {
     if (unshown && int32_t(lastPresent_ + frameMs_ - wake) < 0) wake = lastPresent_ + frameMs_;
     int32_t wait = int32_t(wake - now);
     if (wait > 0) {
+        ++sleeps_;
         SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(uint32_t(wait), kMaxSleepMs)));
         handleEvents();
-        presentIfDue(SDL_GetTicks());
+        presentIfDue(ticks());
     }
     hasDue_ = false;
 }

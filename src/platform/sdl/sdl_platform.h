@@ -52,6 +52,8 @@ public:
     bool focusLost() override;
     // How many times the primary surface reached the screen.
     uint64_t presents() const { return presents_; }
+    // How many pumps waited for something to be due.
+    uint64_t sleeps() const { return sleeps_; }
     SDL_Window* window() const { return window_; }
 
     // --- dialogs and ending ---
@@ -81,6 +83,11 @@ public:
     bool musicPlaying() override;
     void musicSetVolume(int32_t vol) override;
     void setLevels(int effects, int music) override;
+
+protected:
+    // The millisecond clock behind tickCount and the present pacing; a test
+    // may hold it still.
+    virtual uint32_t ticks();
 
 private:
     // The audio file's own state and hooks (sdl_audio.cpp). The deleter lives
@@ -126,6 +133,7 @@ private:
     uint64_t shownVersion_ = ~uint64_t(0);
     std::vector<uint16_t> shown_;  // the pixels last presented
     uint64_t presents_ = 0;
+    uint64_t sleeps_ = 0;
     uint32_t due_ = 0;
     bool hasDue_ = false;
     KeyStates keys_;
