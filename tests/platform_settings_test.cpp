@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -156,6 +157,42 @@ TEST_F(FileSettingsTest, SaveReplacesAndRemoveDropsOneSection) {
     s.remove("Rauchweg", "never there");
     s.remove("Nobody", "never there");
     EXPECT_TRUE(filesLike("Nobody").empty());
+}
+
+// The browser copies the files to its storage after each write; a write that
+// did not happen must not be reported, nor one that failed.
+TEST_F(FileSettingsTest, OnStoredFollowsEveryWriteThatReachedTheFile) {
+    FileSettings s(dir);
+    int stored = 0;
+    s.onStored = [&] { ++stored; };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        int calls;
+    };
+    const Step steps[] = {
+        {"remove before anything was saved", [&] { s.remove("App", "S"); }, 0},
+        {"a new key", [&] { s.save("App", "S", "K", "1"); }, 1},
+        {"the same value again", [&] { s.save("App", "S", "K", "1"); }, 0},
+        {"a changed value", [&] { s.save("App", "S", "K", "2"); }, 1},
+        {"a second application", [&] { s.save("Other", "S", "K", "1"); }, 1},
+        {"remove a section that is not there", [&] { s.remove("App", "Missing"); }, 0},
+        {"remove a section", [&] { s.remove("App", "S"); }, 1},
+        {"a save that cannot be written",
+         [&] {
+             fs::remove(s.pathFor("App"));
+             fs::create_directory(s.pathFor("App"));
+             testing::internal::CaptureStderr();
+             s.save("App", "S", "K", "3");
+             testing::internal::GetCapturedStderr();
+         },
+         0},
+    };
+    for (const Step& st : steps) {
+        const int before = stored;
+        st.run();
+        EXPECT_EQ(stored - before, st.calls) << st.what;
+    }
 }
 
 TEST_F(FileSettingsTest, CreatesPrivateFolders) {

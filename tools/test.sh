@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and one with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer; between them the browser build's test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/deps.sh --test
@@ -8,6 +8,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The browser build in headless Chromium (the first run on a machine also builds
+# SDL2 and SDL2_mixer for WebAssembly, once, into a cache outside the clone).
+./tests/web/run.sh build/web_menu_frame
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRW_SANITIZE=ON -DRW_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

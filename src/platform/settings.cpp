@@ -636,7 +636,7 @@ StoreResult store(const std::string& path, const Doc& doc) {
 // it, and store it if edit says so. `create`: make the folder and the file
 // when there is none yet.
 StoreResult change(const std::string& folder, const std::string& file, bool create,
-                   const std::function<bool(Doc&)>& edit) {
+                   const std::function<bool(Doc&)>& edit, const std::function<void()>& stored) {
     if (create && !makeFolders(folder)) {
         const int err = errno;
         complain("cannot create the settings folder " + folder + ": " + std::strerror(err));
@@ -656,7 +656,9 @@ StoreResult change(const std::string& folder, const std::string& file, bool crea
             result))
         return result;
     if (!edit(doc)) return {};
-    return store(path, doc);
+    result = store(path, doc);
+    if (result.ok && stored) stored();
+    return result;
 }
 
 }  // namespace
@@ -761,7 +763,7 @@ void FileSettings::save(const std::string& app, const std::string& section, cons
             addKey(s, key, value);
         }
         return true;
-    });
+    }, onStored);
 }
 
 StoreResult FileSettings::update(const std::string& app, const std::string& section,
@@ -786,7 +788,7 @@ StoreResult FileSettings::update(const std::string& app, const std::string& sect
                 findKey(*s, key)->value = value;
         }
         return true;
-    });
+    }, onStored);
 }
 
 StoreResult FileSettings::remove(const std::string& app, const std::string& section) {
@@ -803,7 +805,7 @@ StoreResult FileSettings::remove(const std::string& app, const std::string& sect
                 found = true;
             }
         return found;
-    });
+    }, onStored);
 }
 
 }  // namespace rw

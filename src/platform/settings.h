@@ -83,6 +83,9 @@ public:
                        const std::function<bool(Keys&)>& edit) override;
     StoreResult remove(const std::string& app, const std::string& section) override;
     std::string pathFor(const std::string& app) const;
+    // Called after each save or removal that reached the file (the browser
+    // copies the files to its storage then).
+    std::function<void()> onStored;
 
     // A file's text as last read, with what tells that version on disk from
     // any other: every save renames a new file into place (a new inode), an

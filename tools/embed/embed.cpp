@@ -1,14 +1,19 @@
 // Writes a C++ source that builds the given files into the executable: named data
-// ("NAME=path") and numbered string resources ("#101=path").
+// ("NAME=path") and numbered string resources ("#101=path"). The data is
+// included by the assembler; with --arrays it is written out as byte arrays, for
+// targets whose assembler cannot include files (WebAssembly).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    bool arrays = argc > 1 && std::string(argv[1]) == "--arrays";
+    if (arrays) --argc, ++argv;
     if (argc < 2) {
-        std::cerr << "usage: rwembed OUT.cpp [NAME=file | #ID=file]...\n";
+        std::cerr << "usage: rwembed [--arrays] OUT.cpp [NAME=file | #ID=file]...\n";
         return 2;
     }
     std::ofstream out(argv[1]);
@@ -33,7 +38,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; arrays && i < entries.size(); ++i) {
+        std::ifstream f(entries[i].path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        // The same layout as the assembler's: the data, then one 0 byte after its end.
+        out << "alignas(16) static const char rwres_" << i << "[] = {";
+        for (size_t k = 0; k < bytes.size(); ++k)
+            out << (k % 24 == 0 ? "\n" : "") << int(static_cast<signed char>(bytes[k])) << ",";
+        out << "0};\nstatic const char* const rwres_" << i << "_end = rwres_" << i << " + "
+            << bytes.size() << ";\n";
+    }
+    for (size_t i = 0; !arrays && i < entries.size(); ++i) {
         out << "__asm__(\".section .rodata\\n.balign 16\\n.global rwres_" << i << "\\nrwres_" << i
             << ":\\n.incbin \\\"" << entries[i].path << "\\\"\\n.global rwres_" << i
             << "_end\\nrwres_" << i << "_end:\\n.byte 0\\n.previous\\n\");\n";
@@ -45,6 +60,7 @@ int main(int argc, char** argv) {
         out << "        {\"" << entries[i].key << "\", " << (entries[i].numbered ? "true" : "false")
             << ", rwres_" << i << ", size_t(rwres_" << i << "_end - rwres_" << i << ")},\n";
     if (entries.empty()) out << "        {\"\", false, nullptr, 0},\n";
-    out << "    };\n    count = " << entries.size() << ";\n    return table;\n}\n}  // namespace rw\n";
+    out << "    };\n    count = " << entries.size()
+        << ";\n    return table;\n}\n}  // namespace rw\n";
     return out ? 0 : 1;
 }

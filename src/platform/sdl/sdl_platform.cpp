@@ -12,6 +12,10 @@
 #include <ctime>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.h"
+#endif
+
 namespace rw {
 
 namespace {
@@ -116,7 +120,7 @@ SDL_Renderer* softwareRenderer(SDL_Window* w) {
 // =accelerated decides; otherwise the accelerated one, unless its OpenGL is
 // drawn by the processor. Real graphics hardware keeps the scaling to full
 // screen off the processor.
-SDL_Renderer* createRenderer(SDL_Window* w) {
+[[maybe_unused]] SDL_Renderer* createRenderer(SDL_Window* w) {
     const char* env = std::getenv("RAUCHWEG_RENDERER");
     const std::string want = env ? env : "";
     if (want == "software") return softwareRenderer(w);
@@ -162,6 +166,11 @@ std::string envFolder(const char* var, const char* fallbackUnderHome) {
 }  // namespace
 
 SdlPlatform::SdlPlatform() : settings_(FileSettings::defaultFolder()) {
+#ifdef __EMSCRIPTEN__
+    web::start();
+    // The browser keeps files only once they are written to its storage.
+    settings_.onStored = web::persist;
+#endif
     // Both 16-bit layouts must work; this lets a player (or a test) pick 5-5-5.
     const char* px = std::getenv("RAUCHWEG_PIXELS");
     if (px && std::string(px) == "555") fmt_ = PixelFormat::rgb555();
@@ -195,6 +204,12 @@ DisplayResult SdlPlatform::initDisplay() {
     }
     // Pixel art: never blur when scaling up.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#ifdef __EMSCRIPTEN__
+    // The canvas keeps the picture's own size; the page scales it, and its
+    // button makes it full screen.
+    window_ = SDL_CreateWindow("Rauchweg", 0, 0, kWidth, kHeight, 0);
+    fullscreen_ = false;
+#else
     fullscreen_ =
         startMode_ == StartMode::FullScreen ||
         (startMode_ == StartMode::Remembered &&
@@ -209,13 +224,20 @@ DisplayResult SdlPlatform::initDisplay() {
         w = desk.w, h = desk.h;
     window_ = SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     if (!window_) {
         problem_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return DisplayResult::ModeRefused;
     }
+#ifdef __EMSCRIPTEN__
+    // The window's framebuffer is drawn into the canvas as it is: the same
+    // pixels as the picture, and no WebGL context to lose.
+    renderer_ = softwareRenderer(window_);
+#else
     setIcon();
     // No vsync: presenting must never hold up the game's own loops.
     renderer_ = createRenderer(window_);
+#endif
     if (renderer_ && std::getenv("RAUCHWEG_RENDERER")) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) == 0)
@@ -301,6 +323,12 @@ void SdlPlatform::setIcon() {
 
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
+#ifdef __EMSCRIPTEN__
+    // The page's own full screen, as its button does: the picture stays the
+    // canvas, scaled by the page.
+    web::toggleFullscreen();
+    return;
+#endif
     fullscreen_ = !fullscreen_;
     if (fullscreen_) {
         // Sized to the desktop first, for the same reason as at start-up.
@@ -361,6 +389,9 @@ void SdlPlatform::presentIfDue(uint32_t now) {
 // ---------------------------------------------------------------- input
 
 uint32_t SdlPlatform::ticks() {
+#ifdef __EMSCRIPTEN__
+    if (web::testClock()) return web::clock();
+#endif
     return SDL_GetTicks();
 }
 
@@ -487,6 +518,37 @@ void SdlPlatform::handleEvents() {
     if (mouseOutside_) updateCursorOutside();
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser every pump hands the thread back to the page (emscripten's
+// asyncify unwinds the game's loops and resumes them), so the picture is
+// drawn and input arrives while the loops stay as they are.
+void SdlPlatform::pumpEvents() {
+    web::advance(hasDue_, due_);
+    if (!sdlUp_) {
+        hasDue_ = false;
+        web::sleep(0);
+        return;
+    }
+    handleEvents();
+    presentIfDue(SDL_GetTicks());
+    const uint32_t now = tickCount();
+    uint32_t wait = 0;
+    if (!web::testClock()) {
+        const uint32_t wake = hasDue_ ? due_ : now + 10;
+        wait = uint32_t(std::clamp<int32_t>(int32_t(wake - now), 0, int32_t(kMaxSleepMs)));
+        // A picture not yet shown is shown on time.
+        const uint32_t real = SDL_GetTicks();
+        if (renderer_ && primary_.version() != shownVersion_) {
+            const int32_t toPresent = int32_t(lastPresent_ + frameMs_ - real);
+            wait = std::min<uint32_t>(wait, uint32_t(std::max(toPresent, 0)));
+        }
+    }
+    web::sleep(wait);
+    handleEvents();
+    presentIfDue(SDL_GetTicks());
+    hasDue_ = false;
+}
+#else
 void SdlPlatform::pumpEvents() {
     if (!sdlUp_) {
         hasDue_ = false;
@@ -510,6 +572,7 @@ void SdlPlatform::pumpEvents() {
     }
     hasDue_ = false;
 }
+#endif
 
 // ---------------------------------------------------------------- dialogs and ending
 
@@ -526,6 +589,9 @@ void SdlPlatform::beep() {
 }
 
 void SdlPlatform::endProgram(int status) {
+#ifdef __EMSCRIPTEN__
+    web::ended(status);
+#endif
     shutdownAudio();
     releaseDisplay();
     if (sdlUp_) SDL_Quit();
@@ -550,6 +616,10 @@ std::string SdlPlatform::userDataFolder() {
 }
 
 uint32_t SdlPlatform::secondsSinceMidnight() {
+#ifdef __EMSCRIPTEN__
+    // Runs on the test clock start from the same seed as the scripted platform.
+    if (web::testClock()) return 0;
+#endif
     std::time_t t = std::time(nullptr);
     std::tm lt{};
     localtime_r(&t, &lt);

@@ -1,0 +1,134 @@
+// The browser's side of the platform (see web.h). The page's own script
+// (pre.js) mounts the storage and keeps the hooks called here.
+#ifdef __EMSCRIPTEN__
+
+#include "platform/web/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace {
+
+bool testClock_ = false;
+uint32_t clock_ = 0;
+uint32_t limit_ = UINT32_MAX;
+uint64_t pumps_ = 0;
+
+}  // namespace
+
+extern "C" void rw_web_library();  // library.js
+
+// Hands the thread to the browser. A wait of its own ends with a timer or at
+// the first input, as SDL's waiting for events does on the desktop (the
+// pointer is drawn by the game and must follow the mouse between the round's
+// steps); no wait is a message to ourselves, which comes back after the
+// browser's pending work without the 4 ms a chain of timers is held to.
+EM_ASYNC_JS(void, rw_web_yield, (int ms), {
+    if (ms > 0) {
+        var kinds = [
+            'mousemove', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
+            'touchend', 'keydown', 'keyup', 'wheel'
+        ];
+        await new Promise(function(resolve) {
+            var timer = 0;
+            function wake() {
+                clearTimeout(timer);
+                kinds.forEach(function(k) { window.removeEventListener(k, soon); });
+                resolve();
+            }
+            // After SDL's own handlers have queued the event.
+            function soon() {
+                setTimeout(wake, 0);
+            }
+            timer = setTimeout(wake, ms);
+            kinds.forEach(function(k) { window.addEventListener(k, soon); });
+        });
+        return;
+    }
+    var ch = Module['rauchwegChannel'];
+    if (!ch) {
+        ch = Module['rauchwegChannel'] = new MessageChannel();
+        ch.waiting = [];
+        ch.port1.onmessage = function() {
+            var w = ch.waiting.shift();
+            if (w) w();
+        };
+    }
+    await new Promise(function(resolve) {
+        ch.waiting.push(resolve);
+        ch.port2.postMessage(0);
+    });
+});
+
+// For the page and its tests: the test clock, its limit and the pumps so far.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE uint32_t rw_web_clock() {
+    return clock_;
+}
+EMSCRIPTEN_KEEPALIVE void rw_web_set_limit(uint32_t limit) {
+    limit_ = limit;
+}
+EMSCRIPTEN_KEEPALIVE double rw_web_pumps() {
+    return double(pumps_);
+}
+}
+
+namespace rw::web {
+
+void start() {
+    rw_web_library();
+    testClock_ = EM_ASM_INT({ return Module.rauchwegTestClock ? 1 : 0; }) != 0;
+    if (testClock_) {
+        const double limit = EM_ASM_DOUBLE({ return Module.rauchwegLimit || -1; });
+        if (limit >= 0 && limit < double(UINT32_MAX)) limit_ = uint32_t(limit);
+    }
+}
+
+bool testClock() {
+    return testClock_;
+}
+
+uint32_t clock() {
+    return clock_;
+}
+
+void advance(bool hasDue, uint32_t due) {
+    ++pumps_;
+    if (!testClock_) return;
+    // As the scripted platform of the tests does, so both show the same
+    // frames at the same ticks.
+    uint64_t target = hasDue ? due : uint64_t(clock_) + 10;
+    target = std::max<uint64_t>(target, uint64_t(clock_) + 1);
+    target = std::min<uint64_t>(target, limit_);
+    clock_ = uint32_t(std::max<uint64_t>(target, clock_));
+}
+
+void sleep(uint32_t ms) {
+    // The test clock does not wait for real time: a short turn is enough.
+    rw_web_yield(testClock_ ? 0 : int(ms));
+}
+
+void persist() {
+    EM_ASM({
+        if (Module.rauchwegPersist) Module.rauchwegPersist();
+    });
+}
+
+void toggleFullscreen() {
+    EM_ASM({
+        if (Module.rauchwegToggleFullscreen) Module.rauchwegToggleFullscreen();
+    });
+}
+
+void ended(int status) {
+    EM_ASM(
+        {
+            if (Module.rauchwegEnded) Module.rauchwegEnded($0);
+        },
+        status);
+}
+
+}  // namespace rw::web
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,36 @@
+// What the browser adds to the SDL platform: the page's clock for tests, the
+// yield to the browser in every pump, the persistent storage of the user's
+// files, and the notices to the page. Only built with emscripten.
+#pragma once
+
+#include <cstdint>
+
+namespace rw::web {
+
+// Set up once, before the game reads anything: reads the page's options.
+void start();
+
+// The page can ask for a clock of the game's own (for tests): it starts at 0
+// and each pump moves it to the tick the game waits for (10 ms on when it waits
+// for none), never past a limit the page sets. With it the game runs as fast
+// as the browser lets it, the same way on every run.
+bool testClock();
+uint32_t clock();
+// Moves the test clock for one pump; `due` is the game's hint, if it gave one.
+void advance(bool hasDue, uint32_t due);
+
+// Hands the thread to the browser for about `ms` milliseconds (at least a
+// turn of its event loop, so the page is drawn and input arrives).
+void sleep(uint32_t ms);
+
+// Writes the user's files (highscores, loaded levels) to the browser's storage.
+void persist();
+
+// Switches the page between full screen and a window. Browsers allow it only
+// soon after a click or key, which is where the game asks for it.
+void toggleFullscreen();
+
+// Tells the page that the program ended.
+void ended(int status);
+
+}  // namespace rw::web

@@ -1,0 +1,494 @@
+// The browser build in a real browser: headless Chromium loads the page from a
+// server on 127.0.0.1 and is checked from screenshots and clicks.
+//   1. The menu is the native game's picture, pixel for pixel, after the same
+//      number of frames (the page runs on the game's test clock, held at the
+//      tick web_menu_frame reports), for several frame counts.
+//   2. START starts a round; a stored solution, clicked in at its steps, wins
+//      and shows the highscore screen; a typed name is saved.
+//   3. After a reload the name is still in the browser's storage, and the menu
+//      shows it as the native game does with the same highscore file.
+// Also prints the page's size and the time from load to the first menu frame.
+//
+//   4. A level file loaded with the page's button is listed after a reload.
+//   5. A second page of the game in the same browser is refused with a message.
+// Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
+//   LEVELS_DIR: compiled levels (.rwl) of a native build
+// WEB_SHOTS=folder keeps the screenshots.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const http = require('http');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const [frameTool, webDir, solutionsDir, levelsDir] = process.argv.slice(2);
+if (!levelsDir) {
+  console.error('usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rauchweg-web-'));
+const shots = process.env.WEB_SHOTS || '';
+let failures = 0, passes = 0;
+
+function check(ok, what) {
+  if (ok) {
+    passes++;
+    console.log('ok: ' + what);
+  } else {
+    failures++;
+    console.log('FAIL: ' + what);
+  }
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---------------------------------------------------------------- pictures
+
+// Decodes the PNGs Chromium writes: 8 bits per channel, RGB or RGBA, not interlaced.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), kind = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('unexpected PNG layout');
+      type = data[9];
+    } else if (kind === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : type === 2 ? 3 : 0;
+  if (!bpp) throw new Error('unexpected PNG colour type ' + type);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp, out = Buffer.alloc(width * height * 3);
+  let prev = Buffer.alloc(stride), cur = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= bpp ? cur[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      let v = line[i];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      cur[i] = v & 255;
+    }
+    for (let x = 0; x < width; x++)
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 3 + k] = cur[x * bpp + k];
+    [prev, cur] = [cur, prev];
+  }
+  return { width, height, rgb: out };
+}
+
+function readPpm(file) {
+  const buf = fs.readFileSync(file);
+  const head = buf.toString('latin1', 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!head) throw new Error('not a PPM: ' + file);
+  return { width: +head[1], height: +head[2], rgb: buf.subarray(head[0].length) };
+}
+
+// Pixels whose 16-bit colour (5-6-5, what the game draws) differs, in a region.
+function differing(a, b, x0 = 0, y0 = 0, w = a.width, h = a.height) {
+  if (a.width !== b.width || a.height !== b.height) return Infinity;
+  let n = 0;
+  for (let y = y0; y < y0 + h; y++)
+    for (let x = x0; x < x0 + w; x++) {
+      const i = (y * a.width + x) * 3;
+      if (a.rgb[i] >> 3 !== b.rgb[i] >> 3 || a.rgb[i + 1] >> 2 !== b.rgb[i + 1] >> 2 ||
+          a.rgb[i + 2] >> 3 !== b.rgb[i + 2] >> 3)
+        n++;
+    }
+  return n;
+}
+
+function nativeFrame(frames, name, settingsDir, level) {
+  const out = path.join(work, name + '.ppm');
+  const args = [String(frames), out];
+  if (settingsDir) args.push(settingsDir);
+  if (level) args.push(level);
+  const tick = Number(execFileSync(frameTool, args, { encoding: 'utf8' }).trim());
+  return { tick, picture: readPpm(out) };
+}
+
+// ---------------------------------------------------------------- the page
+
+// A static server for the build's folder, on this machine only; it records
+// every request, so the test can tell that nothing comes from elsewhere.
+function serve(dir) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+    '.wasm': 'application/wasm', '.png': 'image/png' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function launch() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  // Chromium's sandbox refuses to run as root; anyone else keeps it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: path.join(work, 'profile'),
+    args,
+  });
+}
+
+class Game {
+  constructor(page, origin) {
+    this.page = page;
+    this.origin = origin;
+    this.foreign = [];
+    this.errors = [];
+    page.on('request', (r) => {
+      if (!r.url().startsWith(origin + '/') && !r.url().startsWith('data:')) this.foreign.push(r.url());
+    });
+    page.on('pageerror', (e) => this.errors.push(e.message));
+  }
+  async open(query) {
+    await this.page.goto(this.origin + '/' + query, { waitUntil: 'load' });
+    // Running: the module is compiled and main has started.
+    await this.page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    this.canvas = await this.page.$('#canvas');
+    this.box = await this.canvas.boundingBox();
+  }
+  clock() {
+    return this.page.evaluate(() => Module._rw_web_clock());
+  }
+  pumps() {
+    return this.page.evaluate(() => Module._rw_web_pumps());
+  }
+  setLimit(t) {
+    return this.page.evaluate((v) => Module._rw_web_set_limit(v), t);
+  }
+  // Waits until the game's clock stands at `tick` and it has pumped `more` times since.
+  async reach(tick, more = 8, what = 'tick ' + tick) {
+    const until = Date.now() + 30000;
+    let seen = -1;
+    for (;;) {
+      const [c, p] = await this.page.evaluate(() => [Module._rw_web_clock(), Module._rw_web_pumps()]);
+      if (c === tick && seen < 0) seen = p;
+      if (seen >= 0 && p >= seen + more) return;
+      if (c > tick) throw new Error('the clock ran past ' + what + ' (' + c + ')');
+      if (Date.now() > until) throw new Error('the game did not reach ' + what + ' (clock ' + c + ')');
+      await sleep(2);
+    }
+  }
+  async reachAtLeast(tick, what) {
+    const until = Date.now() + 30000;
+    while ((await this.clock()) < tick)
+      if (Date.now() > until) throw new Error('the game did not reach ' + what);
+      else await sleep(5);
+  }
+  async waitPumps(n) {
+    const start = await this.pumps();
+    while ((await this.pumps()) < start + n) await sleep(1);
+  }
+  // The canvas as the page shows it, at twice its size; every 2 x 2 block must
+  // be one colour (crisp scaling) and becomes one pixel of the picture.
+  async picture(name) {
+    const png = await this.canvas.screenshot({ type: 'png' });
+    if (shots) {
+      fs.mkdirSync(shots, { recursive: true });
+      fs.writeFileSync(path.join(shots, name + '.png'), png);
+    }
+    const big = decodePng(png);
+    if (big.width !== 1280 || big.height !== 960)
+      throw new Error(`the canvas shows at ${big.width} x ${big.height}, not twice 640 x 480`);
+    const out = { width: 640, height: 480, rgb: Buffer.alloc(640 * 480 * 3), blurred: 0 };
+    for (let y = 0; y < 480; y++)
+      for (let x = 0; x < 640; x++) {
+        const at = (dx, dy) => ((2 * y + dy) * 1280 + 2 * x + dx) * 3;
+        const o = (y * 640 + x) * 3, a = at(0, 0);
+        let same = true;
+        for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+          for (let k = 0; k < 3; k++) same = same && big.rgb[at(dx, dy) + k] === big.rgb[a + k];
+        if (!same) out.blurred++;
+        for (let k = 0; k < 3; k++) out.rgb[o + k] = big.rgb[a + k];
+      }
+    return out;
+  }
+  // A click as a person makes it: the pointer comes to rest, then the button
+  // goes down and up, each seen by the game's frames.
+  async click(x, y) {
+    const m = this.page.mouse;
+    const px = this.box.x + ((x + 0.5) * this.box.width) / 640;
+    const py = this.box.y + ((y + 0.5) * this.box.height) / 480;
+    await m.move(px, py);
+    await this.waitPumps(6);
+    await m.down();
+    await this.waitPumps(6);
+    await m.up();
+    await this.waitPumps(6);
+  }
+}
+
+function parseMoves(text) {
+  const moves = [];
+  for (const line of text.split('\n')) {
+    const w = line.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
+    if (!w.length) continue;
+    if (w[1] === 'lay') moves.push({ step: +w[0], lay: true, col: +w[2], row: +w[3], type: 'orul'.indexOf(w[4]) });
+    else moves.push({ step: +w[0], lay: false, col: +w[2], row: +w[3] });
+  }
+  return moves.sort((a, b) => a.step - b.step);
+}
+
+// ---------------------------------------------------------------- the test
+
+async function main() {
+  const server = await serve(path.resolve(webDir));
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    // Room for the picture at twice its size.
+    await page.setViewport({ width: 1400, height: 1300 });
+    const game = new Game(page, origin);
+
+    // --- the page's files and the time to the first menu frame, on the real clock
+    const sizes = ['rauchweg.js', 'rauchweg.wasm'].map((f) => {
+      const b = fs.readFileSync(path.join(webDir, f));
+      return [f, b.length, zlib.gzipSync(b, { level: 9 }).length];
+    });
+    for (const [f, raw, gz] of sizes) console.log(`size: ${f} ${raw} bytes, ${gz} gzip'd`);
+    // The first frame that stands on the screen (see menu_frame.cpp).
+    const first = nativeFrame(2, 'menu-2');
+    {
+      // The moment the canvas first shows the native first frame's buttons and
+      // highscore box, which stay still while the flames move.
+      const ref = Array.from(first.picture.rgb);
+      await page.evaluateOnNewDocument((ref) => {
+        window.rauchwegFirstMenu = 0;
+        const still = [[57, 367, 305, 38], [400, 125, 230, 230]];
+        const look = () => {
+          const c = document.getElementById('canvas');
+          const ctx = c && c.width === 640 && c.getContext('2d');
+          let same = !!ctx;
+          for (const [x0, y0, w, h] of same ? still : []) {
+            const d = ctx.getImageData(x0, y0, w, h).data;
+            for (let y = 0; y < h && same; y++)
+              for (let x = 0; x < w; x++) {
+                const i = (y * w + x) * 4, j = ((y0 + y) * 640 + x0 + x) * 3;
+                if (d[i] >> 3 !== ref[j] >> 3 || d[i + 1] >> 2 !== ref[j + 1] >> 2 || d[i + 2] >> 3 !== ref[j + 2] >> 3) {
+                  same = false;
+                  break;
+                }
+              }
+          }
+          if (same) window.rauchwegFirstMenu = performance.now();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      }, ref);
+      await game.open('');
+      await page.waitForFunction(() => window.rauchwegFirstMenu > 0, { timeout: 30000 });
+      const ms = await page.evaluate(() => window.rauchwegFirstMenu);
+      console.log(`time from page load to the first menu frame: ${ms.toFixed(0)} ms`);
+      // A fresh page for the rest, without the watcher.
+      await page.close();
+    }
+
+    const page2 = await browser.newPage();
+    await page2.setViewport({ width: 1400, height: 1300 });
+    const g = new Game(page2, origin);
+
+    // --- 1. the menu, pixel for pixel, after the same number of frames
+    // Frames 2 and 3 show the flame letters' two first looks, 31 a later one.
+    for (const frames of [2, 3, 31]) {
+      const ref = frames === 2 ? first : nativeFrame(frames, 'menu-' + frames);
+      await g.open('?testclock&limit=' + ref.tick);
+      await g.reach(ref.tick, 20);
+      await sleep(100);  // the last picture reaches the canvas on the next present
+      const shot = await g.picture('menu-' + frames);
+      check(shot.blurred === 0, `menu frame ${frames}: the canvas is scaled crisply to twice its size (${shot.blurred} blocks of mixed colours)`);
+      const n = differing(shot, ref.picture);
+      check(n === 0, `menu frame ${frames} (tick ${ref.tick}) is the native picture: ${n} pixels differ`);
+    }
+    // The comparison can fail: from one frame to the next the flames change.
+    const next = nativeFrame(3, 'menu-3');
+    check(differing(first.picture, next.picture) > 100, 'menu frames 2 and 3 differ, so the comparison sees the flames');
+
+    // --- 2. START, a stored solution clicked in, the highscore screen, a name
+    const moves = parseMoves(fs.readFileSync(path.join(solutionsDir, '01.moves'), 'utf8'));
+    await g.open('?testclock');
+    await g.reachAtLeast(first.tick + 200, 'the menu');
+    const menu = await g.picture('menu-free');
+    await g.click(210, 386);  // START
+    // The round slides in and waits, paused; its clock only moves by pumps then.
+    const startTick = await g.clock();
+    await g.reachAtLeast(startTick + 1500, 'the paused round');
+    let tick = (await g.clock()) + 300;
+    await g.setLimit(tick);
+    await g.reach(tick, 8);
+    const paused = await g.picture('round-paused');
+    check(differing(paused, menu, 0, 0, 640, 32) > 1000, 'START shows the round (its top bar is not the menu)');
+    // Moves of step 0 are laid during the pause; the click on PAUSE runs the
+    // round, whose first step comes at once; every 201 ms after it one more.
+    let steps = 0;
+    const run = async (toStep) => {
+      if (steps === 0) {
+        await g.click(512, 16);  // PAUSE
+        steps = 1;
+        await g.reach(tick, 8, 'step 1');
+      }
+      if (toStep > steps) {
+        tick += 201 * (toStep - steps);
+        steps = toStep;
+        await g.setLimit(tick);
+        await g.reach(tick, 8, 'step ' + toStep);
+      }
+    };
+    for (const m of moves) {
+      if (m.step > 0) await run(m.step);
+      if (m.lay) await g.click(32 + 96 * m.type + 40, 16);  // the arrow type
+      await g.click((m.col - 1) * 32 + 16, (m.row - 1) * 32 + 16);
+    }
+    const laid = await g.picture('round-laid');
+    check(differing(laid, paused) > 50, 'the clicked arrows show on the map');
+    await run(Math.max(steps, 1));
+    // The rest plays itself out as fast as the browser runs it.
+    await g.setLimit(0xffffffff);
+    const until = Date.now() + 60000;
+    let high = null;
+    while (Date.now() < until) {
+      await sleep(100);
+      const p = await g.picture('highscore');
+      // The highscore screen: its table is a box of one flat colour, which
+      // neither the round's map nor the menu has there.
+      const count = new Map();
+      let most = 0;
+      for (let y = 110; y < 440; y += 4)
+        for (let x = 40; x < 600; x += 4) {
+          const i = (y * 640 + x) * 3;
+          const k = (p.rgb[i] >> 3) << 11 | (p.rgb[i + 1] >> 2) << 5 | p.rgb[i + 2] >> 3;
+          const c = (count.get(k) || 0) + 1;
+          count.set(k, c);
+          most = Math.max(most, c);
+        }
+      if (most > 0.5 * (83 * 140)) {
+        high = p;
+        break;
+      }
+    }
+    check(high !== null, 'the solution wins and the highscore screen shows');
+    if (!high) throw new Error('no highscore screen');
+    // At a person's pace: the screen keeps one typed character per look.
+    await page2.keyboard.type('Mira', { delay: 120 });
+    await g.waitPumps(10);
+    const typed = await g.picture('highscore-typed');
+    check(differing(typed, high, 32, 130, 400, 40) > 20, 'the typed name shows in the table');
+    const stored = await page2.evaluate(() => Module.rauchwegStored);
+    await page2.keyboard.press('Enter');
+    await page2.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
+
+    // --- 3. reload: the name is kept, and the menu shows it as the native game does
+    await g.open('?testclock');
+    await g.reachAtLeast(first.tick + 100, 'the menu after the reload');
+    const ini = await page2.evaluate(() => {
+      try {
+        return Module.rauchwegFS.readFile('/home/web_user/.config/rauchweg/Rauchweg.ini', { encoding: 'utf8' });
+      } catch (e) {
+        return '';
+      }
+    });
+    // The record: two bytes of points ((a - 1) * 255 + b - 1), then the name.
+    const rank1 = (ini.match(/^Rank1=(.*)$/m) || [])[1] || '';
+    const bytes = rank1.replace(/\\x([0-9A-Fa-f]{2})/g, (_, h) => String.fromCharCode(parseInt(h, 16)));
+    const points = (bytes.charCodeAt(0) - 1) * 255 + (bytes.charCodeAt(1) - 1);
+    const expected = Number((fs.readFileSync(path.join(solutionsDir, '01.moves'), 'utf8')
+      .match(/score (\d+)/) || [])[1]);
+    // The section is the level's title as drawn, with its glyphs.
+    check(/^\[.*Klein aber fein.*\]\nRank1=/m.test(ini) && bytes.substr(2, 4) === 'Mira',
+      'after the reload the highscore file holds the name under the level');
+    check(points === expected, `the saved points are the solution's score (${points}, expected ${expected})`);
+    const settings = path.join(work, 'settings');
+    fs.mkdirSync(settings, { recursive: true });
+    fs.writeFileSync(path.join(settings, 'Rauchweg.ini'), ini);
+    // After a win the selection moved on; the native game starts on level 1,
+    // as the reloaded page does.
+    const kept = nativeFrame(2, 'menu-kept', settings);
+    const plain = first;
+    await g.open('?testclock&limit=' + kept.tick);
+    await g.reach(kept.tick, 20);
+    await sleep(100);
+    const shot = await g.picture('menu-kept');
+    const n = differing(shot, kept.picture);
+    check(n === 0, `the menu after the reload is the native menu with the saved table: ${n} pixels differ`);
+    check(differing(kept.picture, plain.picture, 400, 150, 239, 40) > 50,
+      'the saved table is drawn in the menu (it differs from the empty one)');
+
+    // --- 4. the page's level button: a custom level is kept and listed after a reload
+    const level = path.join(work, 'eigenes.rwl');
+    fs.copyFileSync(path.join(levelsDir, '02.rwl'), level);
+    const input = await page2.$('#levels');
+    const before = await page2.evaluate(() => Module.rauchwegStored);
+    await input.uploadFile(level);
+    await page2.waitForFunction(() => /eigenes\.rwl/.test(document.getElementById('status').textContent),
+      { timeout: 10000 });
+    const said = await page2.evaluate(() => document.getElementById('status').textContent);
+    check(/^Gespeichert: eigenes\.rwl\./.test(said), 'the page says the level is kept: ' + said);
+    await page2.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, before);
+    const custom = nativeFrame(2, 'menu-custom', settings, level);
+    await g.open('?testclock&limit=' + custom.tick);
+    await g.reach(custom.tick, 20);
+    await sleep(100);
+    const listed = await g.picture('menu-custom');
+    const m = differing(listed, custom.picture);
+    check(m === 0, `after loading a level and a reload the menu is the native one with that level: ${m} pixels differ`);
+    // The same frame with the same table: only the counter ("von 19") may differ.
+    const counter = differing(custom.picture, kept.picture, 50, 340, 320, 20);
+    check(counter > 0 && differing(custom.picture, kept.picture) === counter,
+      `the level counter counts the loaded level, nothing else changed (${counter} pixels)`);
+
+    // --- 5. a second page of the game in the same browser is refused with a
+    //        message while the first one runs, and keeps nothing from running
+    const second = await browser.newPage();
+    await second.goto(origin + '/?testclock', { waitUntil: 'load' });
+    await second.waitForFunction(() => /anderen Tab/.test(document.getElementById('status').textContent),
+      { timeout: 10000 });
+    await sleep(300);
+    check(await second.evaluate(() => !window.Module || !Module._rw_web_clock),
+      'a second page says the game runs elsewhere and does not start it');
+    await second.close();
+
+    check(g.foreign.length === 0 && game.foreign.length === 0,
+      'nothing loads from anywhere but the page\'s folder' + (g.foreign.length ? ': ' + g.foreign.join(' ') : ''));
+    check(g.errors.length === 0 && game.errors.length === 0, 'no script errors' +
+      (g.errors.length ? ': ' + g.errors.join('; ') : ''));
+  } finally {
+    await browser.close();
+    server.close();
+    if (!shots) fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  () => {
+    console.log(`web_e2e: ${passes} passed, ${failures} failed`);
+    process.exit(failures ? 1 : 0);
+  },
+  (e) => {
+    console.log('FAIL: ' + (e && e.stack ? e.stack : e));
+    console.log(`web_e2e: ${passes} passed, ${failures + 1} failed`);
+    process.exit(1);
+  });
