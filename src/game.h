@@ -36,6 +36,7 @@ struct Frontend {
     uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
     std::string pendingKeys;     // menu keys pressed during a transition, for after it
     int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
+    bool testPlay = false;       // a round played from the level editor: no highscore
 };
 
 struct Game {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "frontend/editor.h"
 #include "frontend/frontend.h"
 #include "game.h"
 #include "platform/sdl/sdl_platform.h"
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "  -w, --window       start in a window\n"
     "  -f, --fullscreen   start in full screen\n"
     "                     (neither: the mode last chosen with F11 or Alt+Enter)\n"
+    "      --edit [FILE]  the level editor, on the level file FILE or a new level\n"
     "  -h, --help         print this help and exit\n"
     "  -V, --version      print the version and exit\n"
     "\n"
@@ -58,20 +60,17 @@ int main(int argc, char** argv) {
                 return 2;
         }
     }
-    if (optind < argc) {
-        std::fprintf(stderr, "rauchweg: unexpected argument '%s'\n", argv[optind]);
+    // The editor takes the one level file it edits; the game takes none.
+    if (optind < argc - (edit ? 1 : 0)) {
+        std::fprintf(stderr, "rauchweg: unexpected argument '%s'\n", argv[argc - 1]);
         std::fputs(kUsage, stderr);
         return 2;
-    }
-    if (edit) {
-        // Kept for the level editor, so that no other meaning is given to it.
-        std::fputs("rauchweg: --edit: this version has no level editor yet\n", stderr);
-        return 1;
     }
 
     rw::SdlPlatform platform;
     platform.setStartMode(mode);
     rw::Game game(platform);
-    // Form_Load ends the program itself, with status 0 after the player quits.
+    // Both end the program themselves, with status 0 after the player quits.
+    if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");
     rw::Form_Load(game);
 }

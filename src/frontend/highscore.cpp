@@ -31,6 +31,8 @@ void pacepass(Game& g, uint32_t due) {
 }  // namespace
 
 void highscores(Game& g, const SafeNr& pkt) {
+    // A test play from the level editor keeps no table and stays on its level.
+    if (g.front.testPlay) return;
     Display& d = g.disp;
     Hiscore& hs = g.hiscore;
     g.front.lastKey = 0;

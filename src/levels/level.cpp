@@ -35,10 +35,17 @@ void openlevel(Game& g, const std::string& lvl) {
         }
         return;
     }
+    setlevel(g, d);
+    loadhiscore(g);
+}
+
+void setlevel(Game& g, const LevelData& d) {
+    Level& l = g.lvl;
+    if (!l.points) l.points = std::make_unique<SafeNr>();
+    l.malformed.clear();
     l.title = d.title;
     l.points->Value(d.points);
     rules::setBoard(l, d);
-    loadhiscore(g);
 }
 
 }  // namespace rw

@@ -26,6 +26,10 @@ struct Level : rules::Board {
 // Why a level text is malformed, or "" when it is sound.
 std::string levelProblem(const std::string& lvl);
 
+struct LevelData;
+// Puts sound level data into g.lvl as openlevel does, without the highscore table.
+void setlevel(Game& g, const LevelData& d);
+
 // Loads a level text into g.lvl, then the level's highscore table. A malformed
 // text leaves a clear reason in g.lvl.malformed and an empty, closed map.
 void openlevel(Game& g, const std::string& lvl);

@@ -515,4 +515,19 @@ bool decompileLevel(const std::string& text, std::string& source, std::string& w
     return true;
 }
 
+std::string cp1252FromUtf8(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        if (!readUtf8(utf8, i, c)) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        const int b = cp1252Byte(c);
+        out += b < 0 ? '?' : char(b);
+    }
+    return out;
+}
+
 }  // namespace rw

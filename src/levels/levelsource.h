@@ -49,4 +49,8 @@ bool compileLevelSource(const std::string& source, std::string& text, std::strin
 // the loader's reason when the text is malformed.
 bool decompileLevel(const std::string& text, std::string& source, std::string& why);
 
+// A UTF-8 text in Windows-1252 bytes, as the font draws them; characters the code
+// page lacks, and broken UTF-8, become '?'.
+std::string cp1252FromUtf8(const std::string& utf8);
+
 }  // namespace rw

@@ -32,6 +32,9 @@ enum : int {
     VK_M = 77,  // music on and off
     VK_N = 78,  // effects on and off
     VK_R = 82,  // the level afresh
+    VK_F1 = 112,
+    VK_F5 = 116,
+    VK_F6 = 117,
 };
 
 // initDisplay results.
@@ -42,6 +45,8 @@ struct ProgramEnded {
     int status;
 };
 
+// The atomic file replacement behind Platform::writeFile, for the tools too.
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string& why);
 // True for a regular file (or a link to one). Never waits: opening a FIFO to
 // find out would block until a writer came.
 bool isRegularFile(const std::string& path);
@@ -82,6 +87,10 @@ public:
     // handler. May yield the processor until something is due (see nextDue).
     virtual void pumpEvents() = 0;
     std::function<void(int16_t)> onKeyPress;
+    // Asked when the player closes the window; false keeps the program running
+    // (the level editor asks about unsaved changes first). Unset, or true: the
+    // program ends. A request to end from outside (SIGTERM) is never asked.
+    std::function<bool()> onCloseWindow;
     // True once for each time the window lost the keyboard focus (another
     // window chosen, Alt+Tab, minimised) since the previous call.
     virtual bool focusLost() = 0;
@@ -110,6 +119,11 @@ public:
     // long. False with a reason when it cannot.
     virtual bool readFile(const std::string& path, std::string& out, std::string& why,
                           size_t limit = SIZE_MAX);
+    // Replaces a whole file at once: a reader, a crash or a kill mid-write sees
+    // either the old file or the new one, never half of it. False with a reason.
+    virtual bool writeFile(const std::string& path, const std::string& bytes, std::string& why);
+    // Creates a folder and the folders above it that are missing.
+    virtual bool makeFolder(const std::string& path, std::string& why);
 
     // --- randomness ---
     virtual uint32_t secondsSinceMidnight() = 0;

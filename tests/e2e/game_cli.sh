@@ -37,7 +37,9 @@ run "-V" 0 "^rauchweg $version\$" '' -V
 run "an unknown option" 2 '' "unrecognized option.*Usage: rauchweg|Usage: rauchweg" --frobnicate
 run "an unknown short option" 2 '' 'Usage: rauchweg' -x
 run "an argument" 2 '' "unexpected argument 'level.rwl'" level.rwl
-run "--edit" 1 '' 'no level editor' --edit
+printf 'kurz' >"$tmp/short.rwl"
+run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
+run "--edit with two files" 2 '' "unexpected argument" --edit a.rwl b.rwl
 export -n DISPLAY WAYLAND_DISPLAY
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 run "no display" 1 '' 'offscreen' --window

@@ -148,7 +148,8 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
     } cases[] = {{SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},
                  {SDLK_LCTRL, 17},  {SDLK_RCTRL, 17},    {SDLK_PAUSE, 19},  {SDLK_ESCAPE, 27},
                  {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_m, 77},      {SDLK_n, 78},
-                 {SDLK_l, 'L'},     {SDLK_r, 'R'}};
+                 {SDLK_F1, 112},    {SDLK_F5, 116},      {SDLK_F6, 117},    {SDLK_l, 'L'},
+                 {SDLK_r, 'R'}};
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();
@@ -185,6 +186,19 @@ TEST_F(SdlTest, TypedCharactersInWindows1252) {
     key(SDL_KEYDOWN, SDLK_ESCAPE);
     pump();
     EXPECT_EQ(typed, (std::vector<int>{'a', 0xE4, 0x80, 'z', 8, 8, 9, 13, 27}));
+
+    // Ctrl with a letter types its control code, whatever the other modifiers
+    // but Alt and AltGr; SDL itself sends no text for it.
+    typed.clear();
+    key(SDL_KEYDOWN, SDLK_s, KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL | KMOD_SHIFT);
+    key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDLK_y, KMOD_LCTRL | KMOD_LALT);
+    key(SDL_KEYDOWN, SDLK_n, KMOD_LCTRL | KMOD_MODE);
+    key(SDL_KEYDOWN, SDLK_1, KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDLK_s);
+    pump();
+    EXPECT_EQ(typed, (std::vector<int>{19, 26, 1}));
 }
 
 TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
@@ -210,6 +224,32 @@ TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
 
 TEST_F(SdlTest, ClosingTheWindowEndsTheGameWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            simple(SDL_QUIT);
+            pump();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Closing the window is asked first when someone (the editor) wants to; a
+// request from outside is not.
+TEST_F(SdlTest, ClosingTheWindowAsksOnCloseWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int asked = 0;
+    plat->onCloseWindow = [&] { return ++asked > 1; };
+    auto close = [&] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(plat->window());
+        SDL_PushEvent(&e);
+        pump();
+    };
+    close();
+    EXPECT_EQ(asked, 1) << "the first close was held";
+    EXPECT_EXIT(close(), ::testing::ExitedWithCode(0), "");
+    plat->onCloseWindow = [] { return false; };
     EXPECT_EXIT(
         {
             simple(SDL_QUIT);

@@ -18,6 +18,7 @@
 
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "platform/platform.h"
 #include "platform/resources.h"
 #include "version.h"
 
@@ -41,6 +42,8 @@ constexpr const char* kUsage =
     "  build SOURCE -o FILE       a level source into a level file\n"
     "  cat LEVEL                  a level's exact text\n"
     "  play LEVEL [OPTION]...     one round without a window, its result as JSON\n"
+    "  solve LEVEL [OPTION]...    moves that win a level, found on every processor\n"
+    "  png LEVEL -o FILE [OPTION]...  the round's picture, at its start or a step\n"
     "  help [COMMAND]             this help, or the help of a command\n"
     "\n"
     "  -h, --help                 this help; after a command, that command's help\n"
@@ -67,11 +70,30 @@ int play(int argc, char** argv);
 
 const Command kCommands[] = {
     {"check", check,
-     "Usage: rwl check LEVEL...\n"
+     "Usage: rwl check LEVEL... [--solve [--seconds N]]\n"
      "Loads each level as the game does and prints FILE: ok or FILE: reason on the\n"
      "standard output. A level source is compiled first; its faults are printed\n"
-     "as FILE:LINE: message. Exit status 1 when any level is not sound, 2 when a\n"
-     "file cannot be read.\n"},
+     "as FILE:LINE: message. A sound level is followed by its warnings (no\n"
+     "student, no exit, a person starting in a wall, on a table, on fire or on a\n"
+     "bomb, a student and an arsonist on one start cell, a stock and points that\n"
+     "never pay for an arrow).\n"
+     "  --solve            also asks rwl solve, and warns when it finds no win\n"
+     "  --seconds=N        how long rwl solve searches (default 60)\n"
+     "Warnings do not change the exit status: 1 when any level is not sound, 2\n"
+     "when a file cannot be read.\n"},
+    {"solve", rwlSolve,
+     "Usage: rwl solve LEVEL [--seconds N] [-o FILE]\n"
+     "Searches for moves that win the level, on every processor, and prints them\n"
+     "as a moves file that rwl play wins with, its first line naming the score.\n"
+     "Every win is played again from the level before it is printed.\n"
+     "  --seconds=N        how long to search (default 60)\n"
+     "  -o, --output=FILE  write the moves there (and every better win at once)\n"
+     "Exit status 0 with a win, 1 with none within the time, 2 for bad input.\n"},
+    {"png", rwlPng,
+     "Usage: rwl png LEVEL -o FILE.png [--moves FILE --step N]\n"
+     "Writes the round's picture as the game shows it (map, fire, persons, top bar\n"
+     "and points, without the pointer) as a PNG: at the start of the round, or\n"
+     "after step N of the moves. Exit status 1 when the round ends before step N.\n"},
     {"show", show,
      "Usage: rwl show LEVEL\n"
      "Prints the level as a readable level source, after a comment line that counts\n"
@@ -151,18 +173,34 @@ bool writeOut(const std::string& path, const std::string& bytes) {
         std::cout.write(bytes.data(), std::streamsize(bytes.size()));
         return bool(std::cout.flush());
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    return bool(out);
+    // Never half a file: the old one stays until the new one is whole.
+    std::string why;
+    if (writeFileAtomic(path, bytes, why)) return true;
+    errno = EIO;
+    if (why == "is a folder") errno = EISDIR;
+    return false;
 }
 
 int check(int argc, char** argv) {
     std::vector<std::string> files;
+    double solveSeconds = 0;
+    bool badSeconds = false;
     if (int rc = rwlOptions(
-            "check", argc, argv, {}, "", [](int, const char*) {}, files);
+            "check", argc, argv,
+            {{"solve", no_argument, nullptr, 'S'}, {"seconds", required_argument, nullptr, 's'}},
+            "",
+            [&](int c, const char* v) {
+                int64_t n = 0;
+                if (c == 'S' && solveSeconds == 0) solveSeconds = 60;
+                if (c == 's') {
+                    badSeconds = !rwlNumber(v, 1, 86400, n);
+                    solveSeconds = double(n);
+                }
+            },
+            files);
         rc >= 0)
         return rc;
+    if (badSeconds) return rwlUsageError("check", "--seconds wants a whole number of seconds");
     if (files.empty()) return rwlUsageError("check", "no level named");
     int status = RWL_OK;
     for (const std::string& f : files) {
@@ -177,11 +215,13 @@ int check(int argc, char** argv) {
             if (compileLevelSource(text, compiled, problem)) problem = levelProblem(compiled);
             std::cout << (problem.empty() ? f + ": ok" : atLine(f, problem)) << "\n";
             if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
+            if (problem.empty()) rwlCheckWarnings(f, compiled, std::cout, solveSeconds);
             continue;
         }
         const std::string problem = levelProblem(text);
         std::cout << f << ": " << (problem.empty() ? "ok" : problem) << "\n";
         if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
+        if (problem.empty()) rwlCheckWarnings(f, text, std::cout, solveSeconds);
     }
     std::cout.flush();
     return status;

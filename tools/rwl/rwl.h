@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,24 @@ enum : int {
 // False with a reason that names the argument.
 bool rwlReadLevel(const std::string& arg, std::string& text, std::string& why);
 
+// rwl check's warnings about the sound level text of `arg` (check.cpp), after
+// its verdict. solveSeconds > 0: rwl solve is asked too, for that long.
+void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostream& out,
+                      double solveSeconds);
+
+struct LevelData;
+namespace solve {
+struct Found;
+}
+// "rwl solve ..." (solve.cpp): argv[0] is "solve".
+int rwlSolve(int argc, char** argv);
+// A sound level file for the solver, or false with a reason naming the argument.
+bool rwlLoadForSolve(const std::string& arg, LevelData& d, std::string& why);
+// The moves file of a win: a header with the title and score, then the moves.
+std::string rwlMovesFile(const LevelData& d, const solve::Found& f);
+
+// "rwl png ..." (png.cpp): argv[0] is "png".
+int rwlPng(int argc, char** argv);
 // A whole number in lo..hi written as plain decimal digits; false for anything
 // else (signs, spaces, fractions, numbers too long for any type).
 bool rwlNumber(const std::string& s, int64_t lo, int64_t hi, int64_t& value);

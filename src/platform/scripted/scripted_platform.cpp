@@ -175,6 +175,31 @@ bool ScriptedPlatform::readFile(const std::string& path, std::string& out, std::
     return true;
 }
 
+bool ScriptedPlatform::writeFile(const std::string& path, const std::string& bytes,
+                                 std::string& why) {
+    if (std::find(failWrites.begin(), failWrites.end(), path) != failWrites.end()) {
+        why = "No space left on device";
+        return false;
+    }
+    auto it = files.find(path);
+    if (it != files.end() && it->second == kFolderMark) {
+        why = "is a folder";
+        return false;
+    }
+    files[path] = bytes;
+    return true;
+}
+
+bool ScriptedPlatform::makeFolder(const std::string& path, std::string& why) {
+    auto it = files.find(path);
+    if (it != files.end() && it->second != kFolderMark) {
+        why = path + " is not a folder";
+        return false;
+    }
+    folders.push_back(path);
+    return true;
+}
+
 // ---------------------------------------------------------------- sound
 
 bool ScriptedPlatform::soundOpen() {

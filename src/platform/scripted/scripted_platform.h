@@ -117,6 +117,11 @@ public:
                                         const std::string& pattern) override;
     bool readFile(const std::string& path, std::string& out, std::string& why,
                   size_t limit = SIZE_MAX) override;
+    // Into `files`; a path listed in failWrites is refused, as a full disk would.
+    bool writeFile(const std::string& path, const std::string& bytes, std::string& why) override;
+    bool makeFolder(const std::string& path, std::string& why) override;
+    std::vector<std::string> failWrites;
+    std::vector<std::string> folders;  // made by makeFolder
     uint32_t secondsSinceMidnight() override { return timeOfDay; }
 
     bool soundOpen() override;

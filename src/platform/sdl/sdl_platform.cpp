@@ -51,6 +51,12 @@ int virtualKey(SDL_Keycode sym) {
             return VK_L;
         case SDLK_r:
             return VK_R;
+        case SDLK_F1:
+            return VK_F1;
+        case SDLK_F5:
+            return VK_F5;
+        case SDLK_F6:
+            return VK_F6;
         case SDLK_m:
             return VK_M;
         case SDLK_n:
@@ -60,8 +66,12 @@ int virtualKey(SDL_Keycode sym) {
     }
 }
 
-// The character code a key sends as a key press without producing text.
-int controlChar(SDL_Keycode sym) {
+// The character code a key sends as a key press without producing text. Ctrl
+// with a letter sends its control code (Ctrl+S 19, Ctrl+Z 26), as a key-press
+// handler expects; SDL sends no text for it.
+int controlChar(SDL_Keycode sym, uint16_t mod) {
+    if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_MODE)) && sym >= SDLK_a && sym <= SDLK_z)
+        return int(sym - SDLK_a) + 1;
     switch (sym) {
         case SDLK_BACKSPACE:
             return VK_BACK;
@@ -187,6 +197,9 @@ SdlPlatform::~SdlPlatform() {
 DisplayResult SdlPlatform::initDisplay() {
     problem_.clear();
     if (!sdlUp_) {
+        // Closing the window is ours to answer (see onCloseWindow); SDL_QUIT
+        // then means only a request from outside.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             problem_ = std::string("SDL_Init: ") + SDL_GetError();
             return DisplayResult::NoLibrary;
@@ -429,7 +442,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             }
             if (int vk = virtualKey(sym); vk && !e.key.repeat) press(vk);
             // Key-press messages repeat while the key is held.
-            if (int c = controlChar(sym)) typed(int16_t(c));
+            if (int c = controlChar(sym, e.key.keysym.mod)) typed(int16_t(c));
             break;
         }
         case SDL_KEYUP:
@@ -457,6 +470,9 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (!onCloseWindow || onCloseWindow()) SdlPlatform::endProgram(0);
+                    break;
                 case SDL_WINDOWEVENT_LEAVE:
                     mouseOutside_ = true;
                     break;

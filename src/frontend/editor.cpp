@@ -1,0 +1,729 @@
+// The level editor's screen loop: the pointer paints, places and turns, the bars
+// choose and type in place, the keys save, undo, redo, start afresh and play.
+// It draws a frame only when something it shows has changed, and sleeps in the
+// pump otherwise.
+#include "frontend/editor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <iostream>
+
+#include "display/display.h"
+#include "display/mapdraw.h"
+#include "display/text.h"
+#include "frontend/frontend.h"
+#include "frontend/input.h"
+#include "frontend/menu.h"
+#include "frontend/round.h"
+#include "game.h"
+#include "levels/level.h"
+#include "levels/levelcheck.h"
+#include "solve/solve.h"
+#include "sound/sound.h"
+
+namespace rw {
+
+namespace {
+
+constexpr uint32_t kCaretMs = 500;
+constexpr double kSolveSeconds = 60;
+
+bool inside(const RECT& r, int32_t x, int32_t y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+// The level into g.lvl and its picture into surfLevel, in the first frame of a
+// round: fire and persons as the round will start them.
+void showlevel(Game& g, Editor& e) {
+    setlevel(g, e.doc.data());
+    g.round.animFrame = 0;
+    g.round.fireTimer = 1;  // drawing must never spread the fire
+    drawlevel(g, true);
+    e.redraw = true;
+}
+
+bool underBar(const Editor& e, int32_t y) {
+    return e.view.bars && (y < 32 || y >= kBottomBar);
+}
+
+// The editor's texts are written in UTF-8 here; the font draws Windows-1252.
+std::string de(const std::string& utf8) {
+    return cp1252FromUtf8(utf8);
+}
+
+void message(Editor& e, const std::string& heading, std::vector<std::string> lines) {
+    e.box = Editor::Box::Message;
+    e.view.heading = de(heading);
+    lines.push_back("");
+    lines.push_back("Enter: weiter");
+    e.view.lines.clear();
+    for (const std::string& l : lines) e.view.lines.push_back(de(l));
+    e.redraw = true;
+}
+
+void closebox(Editor& e) {
+    e.box = Editor::Box::None;
+    e.view.heading.clear();
+    e.view.lines.clear();
+    e.redraw = true;
+}
+
+void status(Editor& e, const std::string& s) {
+    e.view.status = de(s);
+    e.redraw = true;
+}
+
+std::string fieldText(const Editor& e, EditField f) {
+    const LevelData& d = e.doc.data();
+    switch (f) {
+        case EditField::Title:
+            return e.doc.titleChars();
+        case EditField::Points:
+            return std::to_string(d.points);
+        case EditField::None:
+            return "";
+        default:
+            return std::to_string(d.stock[int(f) - int(EditField::Stock0)]);
+    }
+}
+
+void startfield(Game& g, Editor& e, EditField f) {
+    e.view.field = f;
+    e.view.input = fieldText(e, f);
+    e.view.fresh = true;
+    e.view.caret = true;
+    e.caretDue = g.plat.tickCount() + kCaretMs;
+    e.redraw = true;
+}
+
+// Puts a typed field into the level, as one edit.
+void commitfield(Game& g, Editor& e) {
+    const EditField f = e.view.field;
+    if (f == EditField::None) return;
+    const std::string& in = e.view.input;
+    const int v = in.empty() ? 0 : std::atoi(in.c_str());
+    bool changed = false;
+    if (f == EditField::Title)
+        changed = e.doc.setTitle(in);
+    else if (f == EditField::Points)
+        changed = e.doc.setPoints(v);
+    else
+        changed = e.doc.setStock(int(f) - int(EditField::Stock0), v);
+    e.view.field = EditField::None;
+    e.view.input.clear();
+    if (changed) showlevel(g, e);
+    e.redraw = true;
+}
+
+bool typeable(int16_t c, EditField f) {
+    if (f != EditField::Title) return c >= '0' && c <= '9';
+    // What the font shows as a letter; its own arrows and empty boxes are left out.
+    if (c < 32 || c > 255 || c == 127) return false;
+    for (int bad : {129, 140, 141, 142, 143, 144, 157, 158})
+        if (c == bad) return false;
+    return true;
+}
+
+size_t fieldLength(EditField f) {
+    return f == EditField::Title ? kTitleChars : f == EditField::Points ? 5 : 3;
+}
+
+void typechar(Game& g, Editor& e, int16_t c) {
+    const EditField f = e.view.field;
+    if (c == 13) {
+        commitfield(g, e);
+    } else if (c == 9) {
+        // Tab goes on to the next field, the last one back to the title.
+        commitfield(g, e);
+        startfield(g, e, f == EditField::Stock3 ? EditField::Title : EditField(int(f) + 1));
+    } else if (c == 8) {
+        if (!e.view.input.empty()) e.view.input.pop_back();
+        e.view.fresh = false;
+    } else if (typeable(c, f)) {
+        if (e.view.fresh) e.view.input.clear();
+        e.view.fresh = false;
+        if (e.view.input.size() < fieldLength(f)) e.view.input += char(uint8_t(c));
+    }
+    e.view.caret = true;
+    e.caretDue = g.plat.tickCount() + kCaretMs;
+    e.redraw = true;
+}
+
+void undo(Game& g, Editor& e, bool back) {
+    commitfield(g, e);
+    if (back ? e.doc.undo() : e.doc.redo()) {
+        showlevel(g, e);
+        status(e, back ? "Rückgängig" : "Wiederholt");
+    } else {
+        status(e, back ? "Nichts rückgängig" : "Nichts zu wiederholen");
+    }
+}
+
+void check(Game& g, Editor& e) {
+    commitfield(g, e);
+    std::vector<std::string> lines;
+    for (const LevelWarning& w : levelWarnings(e.doc.data())) lines.push_back(warningTextDe(w));
+    if (lines.empty()) lines.push_back("Keine Warnungen.");
+    message(e, "Prüfung", lines);
+}
+
+// A long text in lines that fit a message box, cut after slashes where it can.
+std::vector<std::string> pieces(const std::string& text) {
+    constexpr size_t width = 28;
+    std::vector<std::string> out;
+    std::string rest = text;
+    while (rest.size() > width) {
+        size_t cut = rest.rfind('/', width - 1);
+        cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
+        out.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    out.push_back(rest);
+    return out;
+}
+
+void help(Editor& e) {
+    std::vector<std::string> lines = {"Strg+S   sichern",
+                                      "Strg+Z   rückgängig",
+                                      "Strg+Y   wiederholen",
+                                      "Strg+N   neuer Level",
+                                      "F5       Probespiel",
+                                      "F6       Lösung suchen",
+                                      "Tab      Leisten weg und her",
+                                      "Rechtsklick  Person drehen",
+                                      "Esc      beenden",
+                                      ""};
+    for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
+        lines.push_back(l);
+    message(e, "Tasten", lines);
+}
+
+// The moves of a win, as a designer reads them: "0: rechts 17, 6" (after step 0,
+// an arrow to the right on column 17, row 6).
+std::string moveText(const rules::Move& m) {
+    static const char* const names[4] = {"hoch", "rechts", "runter", "links"};
+    const std::string at = std::to_string(m.col) + ", " + std::to_string(m.row);
+    return std::to_string(m.step) + ": " + (m.lay ? std::string(names[m.type]) + " " : "weg ") + at;
+}
+
+// F6: the search for a win, on every processor, while the editor waits with a
+// box that counts the seconds; Esc gives up.
+void solvelevel(Game& g, Editor& e) {
+    commitfield(g, e);
+    const LevelData level = e.doc.data();
+    std::atomic<bool> stop{false};
+    solve::Options o;
+    o.seconds = kSolveSeconds;
+    o.stop = &stop;
+    std::future<solve::Found> search =
+        std::async(std::launch::async, [&] { return solve::solveLevel(level, o); });
+    const uint32_t t0 = g.plat.tickCount();
+    uint32_t shown = ~0u;
+    while (search.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        const uint32_t secs = (g.plat.tickCount() - t0) / 1000;
+        if (secs != shown) {
+            shown = secs;
+            message(e, "Suche ...",
+                    {"Seit " + std::to_string(secs) + " s, höchstens " +
+                         std::to_string(int(kSolveSeconds)) + " s.",
+                     "", "Esc: aufgeben"});
+            e.view.lines.resize(3);
+            drawedit(g, e.view);
+        }
+        g.plat.nextDue(g.plat.tickCount());
+        g.plat.pumpEvents();
+        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) stop = true;
+        if (g.plat.testCooperativeLevel() != 0) {
+            recoverdisplay(g, false);
+            showlevel(g, e);
+            shown = ~0u;
+        }
+    }
+    const solve::Found f = search.get();
+    e.typed.clear();
+    GetKeyStates(g);
+    if (!f.won) {
+        message(e, "Keine Lösung",
+                {stop ? "Die Suche wurde aufgegeben."
+                      : "In " + std::to_string(int(f.seconds)) + " s nicht gefunden.",
+                 "Vielleicht braucht es mehr", "Zeit: rwl solve --seconds N"});
+        return;
+    }
+    std::vector<std::string> lines = {
+        "Punkte " + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) + " Klicks",
+        "Schritt: Richtung, Feld"};
+    for (size_t k = 0; k < f.moves.size() && k < 8; ++k) lines.push_back(moveText(f.moves[k]));
+    if (f.moves.size() > 8) lines.push_back("und " + std::to_string(f.moves.size() - 8) + " mehr");
+    message(e, "Gewinnbar!", lines);
+}
+
+std::string outcomeText(const Game& g) {
+    using rules::Outcome;
+    switch (g.round.outcome) {
+        case Outcome::Won:
+            return "Gewonnen: " + std::to_string(g.round.finalScore) + " Pkt.";
+        case Outcome::LostTime:
+            return "Verloren: Zeit um";
+        case Outcome::LostFire:
+            return "Verloren: Feuer";
+        case Outcome::LostExit:
+            return "Verloren: Ausgang zu";
+        case Outcome::LostCollision:
+            return "Verloren: Zusammenstoß";
+        default:
+            return "Probespiel beendet";
+    }
+}
+
+// The real round on the level as it stands; the editor's level is untouched by
+// it, and a win keeps no highscore.
+void testplay(Game& g, Editor& e) {
+    commitfield(g, e);
+    Display& d = g.disp;
+    // The round slides in over the editor as it looks now, without its pointer.
+    EditScreen still = e.view;
+    still.pointer = false;
+    still.hoverCol = 0;
+    composeedit(g, still);
+    d.surfScratch.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+    setlevel(g, e.doc.data());
+    g.round.animFrame = 0;
+    g.round.stepPhase = 0;
+    g.round.fireTimer = 1;
+    drawlevel(g, true);
+    personsintolevel(g);
+    g.front.testPlay = true;
+    spiel(g);
+    g.front.testPlay = false;
+    const std::string result = outcomeText(g);
+    // Keys and clicks of the round are not the editor's.
+    e.typed.clear();
+    GetKeyStates(g);
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
+    e.leftDown = e.rightDown = e.stroke = false;
+    showlevel(g, e);
+    status(e, result);
+}
+
+std::string shortname(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void leave(Editor& e) {
+    if (!e.doc.modified()) {
+        e.done = true;
+        return;
+    }
+    e.box = Editor::Box::Leave;
+    e.view.heading = "Nicht gesichert!";
+    e.view.lines.clear();
+    for (const char* l : {"Die Änderungen sind nicht", "gesichert.", "", "S    sichern und beenden",
+                          "V    verwerfen und beenden", "Esc  weiter bearbeiten"})
+        e.view.lines.push_back(de(l));
+    e.redraw = true;
+}
+
+void boxkey(Game& g, Editor& e, int16_t c) {
+    if (e.box == Editor::Box::Message) {
+        if (c == 13 || c == ' ') closebox(e);
+        return;
+    }
+    if (c == 's' || c == 'S') {
+        closebox(e);
+        if (editorsave(g, e)) e.done = true;
+    } else if (c == 'v' || c == 'V') {
+        e.done = true;
+    }
+}
+
+void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
+    if (e.box == Editor::Box::Message) {
+        closebox(e);
+        return;
+    }
+    // The three answers are the last three lines.
+    const int n = int(e.view.lines.size());
+    for (int k = n - 3; k < n; ++k)
+        if (inside(dialogLineRect(e.view, k), x, y)) {
+            if (k == n - 3) boxkey(g, e, 's');
+            if (k == n - 2) boxkey(g, e, 'v');
+            if (k == n - 1) closebox(e);
+        }
+}
+
+std::string toolName(int item) {
+    static const char* const names[kPaletteItems] = {"Boden",
+                                                     "Wand",
+                                                     "Tisch",
+                                                     "Ausgang",
+                                                     "Feuer",
+                                                     "Bombe",
+                                                     "Pfeil hoch fest",
+                                                     "Pfeil rechts fest",
+                                                     "Pfeil runter fest",
+                                                     "Pfeil links fest",
+                                                     "Pfeil hoch lose",
+                                                     "Pfeil rechts lose",
+                                                     "Pfeil runter lose",
+                                                     "Pfeil links lose",
+                                                     "Schüler",
+                                                     "Brandstifter"};
+    return names[item];
+}
+
+// The name of the bar item under the pointer, shown in the status line.
+std::string hint(const Editor& e, int32_t x, int32_t y) {
+    if (!e.view.bars || y >= 32) return "";
+    for (int k = 0; k < kPaletteItems; ++k)
+        if (inside(paletteRect(k), x, y)) return toolName(k);
+    if (inside(buttonRect(EditButton::Play), x, y)) return "Probespiel (F5)";
+    if (inside(buttonRect(EditButton::Check), x, y)) return "Prüfen";
+    if (inside(buttonRect(EditButton::Save), x, y)) return "Sichern (Strg+S)";
+    return "";
+}
+
+void paintcell(Game& g, Editor& e, int col, int row) {
+    if (col < 1 || col > 20 || row < 1 || row > 15) return;
+    const char c = kPaletteChars[e.view.tool];
+    if (!e.doc.paint(col, row, c)) return;
+    g.lvl.at(col, row) = c;
+    drawpos(g, int16_t(col), int16_t(row), true);
+    e.redraw = true;
+}
+
+// Every cell on the way from the last one, so a quick drag leaves no gaps.
+void paintline(Game& g, Editor& e, int col, int row) {
+    int c = e.lastCol, r = e.lastRow;
+    const int dc = std::abs(col - c), dr = -std::abs(row - r);
+    const int sc = c < col ? 1 : -1, sr = r < row ? 1 : -1;
+    int err = dc + dr;
+    for (;;) {
+        if (!(e.view.bars && (r == 1 || r == 15))) paintcell(g, e, c, r);
+        if (c == col && r == row) break;
+        const int e2 = 2 * err;
+        if (e2 >= dr) err += dr, c += sc;
+        if (e2 <= dc) err += dc, r += sr;
+    }
+    e.lastCol = col;
+    e.lastRow = row;
+}
+
+void mapclick(Game& g, Editor& e, int col, int row) {
+    const int tool = e.view.tool;
+    if (tool == kStudentItem || tool == kArsonistItem) {
+        const int at = e.doc.personAt(col, row);
+        if (at >= 0) {
+            e.doc.removePerson(at);
+        } else if (!e.doc.placePerson(col, row, tool == kStudentItem ? 2 : 1, 0)) {
+            status(e, "Höchstens 100 Personen");
+            return;
+        }
+        showlevel(g, e);
+        return;
+    }
+    e.doc.begin();
+    e.stroke = true;
+    e.lastCol = col;
+    e.lastRow = row;
+    paintline(g, e, col, row);
+}
+
+void press(Game& g, Editor& e, int32_t x, int32_t y) {
+    if (e.box != Editor::Box::None) {
+        boxclick(g, e, x, y);
+        return;
+    }
+    if (e.view.bars && y >= kBottomBar) {
+        for (EditField f : {EditField::Title, EditField::Points, EditField::Stock0,
+                            EditField::Stock1, EditField::Stock2, EditField::Stock3}) {
+            RECT r = fieldRect(f);
+            if (f >= EditField::Stock0) r.Left -= 16;  // the arrow belongs to its count
+            if (inside(r, x, y)) {
+                if (e.view.field != f) {
+                    commitfield(g, e);
+                    startfield(g, e, f);
+                }
+                return;
+            }
+        }
+        commitfield(g, e);
+        return;
+    }
+    commitfield(g, e);
+    if (e.view.bars && y < 32) {
+        for (int k = 0; k < kPaletteItems; ++k)
+            if (inside(paletteRect(k), x, y)) {
+                e.view.tool = k;
+                playsound(g, 1);
+                e.redraw = true;
+            }
+        if (inside(buttonRect(EditButton::Play), x, y)) testplay(g, e);
+        if (inside(buttonRect(EditButton::Check), x, y)) check(g, e);
+        if (inside(buttonRect(EditButton::Save), x, y)) editorsave(g, e);
+        return;
+    }
+    mapclick(g, e, x / 32 + 1, y / 32 + 1);
+}
+
+void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
+    if (e.box != Editor::Box::None || underBar(e, y)) return;
+    const int col = x / 32 + 1, row = y / 32 + 1;
+    const int at = e.doc.personAt(col, row);
+    if (at >= 0) {
+        commitfield(g, e);
+        e.doc.turnPerson(at);
+        showlevel(g, e);
+        return;
+    }
+    // On a cell without a person, the cell's kind is taken into the brush.
+    const std::string palette = kPaletteChars;
+    const size_t k = palette.find(e.doc.data().map[row - 1][col - 1]);
+    if (k != std::string::npos) {
+        e.view.tool = int(k);
+        e.redraw = true;
+    }
+}
+
+void keychar(Game& g, Editor& e, int16_t c) {
+    if (e.box != Editor::Box::None) {
+        boxkey(g, e, c);
+        return;
+    }
+    switch (c) {
+        case 19:  // Ctrl+S
+            editorsave(g, e);
+            return;
+        case 26:  // Ctrl+Z
+            undo(g, e, true);
+            return;
+        case 25:  // Ctrl+Y
+            undo(g, e, false);
+            return;
+        case 14:  // Ctrl+N
+            commitfield(g, e);
+            if (e.doc.clear()) {
+                // A new level is a new file: the one opened keeps its level.
+                e.path.clear();
+                showlevel(g, e);
+                status(e, "Neuer Level");
+            }
+            return;
+        default:
+            break;
+    }
+    if (e.view.field != EditField::None) {
+        typechar(g, e, c);
+    } else if (c == 9) {
+        e.view.bars = !e.view.bars;
+        e.redraw = true;
+    }
+}
+
+void onescape(Game& g, Editor& e) {
+    if (e.view.field != EditField::None) {
+        // Esc gives up what was typed.
+        e.view.field = EditField::None;
+        e.view.input.clear();
+        e.redraw = true;
+    } else if (e.box != Editor::Box::None) {
+        closebox(e);
+    } else {
+        leave(e);
+    }
+    (void)g;
+}
+
+void pointer(Game& g, Editor& e) {
+    int32_t x, y;
+    g.plat.GetCursorPos(x, y);
+    if (x == e.view.mx && y == e.view.my) return;
+    e.view.mx = x;
+    e.view.my = y;
+    const int col = x / 32 + 1, row = y / 32 + 1;
+    if (underBar(e, y)) {
+        e.view.hoverCol = e.view.hoverRow = 0;
+    } else {
+        e.view.hoverCol = col;
+        e.view.hoverRow = row;
+    }
+    if (e.stroke && (col != e.lastCol || row != e.lastRow)) paintline(g, e, col, row);
+    e.redraw = true;
+}
+
+}  // namespace
+
+bool editorsave(Game& g, Editor& e) {
+    commitfield(g, e);
+    std::string path = e.path, why;
+    const bool named = path.empty();
+    if (named) {
+        const std::string folder = g.plat.userDataFolder() + "/levels";
+        if (!g.plat.makeFolder(folder, why)) {
+            message(e, "Nicht gesichert", pieces(why));
+            return false;
+        }
+        // A new file, never one that holds another level already.
+        const std::string base = levelFileName(e.doc.data().title);
+        const std::vector<std::string> taken = g.plat.listFolder(folder, "*");
+        std::string name = base + ".rwl";
+        for (int n = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++n)
+            name = base + "-" + std::to_string(n) + ".rwl";
+        path = folder + "/" + name;
+    }
+    if (!g.plat.writeFile(path, e.doc.text(), why)) {
+        std::vector<std::string> lines = pieces(path);
+        for (const std::string& l : pieces(why)) lines.push_back(l);
+        message(e, "Nicht gesichert", lines);
+        return false;
+    }
+    e.path = path;
+    e.doc.stored();
+    status(e, "Gesichert: " + shortname(path));
+    // The designer learns once where a level without a file of its own went.
+    if (named) message(e, "Gesichert als", pieces(path));
+    return true;
+}
+
+bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why) {
+    e.path = file;
+    if (file.empty()) return true;
+    std::string text;
+    if (!g.plat.readFile(file, text, why)) {
+        // A file that is not there yet is where the new level will be stored.
+        if (why == "No such file or directory") {
+            why.clear();
+            return true;
+        }
+        why = file + ": " + why;
+        return false;
+    }
+    LevelData d;
+    const bool loads = parseLevelText(text, d).empty();
+    if (isLevelSource(text, loads)) {
+        why = file + ": this is a level source; build it with rwl build and edit the level file";
+        return false;
+    }
+    if (!e.doc.open(text, why)) {
+        why = file + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+void editorloop(Game& g, Editor& e) {
+    auto keyPress = g.plat.onKeyPress;
+    g.plat.onKeyPress = [&](int16_t c) {
+        e.typed.push_back(c);
+        if (keyPress) keyPress(c);
+    };
+    // Closing the window with unsaved changes asks, as Esc does.
+    auto closeWindow = g.plat.onCloseWindow;
+    g.plat.onCloseWindow = [&]() {
+        if (!e.doc.modified()) return true;
+        e.closing = true;  // asked once the editor has the screen again
+        return false;
+    };
+    e.done = false;
+    e.view.level = &e.doc.data();
+    e.view.status = "F1: Hilfe";
+    GetKeyStates(g);
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
+    showlevel(g, e);
+    while (!e.done) {
+        if (e.redraw) {
+            e.view.level = &e.doc.data();
+            e.view.modified = e.doc.modified();
+            drawedit(g, e.view);
+            e.redraw = false;
+        }
+        // Nothing changes on its own but the caret; the pump sleeps until input.
+        const uint32_t now = g.plat.tickCount();
+        g.plat.nextDue(e.view.field != EditField::None ? e.caretDue : now + 1000);
+        g.plat.pumpEvents();
+        if (g.plat.testCooperativeLevel() != 0) {
+            recoverdisplay(g, false);
+            showlevel(g, e);
+        }
+        if (e.view.field != EditField::None && int32_t(g.plat.tickCount() - e.caretDue) >= 0) {
+            e.view.caret = !e.view.caret;
+            e.caretDue = g.plat.tickCount() + kCaretMs;
+            e.redraw = true;
+        }
+
+        if (e.closing) {
+            e.closing = false;
+            e.view.field = EditField::None;
+            closebox(e);
+            leave(e);
+        }
+
+        pointer(g, e);
+        const std::string h = de(hint(e, e.view.mx, e.view.my));
+        if (h != e.view.hint) {
+            e.view.hint = h;
+            e.redraw = true;
+        }
+
+        const int16_t left = g.plat.GetAsyncKeyState(VK_LBUTTON);
+        if (left != 0 && !e.leftDown) {
+            e.leftDown = true;
+            press(g, e, e.view.mx, e.view.my);
+        }
+        if (e.leftDown && left >= 0) {
+            e.leftDown = false;
+            if (e.stroke) {
+                e.stroke = false;
+                e.doc.end();
+                e.redraw = true;
+            }
+        }
+        const int16_t right = g.plat.GetAsyncKeyState(VK_RBUTTON);
+        if (right != 0 && !e.rightDown) rightpress(g, e, e.view.mx, e.view.my);
+        e.rightDown = right < 0;
+
+        // Letters typed into a field are no sound switches here, nor in a test play.
+        g.plat.GetAsyncKeyState(VK_M);
+        g.plat.GetAsyncKeyState(VK_N);
+        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) onescape(g, e);
+        const bool f5 = g.plat.GetAsyncKeyState(VK_F5) != 0;
+        const bool f6 = g.plat.GetAsyncKeyState(VK_F6) != 0;
+        const bool f1 = g.plat.GetAsyncKeyState(VK_F1) != 0;
+        if (e.box == Editor::Box::None && !e.done) {
+            if (f5) testplay(g, e);
+            if (f6) solvelevel(g, e);
+            if (f1) help(e);
+        }
+        while (!e.typed.empty() && !e.done) {
+            const int16_t c = e.typed.front();
+            e.typed.pop_front();
+            keychar(g, e, c);
+        }
+    }
+    if (e.stroke) e.doc.end();
+    g.plat.onKeyPress = keyPress;
+    g.plat.onCloseWindow = closeWindow;
+}
+
+void editormain(Game& g, const std::string& file) {
+    Editor e;
+    std::string why;
+    if (!editoropen(g, e, file, why)) {
+        std::cerr << "rauchweg: " << why << "\n";
+        g.plat.endProgram(1);
+        std::abort();
+    }
+    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
+    g.plat.pumpEvents();
+    initdd(g);
+    initds(g);
+    editorloop(g, e);
+    g.plat.releaseDisplay();
+    g.plat.endProgram(0);
+    std::abort();  // endProgram does not come back
+}
+
+}  // namespace rw

@@ -1,0 +1,43 @@
+// The level editor: a screen loop like the menu's, on its own object, that edits
+// one level with the game's own pictures, plays it with the real round and
+// stores it as a level file.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "display/editdraw.h"
+#include "levels/leveldoc.h"
+
+namespace rw {
+
+struct Game;
+
+struct Editor {
+    LevelDoc doc;
+    std::string path;  // where it is stored; empty: a new file named after the title
+    EditScreen view;   // what the picture shows besides the level
+    enum class Box { None, Leave, Message } box = Box::None;
+    bool leftDown = false, rightDown = false, stroke = false;
+    int lastCol = 0, lastRow = 0;
+    bool redraw = true;
+    bool done = false;
+    bool closing = false;  // the window was closed with unsaved changes
+    uint32_t caretDue = 0;
+    std::deque<int16_t> typed;  // every character, not just the last one
+};
+
+// Opens FILE (absent: a new level that will be stored there); false with a
+// reason when it cannot be read or is no level file.
+bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why);
+// Runs the editor until the designer leaves it.
+void editorloop(Game& g, Editor& e);
+// `rauchweg --edit [FILE]`: takes the screen, edits, hands the screen back and
+// ends the program (status 0, or 1 when FILE cannot be opened).
+[[noreturn]] void editormain(Game& g, const std::string& file);
+
+// Stores the level: to e.path, or to a new file in the user's levels folder.
+bool editorsave(Game& g, Editor& e);
+
+}  // namespace rw

@@ -1,0 +1,128 @@
+// Warnings about sound levels, and telling a level source from a level text.
+#include "levels/levelcheck.h"
+
+#include <sstream>
+
+namespace rw {
+
+std::vector<LevelWarning> levelWarnings(const LevelData& d) {
+    std::vector<LevelWarning> w;
+    int students = 0, loose = 0;
+    bool exit = false;
+    for (const std::string& row : d.map)
+        for (char c : row) {
+            exit = exit || c == 'Z';
+            loose += c == 'o' || c == 'r' || c == 'u' || c == 'l';
+        }
+    for (const PersonRecord& p : d.persons) students += p.kind == 2;
+    if (students == 0) w.push_back({LevelWarning::NoStudent});
+    if (!exit) w.push_back({LevelWarning::NoExit});
+    for (size_t i = 0; i < d.persons.size(); ++i) {
+        const PersonRecord& p = d.persons[i];
+        const char c = d.map[p.row - 1][p.col - 1];
+        const int no = int(i) + 1;
+        if (c == 'W') w.push_back({LevelWarning::InWall, no, p.col, p.row});
+        if (c == 'T') w.push_back({LevelWarning::OnTable, no, p.col, p.row});
+        if (c == 'F' || c == 'f') w.push_back({LevelWarning::OnFire, no, p.col, p.row});
+        if (c == 'H') w.push_back({LevelWarning::OnBomb, no, p.col, p.row});
+        // Reported once, at the first arsonist a student shares his cell with.
+        if (p.kind == 2)
+            for (size_t j = 0; j < d.persons.size(); ++j)
+                if (d.persons[j].kind == 1 && d.persons[j].col == p.col &&
+                    d.persons[j].row == p.row) {
+                    w.push_back({LevelWarning::Meeting, no, p.col, p.row});
+                    break;
+                }
+    }
+    // The round starts with points + 60 per arrow in stock; an arrow laid costs
+    // 60, a loose one taken back gives 60. At best every loose arrow is taken
+    // back before one is laid; a step must still follow.
+    const int stock = d.stock[0] + d.stock[1] + d.stock[2] + d.stock[3];
+    if (stock == 0 && loose == 0)
+        w.push_back({LevelWarning::NoArrow});
+    else if (d.points + 60 * (stock + loose - 1) <= 1)
+        w.push_back({LevelWarning::ArrowTooDear});
+    return w;
+}
+
+namespace {
+
+std::string where(const LevelWarning& w) {
+    return std::to_string(w.col) + ", " + std::to_string(w.row);
+}
+
+}  // namespace
+
+std::string warningText(const LevelWarning& w) {
+    const std::string person = "person " + std::to_string(w.person) + " starts ";
+    const std::string cell =
+        " (column " + std::to_string(w.col) + ", row " + std::to_string(w.row) + ")";
+    switch (w.kind) {
+        case LevelWarning::NoStudent:
+            return "no student: the round is won before it starts";
+        case LevelWarning::NoExit:
+            return "no exit (Z): no student can ever leave";
+        case LevelWarning::InWall:
+            return person + "in a wall" + cell;
+        case LevelWarning::OnTable:
+            return person + "on a table" + cell;
+        case LevelWarning::OnFire:
+            return person + "on fire" + cell;
+        case LevelWarning::OnBomb:
+            return person + "on a bomb" + cell;
+        case LevelWarning::Meeting:
+            return "a student and an arsonist start on one cell" + cell +
+                   ": the round is lost at once";
+        case LevelWarning::NoArrow:
+            return "the stock is empty and the map has no loose arrow: no arrow can ever be laid";
+        case LevelWarning::ArrowTooDear:
+            return "stock and points can never pay for an arrow: laying one leaves no step";
+    }
+    return "";
+}
+
+std::string warningTextDe(const LevelWarning& w) {
+    const std::string person = "Person " + std::to_string(w.person) + " ";
+    switch (w.kind) {
+        case LevelWarning::NoStudent:
+            return "Kein Schüler im Level";
+        case LevelWarning::NoExit:
+            return "Kein Ausgang im Level";
+        case LevelWarning::InWall:
+            return person + "in der Wand " + where(w);
+        case LevelWarning::OnTable:
+            return person + "auf Tisch " + where(w);
+        case LevelWarning::OnFire:
+            return person + "im Feuer " + where(w);
+        case LevelWarning::OnBomb:
+            return person + "auf Bombe " + where(w);
+        case LevelWarning::Meeting:
+            return "Schüler+Täter auf " + where(w);
+        case LevelWarning::NoArrow:
+            return "Kein Pfeil zu legen";
+        case LevelWarning::ArrowTooDear:
+            return "Punkte zahlen keinen Pfeil";
+    }
+    return "";
+}
+
+bool isLevelSource(const std::string& text, bool loads) {
+    std::string lvl, why;
+    if (compileLevelSource(text, lvl, why)) return true;
+    if (loads) return false;
+    // One that does not build is still a source when its first line that is not
+    // a comment starts with one of the source's words.
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t a = line.find_first_not_of(" \t\r");
+        if (a == std::string::npos || line[a] == '#') continue;
+        std::istringstream ws(line.substr(a));
+        std::string word;
+        ws >> word;
+        return word == "title" || word == "points" || word == "stock" || word == "map" ||
+               word == "persons";
+    }
+    return false;
+}
+
+}  // namespace rw

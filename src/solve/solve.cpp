@@ -1,0 +1,477 @@
+// The search for a winning list of moves: a beam over move lists, each played
+// to its end on the round's rules. Where a round is lost, the persons to blame
+// (the student who burnt, the pair that met, the arsonist at the exit, or the
+// students still inside when the points ran out) are looked at cell by cell,
+// and each child adds one arrow that turns one of them on a cell it crossed,
+// laid just before it gets there; an arrow the way a student goes anyway is
+// laid before the start, where it only keeps the fire off its cell; loose
+// arrows are taken back to pay for arrows or points. Children that drop a move
+// are tried too, since fewer arrows score more. Lists are ranked by students
+// out, then by how near the rest came to an exit, then by how long the round
+// lasted. The rounds of a layer are played on every processor at once.
+#include "solve/solve.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <unordered_set>
+
+#include "rules/board.h"
+#include "rules/headless.h"
+
+namespace rw::solve {
+
+namespace {
+
+using rules::Board;
+using rules::Move;
+using rules::Outcome;
+using Clock = std::chrono::steady_clock;
+
+struct Exam {
+    uint32_t step;
+    int16_t person, col, row, dirIn, dirOut;
+};
+
+struct Node {
+    std::vector<Move> moves;
+    Outcome outcome = Outcome::Unfinished;
+    uint32_t steps = 0;
+    int32_t score = 0;
+    int studentsOut = 0;
+    bool played = false, traced = false, badMove = false;
+    int near = 0;  // the students' distance to an exit at the end
+    std::vector<int16_t> culprits;
+    std::vector<Exam> exams;
+    std::array<int16_t, 101> kinds{};  // who is still in the school at the end
+    double fit = 0;
+};
+
+constexpr int kFar = 1 << 20;
+using Distance = std::array<std::array<int, 22>, 17>;
+
+// Cells a student needs to cross to reach an exit, walls, tables, fire and bombs
+// taken as closed.
+Distance exitDistance(const Board& b) {
+    Distance d;
+    for (auto& row : d) row.fill(kFar);
+    std::deque<std::pair<int, int>> q;
+    for (int r = 1; r <= 15; ++r)
+        for (int c = 1; c <= 20; ++c)
+            if (b.at(c, r) == 'Z') {
+                d[r][c] = 0;
+                q.push_back({c, r});
+            }
+    while (!q.empty()) {
+        auto [c, r] = q.front();
+        q.pop_front();
+        const int dc[4] = {0, 1, 0, -1}, dr[4] = {1, 0, -1, 0};
+        for (int k = 0; k < 4; ++k) {
+            const int nc = c + dc[k], nr = r + dr[k];
+            if (nc < 1 || nc > 20 || nr < 1 || nr > 15) continue;
+            const char ch = b.at(nc, nr);
+            if (ch == 'W' || ch == 'T' || ch == 'F' || ch == 'H' || ch == 'Z') continue;
+            if (d[nr][nc] <= d[r][c] + 1) continue;
+            d[nr][nc] = d[r][c] + 1;
+            q.push_back({nc, nr});
+        }
+    }
+    return d;
+}
+
+std::string key(std::vector<Move> m) {
+    std::sort(m.begin(), m.end(), [](const Move& a, const Move& b) {
+        return std::tie(a.step, a.col, a.row, a.type, a.lay) <
+               std::tie(b.step, b.col, b.row, b.type, b.lay);
+    });
+    return rules::movesText(m);
+}
+
+// The arrow type that sends a person the way of a direction (0 down, 1 right,
+// 2 up, 3 left) and the other way round.
+constexpr int16_t kTypeOfDir[4] = {2, 1, 0, 3};
+constexpr int16_t kDirOfType[4] = {2, 1, 0, 3};
+
+class Search {
+public:
+    Search(const LevelData& d, const Options& o) : opt_(o) {
+        rules::setBoard(start_, d);
+        points_ = d.points;
+        dist_ = exitDistance(start_);
+        const int budget = points_ + 60 * (d.stock[0] + d.stock[1] + d.stock[2] + d.stock[3]);
+        // Taken arrows raise the points, so a round may last longer than the budget.
+        maxSteps_ = uint32_t(std::max(budget, 0) + 2400);
+        threads_ = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+        t0_ = Clock::now();
+    }
+
+    Found run();
+
+private:
+    double elapsed() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
+    bool timeUp() const { return elapsed() >= opt_.seconds || (opt_.stop && opt_.stop->load()); }
+    void play(Node& n, bool traced) const;
+    void score(Node& n) const;
+    template <class F>
+    void parallel(size_t n, F f);
+    void playAll(std::vector<Node*>& nodes, bool traced);
+    std::vector<std::vector<Move>> children(const Node& n) const;
+    std::vector<std::pair<int, int>> looseOf(int type, const std::vector<Move>& moves) const;
+    int stockOf(int type, const std::vector<Move>& moves) const;
+    void consider(const Node& n);
+    void beam(int width, int depth, int spread);
+
+    const Options& opt_;
+    Board start_;
+    int32_t points_ = 0;
+    Distance dist_;
+    uint32_t maxSteps_ = 0;
+    // The steps a round is played for: the wins of the built-in levels take
+    // under 500, so the search cuts long rounds short first (as unfinished,
+    // which it treats as a time-out) and plays them out only in later beams.
+    uint32_t cap_ = 0;
+    unsigned threads_ = 1;
+    Clock::time_point t0_;
+    std::unordered_set<std::string> seen_;
+    std::atomic<uint64_t> rounds_{0};
+    Found best_;
+    Node bestTry_;
+    bool haveTry_ = false;
+    // Later beams rank with some noise, so that one that ran dry is not walked again.
+    double noise_ = 0;
+    uint64_t salt_ = 0;
+};
+
+void Search::play(Node& n, bool traced) const {
+    rules::Events trace;
+    const rules::Played p =
+        rules::playRound(start_, points_, n.moves, cap_, traced ? &trace : nullptr);
+    n.played = true;
+    n.traced = traced;
+    n.outcome = p.end.outcome;
+    n.steps = p.steps;
+    n.score = p.score;
+    n.studentsOut = p.studentsOut;
+    n.badMove = p.badMove;
+    n.culprits.clear();
+    n.exams.clear();
+    n.near = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const rules::Person& q = p.board.persons[i];
+        n.kinds[i] = q.kind;
+        // Without a trace, where the students left inside ended up.
+        if (q.kind == rules::Student) n.near += std::min(dist_[q.y / 32 + 1][q.x / 32 + 1], 60);
+    }
+    if (p.end.who) n.culprits.push_back(p.end.who);
+    if (p.end.other) n.culprits.push_back(p.end.other);
+    for (const rules::Event& e : trace)
+        if (e.kind == rules::Event::Examined)
+            n.exams.push_back({e.step, e.n, e.x, e.y, e.dir, e.dirOut});
+    score(n);
+    if (noise_ > 0 && n.outcome != Outcome::Won) {
+        const uint64_t h = std::hash<std::string>{}(key(n.moves)) ^ (salt_ * 0x9E3779B97F4A7C15ull);
+        n.fit += noise_ * double(h % 10007) / 10007.0;
+    }
+}
+
+void Search::score(Node& n) const {
+    if (n.outcome == Outcome::Won) {
+        n.fit = 1e9 + n.score;
+        return;
+    }
+    // How near each student left inside came to an exit during the round (or,
+    // untraced, where he ended up).
+    int near = n.near;
+    if (n.traced) {
+        std::map<int, int> nearest;
+        for (const Exam& e : n.exams) {
+            if (start_.persons[e.person].kind != rules::Student) continue;
+            const int d = dist_[e.row][e.col];
+            auto it = nearest.find(e.person);
+            if (it == nearest.end() || d < it->second) nearest[e.person] = d;
+        }
+        near = 0;
+        for (auto& [p, d] : nearest) near += std::min(d, 60);
+    }
+    n.fit = n.studentsOut * 1000.0 - near * 10.0 + std::min<uint32_t>(n.steps, 2000) * 0.05;
+}
+
+// Runs f(i) for every i below n on every processor, until the time is up.
+template <class F>
+void Search::parallel(size_t n, F f) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < n;) {
+            if (timeUp()) return;
+            f(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads_ && t < n; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
+void Search::playAll(std::vector<Node*>& nodes, bool traced) {
+    parallel(nodes.size(), [&](size_t i) {
+        play(*nodes[i], traced);
+        ++rounds_;
+    });
+}
+
+std::vector<std::pair<int, int>> Search::looseOf(int type, const std::vector<Move>& moves) const {
+    std::vector<std::pair<int, int>> v;
+    for (int r = 2; r <= 15; ++r)
+        for (int c = 1; c <= 20; ++c)
+            if (start_.at(c, r) == rules::kArrows[type]) {
+                bool taken = false;
+                for (const Move& m : moves) taken |= !m.lay && m.col == c && m.row == r;
+                if (!taken) v.push_back({c, r});
+            }
+    return v;
+}
+
+int Search::stockOf(int type, const std::vector<Move>& moves) const {
+    int have = start_.stock[type];
+    for (const Move& m : moves) {
+        if (m.lay && m.type == type) --have;
+        if (!m.lay && start_.at(m.col, m.row) == rules::kArrows[type]) ++have;
+    }
+    return have;
+}
+
+std::vector<std::vector<Move>> Search::children(const Node& n) const {
+    std::vector<std::vector<Move>> out;
+    // Fewer arrows first: every move dropped is worth a try.
+    for (size_t i = 0; i < n.moves.size(); ++i) {
+        auto m = n.moves;
+        m.erase(m.begin() + long(i));
+        out.push_back(m);
+    }
+    if (n.outcome == Outcome::Won) return out;
+    // Points used up at once: only taking loose arrows back buys time.
+    if (n.outcome == Outcome::LostTime && n.steps < 40)
+        for (int t = 0; t < 4; ++t)
+            for (auto [lc, lr] : looseOf(t, n.moves)) {
+                auto m = n.moves;
+                m.push_back({0, false, int16_t(lc), int16_t(lr), 0});
+                out.push_back(m);
+            }
+
+    std::set<int> culprits(n.culprits.begin(), n.culprits.end());
+    const bool timeout = n.outcome == Outcome::LostTime || n.outcome == Outcome::Unfinished;
+    if (timeout)
+        for (int i = 1; i <= 100; ++i)
+            if (n.kinds[i] == rules::Student) culprits.insert(i);
+
+    // Exams of the culprits, the latest first for a loss; for a time-out the
+    // first visit of each cell, since the rest only repeats a loop.
+    std::vector<Exam> ex;
+    std::map<int, std::set<std::pair<int, int>>> visited;
+    for (const Exam& e : n.exams) {
+        if (!culprits.count(e.person) || e.dirOut < 0) continue;
+        if (timeout && !visited[e.person].insert({e.col, e.row}).second) continue;
+        ex.push_back(e);
+    }
+    std::vector<Exam> pick;
+    std::map<int, int> per;
+    if (timeout) {
+        for (const Exam& e : ex)
+            if (per[e.person]++ < 40) pick.push_back(e);
+    } else {
+        for (auto it = ex.rbegin(); it != ex.rend(); ++it)
+            if (per[it->person]++ < 24) pick.push_back(*it);
+    }
+
+    auto lay = [&](std::vector<Move> m, Move arrow) {
+        if (stockOf(arrow.type, m) > 0) {
+            m.push_back(arrow);
+            out.push_back(std::move(m));
+            return;
+        }
+        // Pick up a loose arrow of that type first.
+        int tries = 0;
+        for (auto [lc, lr] : looseOf(arrow.type, m)) {
+            if (tries++ >= 4) break;
+            auto with = m;
+            with.push_back({0, false, int16_t(lc), int16_t(lr), 0});
+            with.push_back(arrow);
+            out.push_back(std::move(with));
+        }
+    };
+
+    const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};  // by arrow type
+    for (const Exam& e : pick) {
+        if (e.step < 1) continue;
+        const char c = start_.at(e.col, e.row);
+        if (c != 0 && std::string("orul").find(c) != std::string::npos) {
+            auto m = n.moves;
+            m.push_back({e.step - 1, false, e.col, e.row, 0});
+            out.push_back(m);
+        }
+        for (int16_t t = 0; t < 4; ++t) {
+            if (kDirOfType[t] == e.dirOut) continue;
+            if (timeout) {
+                // Only arrows that point a student nearer to an exit.
+                const int nc = e.col + dc[t], nr = e.row + dr[t];
+                if (nc < 1 || nc > 20 || nr < 1 || nr > 15) continue;
+                if (dist_[nr][nc] >= dist_[e.row][e.col]) continue;
+            }
+            lay(n.moves, {e.step - 1, true, e.col, e.row, t});
+            // Laid before the start, an arrow also keeps the fire off its cell.
+            if (e.step > 1) lay(n.moves, {0, true, e.col, e.row, t});
+        }
+    }
+    // A student who burnt: arrows the way he went anyway, laid before the
+    // start on the floor he crossed, change nothing for him but stop the fire.
+    if (n.outcome == Outcome::LostFire)
+        for (const Exam& e : pick)
+            if (start_.persons[e.person].kind == rules::Student && e.dirOut >= 0 &&
+                start_.at(e.col, e.row) == ' ')
+                lay(n.moves, {0, true, e.col, e.row, kTypeOfDir[e.dirOut]});
+    return out;
+}
+
+void Search::consider(const Node& n) {
+    if (n.outcome == Outcome::Won) {
+        if (best_.won && n.score <= best_.score) return;
+        best_.won = true;
+        best_.moves = n.moves;
+        best_.score = n.score;
+        best_.steps = n.steps;
+        if (best_.firstWin < 0) best_.firstWin = elapsed();
+        if (opt_.onWin) {
+            Found f = best_;
+            f.rounds = rounds_;
+            f.seconds = elapsed();
+            opt_.onWin(f);
+        }
+    } else if (!best_.won && (!haveTry_ || n.fit > bestTry_.fit)) {
+        bestTry_ = n;
+        haveTry_ = true;
+    }
+}
+
+void Search::beam(int width, int depth, int spread) {
+    // Each beam looks at every list afresh: a wider one keeps what a narrower
+    // one dropped.
+    seen_.clear();
+    seen_.insert(key({}));
+    std::vector<Node> layer(1);
+    play(layer[0], true);
+    ++rounds_;
+    consider(layer[0]);
+    for (int d = 0; d < depth && !layer.empty() && !timeUp(); ++d) {
+        // The children of every list, made on every processor, then the new ones kept.
+        std::vector<std::vector<std::vector<Move>>> made(layer.size());
+        std::vector<std::vector<std::string>> keys(layer.size());
+        parallel(layer.size(), [&](size_t i) {
+            made[i] = children(layer[i]);
+            for (auto& m : made[i]) {
+                // The round takes a list's moves in step order: a move behind
+                // a later one would be passed over.
+                std::stable_sort(m.begin(), m.end(),
+                                 [](const Move& a, const Move& b) { return a.step < b.step; });
+                keys[i].push_back(key(m));
+            }
+        });
+        std::vector<Node> next;
+        for (size_t i = 0; i < made.size(); ++i)
+            for (size_t k = 0; k < made[i].size(); ++k) {
+                if (!seen_.insert(keys[i][k]).second) continue;
+                Node c;
+                c.moves = std::move(made[i][k]);
+                next.push_back(std::move(c));
+            }
+        // All are played quickly first; only the most promising are played
+        // again with a trace of who went where, which ranks them finer and is
+        // what their children are made from.
+        std::vector<Node*> all;
+        for (Node& c : next) all.push_back(&c);
+        playAll(all, false);
+        std::vector<Node*> kept;
+        for (Node* c : all)
+            if (c->played && !c->badMove) {
+                consider(*c);
+                kept.push_back(c);
+            }
+        std::sort(kept.begin(), kept.end(),
+                  [](const Node* a, const Node* b) { return a->fit > b->fit; });
+        if (kept.size() > size_t(3 * width)) kept.resize(size_t(3 * width));
+        playAll(kept, true);
+        std::vector<Node*> ranked;
+        for (Node* c : kept)
+            if (c->traced) ranked.push_back(c);
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const Node* a, const Node* b) { return a->fit > b->fit; });
+        // Lists that end the same way are mostly the same list: keep a few of
+        // each ending so the beam does not fill with one idea.
+        std::map<std::tuple<int, uint32_t, int>, int> ends;
+        std::vector<Node> kept2;
+        for (Node* c : ranked) {
+            if (int(kept2.size()) >= width) break;
+            auto k = std::make_tuple(int(c->outcome), c->steps, c->studentsOut);
+            if (c->outcome != Outcome::Won && ends[k]++ >= spread) continue;
+            kept2.push_back(std::move(*c));
+        }
+        layer = std::move(kept2);
+    }
+}
+
+Found Search::run() {
+    // Wider and deeper beams in turn while there is time and no win.
+    const int widths[] = {150, 400, 1000, 2500, 6000};
+    const int depths[] = {12, 16, 20, 24, 28};
+    const int spreads[] = {3, 2, 4, 3, 5};
+    cap_ = std::min<uint32_t>(maxSteps_, 1200);
+    for (int k = 0; k < 5 && !timeUp(); ++k) {
+        beam(widths[k], depths[k], spreads[k]);
+        if (best_.won) break;
+    }
+    // Beams that ran dry before the time was up: again, each ranked differently.
+    for (int k = 1; !best_.won && !timeUp(); ++k) {
+        noise_ = 30.0 * k;
+        salt_ = uint64_t(k);
+        cap_ = k % 2 ? maxSteps_ : std::min<uint32_t>(maxSteps_, 1200);
+        beam(800, 24, 2 + k % 4);
+    }
+    Found f = best_;
+    if (!f.won && haveTry_) {
+        f.moves = bestTry_.moves;
+        f.score = bestTry_.score;
+        f.steps = bestTry_.steps;
+    }
+    f.rounds = rounds_;
+    f.seconds = elapsed();
+    return f;
+}
+
+}  // namespace
+
+Found solveLevel(const LevelData& level, const Options& options) {
+    Search s(level, options);
+    Found f = s.run();
+    if (f.won) {
+        // Played once more from the level, through the moves' own text, before
+        // anyone is told it wins.
+        std::vector<Move> again;
+        std::string why;
+        Board b;
+        rules::setBoard(b, level);
+        const bool parsed = rules::parseMoves(rules::movesText(f.moves), again, why);
+        const rules::Played p = rules::playRound(b, level.points, again, 1u << 20);
+        if (!parsed || p.end.outcome != Outcome::Won || p.badMove || p.score != f.score) {
+            f.won = false;
+            f.firstWin = -1;
+        }
+    }
+    return f;
+}
+
+}  // namespace rw::solve

@@ -1,0 +1,410 @@
+// The level editor through its real screen loop on the scripted platform: the
+// brush and its strokes, persons, the fields typed in place, storing, leaving
+// with unsaved changes, the test play, and drawing only when something changed.
+#include "frontend/editor.h"
+
+#include <gtest/gtest.h>
+
+#include "display/editdraw.h"
+#include "frontend_kit.h"
+#include "levels/level.h"
+#include "levels/leveldoc.h"
+
+namespace rw::test {
+namespace {
+
+constexpr int kWall = 1, kFloor = 0;
+
+int itemX(int item) {
+    const RECT r = paletteRect(item);
+    return (r.Left + r.Right) / 2;
+}
+
+struct EditGame : FrontGame {
+    Editor e;
+    uint32_t t = 0;
+    EditGame() { t = t0() + 200; }
+    // The next scripted moment, a tenth of a second after the last one.
+    uint32_t next() { return t += 100; }
+    void click(int x, int y) { plat.click(next(), x, y); }
+    void rclick(int x, int y) {
+        const uint32_t at = next();
+        plat.mouseMove(at, x, y);
+        plat.keyDown(at, VK_RBUTTON);
+        plat.keyUp(at + 30, VK_RBUTTON);
+    }
+    void cell(int col, int row) { click((col - 1) * 32 + 16, (row - 1) * 32 + 16); }
+    void tool(int item) { click(itemX(item), 16); }
+    void key(int c) { plat.typeChar(next(), c); }
+    void text(const std::string& s) {
+        plat.typeText(next(), s, 20);
+        t += 20 * uint32_t(s.size());
+    }
+    void esc() { plat.tap(next(), VK_ESCAPE); }
+    void edit() {
+        run([this](Game& g) { editorloop(g, e); });
+    }
+    std::string path(const std::string& name) const { return plat.dataFolder + "/levels/" + name; }
+};
+
+// A room with a student two cells left of the exit, facing it.
+std::string nearExit() {
+    std::string rows = std::string(20, 'W');
+    for (int r = 2; r <= 14; ++r) rows += r == 8 ? "W    Z             W" : "W                  W";
+    rows += std::string(20, 'W');
+    return TestGame::levelText(rows, 500, {1, 1, 1, 1}, {{2, 3, 8, 1}});
+}
+
+TEST(Editor, AStrokePaintsEveryCellOnItsWayAndIsUndoneAsOne) {
+    EditGame m;
+    m.tool(kWall);
+    // A quick diagonal drag: the cells between the samples are painted too.
+    uint32_t at = m.next();
+    m.plat.mouseMove(at, 3 * 32 + 16, 2 * 32 + 16);  // column 4, row 3
+    m.plat.keyDown(at, VK_LBUTTON);
+    m.plat.mouseMove(at + 40, 9 * 32 + 16, 4 * 32 + 16);  // column 10, row 5
+    m.plat.keyUp(at + 80, VK_LBUTTON);
+    m.t += 100;
+    m.plat.mouseMove(m.next(), 600, 300);
+    m.esc();     // modified: asks
+    m.key('v');  // leave without storing
+    m.edit();
+    const LevelData& d = m.e.doc.data();
+    int walls = 0;
+    for (int r = 2; r <= 13; ++r)
+        for (int c = 1; c <= 18; ++c) walls += d.map[r][c] == 'W';
+    EXPECT_EQ(walls, 7) << "columns 4..10 on a line from row 3 to row 5";
+    EXPECT_EQ(d.map[2][3], 'W');
+    EXPECT_EQ(d.map[4][9], 'W');
+    // The level picture shows the wall tile there.
+    EXPECT_EQ(differ(m.g.disp.surfLevel, 3 * 32, 2 * 32, m.g.disp.surfTiles, 64, 0, 32, 32), 0);
+    ASSERT_TRUE(m.e.doc.undo());
+    EXPECT_EQ(m.e.doc.text(), LevelDoc().text()) << "the whole stroke was one step";
+}
+
+TEST(Editor, UndoRedoNewAndTheHiddenBarsByKey) {
+    EditGame m;
+    m.tool(kWall);
+    m.cell(5, 5);
+    m.cell(6, 6);
+    m.key(26);  // Ctrl+Z: column 6 goes
+    m.key(26);  // and column 5
+    m.key(25);  // Ctrl+Y: column 5 is back
+    // Tab hides the bars: the top row under them can be painted.
+    m.key(9);
+    m.tool(kFloor);  // under the hidden bar this is the map: a wall is painted there
+    m.key(9);
+    m.tool(kFloor);  // the bar again: the floor is chosen
+    m.key(9);
+    m.cell(8, 1);
+    m.esc();
+    m.key('v');
+    m.edit();
+    const LevelData& d = m.e.doc.data();
+    EXPECT_EQ(d.map[4][4], 'W');
+    EXPECT_EQ(d.map[5][5], ' ');
+    EXPECT_EQ(d.map[0][0], 'W') << "painted wall on wall: no change";
+    EXPECT_EQ(d.map[0][7], ' ') << "the floor painted into the top row";
+}
+
+TEST(Editor, PersonsArePlacedTurnedByTheRightButtonAndRemovedByASecondClick) {
+    EditGame m;
+    m.tool(kStudentItem);
+    m.cell(5, 3);
+    m.rclick(4 * 32 + 10, 2 * 32 + 10);  // down becomes left
+    m.tool(kArsonistItem);
+    m.cell(9, 9);
+    m.cell(9, 9);  // removed again
+    m.cell(12, 4);
+    m.rclick(11 * 32 + 16, 3 * 32 + 16);
+    m.rclick(11 * 32 + 16, 3 * 32 + 16);  // left, then up
+    m.plat.mouseMove(m.next(), 600, 300);
+    m.esc();
+    m.key('v');
+    m.edit();
+    const auto& p = m.e.doc.data().persons;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ((std::array<int, 4>{p[0].kind, p[0].col, p[0].row, p[0].dir}),
+              (std::array<int, 4>{2, 5, 3, 3}));
+    EXPECT_EQ((std::array<int, 4>{p[1].kind, p[1].col, p[1].row, p[1].dir}),
+              (std::array<int, 4>{1, 12, 4, 2}));
+    // The screen shows the student facing left, in the round's first frame.
+    Surface ref = m.g.disp.surfLevel;
+    ref.BltFast(4 * 32, 2 * 32, m.g.disp.surfGood, makerect(0, 3 * 32, 32, 32),
+                BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    EXPECT_EQ(differ(*m.g.disp.surfPrimary, ref, 4 * 32, 2 * 32, 32, 32), 0);
+}
+
+// Title, points and stock are typed where they are shown; Enter or Tab keeps
+// what was typed, Esc gives it up, the first key replaces the old value.
+TEST(Editor, FieldsAreTypedInPlaceAndStored) {
+    EditGame m;
+    m.click(100, kBottomBar + 8);
+    m.text("Kellerbrand");
+    m.key(13);
+    m.click(440, kBottomBar + 8);
+    m.text("99999");
+    m.key(9);  // Tab: on to the first stock count
+    m.text("7");
+    m.key(9);
+    m.text("12");
+    m.esc();    // the second count keeps its value
+    m.key(19);  // Ctrl+S
+    m.esc();    // closes the note where the new file went
+    m.esc();    // nothing unsaved: leaves
+    m.edit();
+    const LevelData& d = m.e.doc.data();
+    EXPECT_EQ(d.title,
+              "\x8D"
+              "Kellerbrand        ");
+    EXPECT_EQ(d.points, 32767);
+    EXPECT_EQ(d.stock[0], 7);
+    EXPECT_EQ(d.stock[1], 5);
+    ASSERT_EQ(m.e.path, m.path("kellerbrand.rwl"));
+    ASSERT_TRUE(m.plat.files.count(m.e.path));
+    EXPECT_EQ(m.plat.files[m.e.path], m.e.doc.text());
+    EXPECT_FALSE(m.e.doc.modified());
+
+    // Opened again, it is the same level, byte for byte.
+    Editor again;
+    std::string why;
+    ASSERT_TRUE(editoropen(m.g, again, m.e.path, why)) << why;
+    EXPECT_EQ(again.doc.text(), m.plat.files[m.e.path]);
+}
+
+TEST(Editor, ANewFileNeverOverwritesAnotherLevelAndAFailedWriteKeepsTheChanges) {
+    EditGame m;
+    m.plat.files[m.path("neuer-level.rwl")] = "somebody else's level";
+    m.plat.failWrites = {m.path("neuer-level-2.rwl")};
+    m.tool(kWall);
+    m.cell(4, 4);
+    m.key(19);  // refused: a message
+    m.esc();
+    m.esc();  // unsaved: asks
+    m.key('v');
+    m.edit();
+    EXPECT_EQ(m.plat.files[m.path("neuer-level.rwl")], "somebody else's level");
+    EXPECT_EQ(m.plat.files.count(m.path("neuer-level-2.rwl")), 0u);
+    EXPECT_TRUE(m.e.doc.modified());
+    EXPECT_EQ(m.e.path, "") << "nothing was stored, so there is no file yet";
+
+    EditGame ok;
+    ok.plat.files[ok.path("neuer-level.rwl")] = "somebody else's level";
+    ok.tool(kWall);
+    ok.cell(4, 4);
+    ok.key(19);
+    ok.esc();
+    ok.esc();
+    ok.edit();
+    EXPECT_EQ(ok.e.path, ok.path("neuer-level-2.rwl"));
+    EXPECT_EQ(ok.plat.files[ok.e.path], ok.e.doc.text());
+    EXPECT_EQ(ok.plat.files[ok.path("neuer-level.rwl")], "somebody else's level");
+}
+
+// Esc with unsaved changes asks; each answer does what it says.
+TEST(Editor, LeavingWithUnsavedChangesAsks) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;  // typed characters; 27 taps Esc
+        bool stored;
+    } cases[] = {
+        {"discard", {'v'}, false},
+        {"store", {'s'}, true},
+        {"back to editing, then discard", {27, 27, 'V'}, false},
+    };
+    for (const Case& c : cases) {
+        EditGame m;
+        m.e.path = "/levels/mine.rwl";
+        m.tool(kWall);
+        m.cell(7, 7);
+        m.esc();
+        for (int a : c.answers) a == 27 ? m.esc() : m.key(a);
+        m.edit();
+        EXPECT_TRUE(m.e.done) << c.what;
+        EXPECT_EQ(m.plat.files.count("/levels/mine.rwl"), c.stored ? 1u : 0u) << c.what;
+        EXPECT_EQ(m.e.doc.modified(), !c.stored) << c.what;
+    }
+}
+
+// Closing the window asks like Esc when there are unsaved changes, and lets
+// the program end when there are none.
+TEST(Editor, ClosingTheWindowAsksAboutUnsavedChanges) {
+    EditGame m;
+    m.tool(kWall);
+    m.cell(7, 7);
+    const uint32_t closeAt = m.next();
+    m.plat.mouseMove(closeAt, 300, 300);  // the pump stops there
+    std::vector<bool> answers;
+    m.plat.onPump = [&]() {
+        if (m.plat.now() >= closeAt && answers.empty()) answers.push_back(m.plat.onCloseWindow());
+        return false;
+    };
+    m.key('s');  // the answer to the question: store and leave
+    m.edit();
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    EXPECT_TRUE(m.e.done) << "the editor left on 's'";
+    EXPECT_EQ(m.plat.files.count(m.path("neuer-level.rwl")), 1u);
+    EXPECT_FALSE(m.plat.onCloseWindow) << "the editor's question is gone with it";
+
+    EditGame clean;
+    const uint32_t at = clean.next();
+    clean.plat.mouseMove(at, 300, 300);
+    bool ended = false;
+    clean.plat.onPump = [&]() {
+        if (clean.plat.now() >= at && !ended && clean.plat.onCloseWindow) {
+            ended = clean.plat.onCloseWindow();
+            if (ended) clean.plat.tap(clean.plat.now() + 50, VK_ESCAPE);
+        }
+        return false;
+    };
+    clean.edit();
+    EXPECT_TRUE(ended) << "nothing unsaved: closing ends at once";
+}
+
+TEST(Editor, CtrlNStartsANewLevelInANewFile) {
+    EditGame m;
+    m.plat.files["/work/mine.rwl"] = nearExit();
+    std::string why;
+    ASSERT_TRUE(editoropen(m.g, m.e, "/work/mine.rwl", why)) << why;
+    m.key(14);  // Ctrl+N
+    m.key(19);  // Ctrl+S
+    m.esc();
+    m.esc();
+    m.edit();
+    EXPECT_EQ(m.plat.files["/work/mine.rwl"], nearExit()) << "the opened level keeps its file";
+    EXPECT_EQ(m.e.path, m.path("neuer-level.rwl"));
+    EXPECT_EQ(m.plat.files[m.e.path], LevelDoc().text());
+}
+
+TEST(Editor, OpensLevelFilesAndNothingElse) {
+    EditGame m;
+    m.plat.files["/l/good.rwl"] = nearExit();
+    m.plat.files["/l/short.rwl"] = "kurz";
+    m.plat.files["/l/source.txt"] = "title \"x\"\npoints 3\n";
+    m.plat.files["/l/dir.rwl"] = ScriptedPlatform::kFolderMark;
+    struct Case {
+        std::string file;
+        bool opens;
+        std::string why;  // a part of the reason
+    } cases[] = {
+        {"", true, ""},
+        {"/l/good.rwl", true, ""},
+        {"/l/new.rwl", true, ""},
+        {"/l/short.rwl", false, "/l/short.rwl: Zu kurz"},
+        {"/l/source.txt", false, "this is a level source"},
+        {"/l/dir.rwl", false, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        std::string why;
+        EXPECT_EQ(editoropen(m.g, e, c.file, why), c.opens) << c.file;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.file << ": " << why;
+        if (c.opens) {
+            EXPECT_EQ(e.path, c.file);
+        }
+    }
+    Editor e;
+    std::string why;
+    ASSERT_TRUE(editoropen(m.g, e, "/l/good.rwl", why));
+    EXPECT_EQ(e.doc.text(), nearExit());
+}
+
+// F5 plays the real round on the level as it stands; a win writes no
+// highscore, and the editor comes back with its level unchanged.
+TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
+    EditGame m;
+    m.plat.files["/l/near.rwl"] = nearExit();
+    std::string why;
+    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    m.g.front.levelNr = 3;
+    m.plat.tap(m.next(), VK_F5);
+    m.t += 1000;  // the slide
+    // The round starts paused; the key toggles on every frame it is held.
+    m.plat.tap(m.next(), VK_PAUSE, 1);
+    m.t += 4000;  // two cells at 200 ms a step and more
+    m.plat.mouseMove(m.next(), 600, 300);
+    m.esc();
+    m.edit();
+    EXPECT_EQ(m.g.round.outcome, rules::Outcome::Won);
+    EXPECT_GT(m.g.round.steps, 0u);
+    EXPECT_FALSE(m.g.front.testPlay);
+    EXPECT_TRUE(m.plat.memSettings.data.empty()) << "no highscore table was written";
+    EXPECT_EQ(m.g.front.levelNr, 3);
+    EXPECT_EQ(m.e.doc.text(), nearExit());
+    EXPECT_FALSE(m.e.doc.modified());
+    EXPECT_EQ(m.g.lvl.persons[1].kind, 2) << "the student is back at his start";
+    EXPECT_EQ(m.g.lvl.persons[1].x, 2 * 32);
+    EXPECT_EQ(m.e.view.status.substr(0, 9), "Gewonnen:");
+    // The editor's bar is on the screen again, not the round's.
+    EXPECT_EQ(m.g.disp.surfPrimary->pixel(528, 30), myRGB(*m.g.disp.surfPrimary, 128, 128, 128));
+}
+
+// F6 searches for a win and shows it; the check button lists the warnings.
+TEST(Editor, SolveAndCheckReportInABox) {
+    EditGame m;
+    m.plat.files["/l/near.rwl"] = nearExit();
+    std::string why;
+    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> lines;
+    m.plat.onPump = [&]() {
+        if (!m.e.view.heading.empty() &&
+            (headings.empty() || headings.back() != m.e.view.heading)) {
+            headings.push_back(m.e.view.heading);
+            lines.push_back(m.e.view.lines);
+        }
+        return false;
+    };
+    m.plat.tap(m.next(), VK_F6);
+    m.t += 500;
+    m.key(13);  // closes the box
+    m.key(14);  // Ctrl+N: a level without students and exit
+    m.click(buttonRect(EditButton::Check).Left + 16, 16);  // the check button
+    m.key(13);
+    m.esc();
+    m.key('v');
+    m.edit();
+    ASSERT_GE(headings.size(), 3u);
+    EXPECT_EQ(headings[headings.size() - 3], "Gewinnbar!");
+    EXPECT_EQ(lines[headings.size() - 3][0].substr(0, 7), "Punkte ");
+    EXPECT_NE(lines[headings.size() - 3][0].find(", 0 Klicks"), std::string::npos)
+        << "the student walks out by himself";
+    EXPECT_EQ(headings[headings.size() - 2],
+              "Pr\xFC"
+              "fung");
+    EXPECT_EQ(lines[headings.size() - 2][0],
+              "Kein Sch\xFC"
+              "ler im Level");
+    EXPECT_EQ(lines[headings.size() - 2][1], "Kein Ausgang im Level");
+    EXPECT_EQ(headings.back(), "Nicht gesichert!");
+}
+
+// Nothing moves in the editor on its own: without input no frame is drawn;
+// a move of the pointer draws one.
+TEST(Editor, DrawsOnlyWhenSomethingChanged) {
+    EditGame m;
+    const uint32_t t0 = m.t0();
+    std::vector<std::pair<uint32_t, uint64_t>> seen;
+    m.plat.onPump = [&]() {
+        seen.emplace_back(m.plat.now(), m.g.disp.surfPrimary->version());
+        return false;
+    };
+    m.plat.mouseMove(t0 + 5000, 300, 300);
+    m.plat.tap(t0 + 9000, VK_ESCAPE);
+    m.edit();
+    uint64_t idle = 0, moved = 0;
+    int idlePumps = 0;
+    for (auto [at, v] : seen) {
+        if (at > t0 + 500 && at < t0 + 5000) {
+            if (idle == 0) idle = v;
+            EXPECT_EQ(v, idle) << "drawn at " << at << " with nothing changed";
+            ++idlePumps;
+        }
+        if (at > t0 + 5000 && at < t0 + 9000) moved = v;
+    }
+    EXPECT_GT(idlePumps, 0);
+    EXPECT_GT(moved, idle) << "the pointer moved and nothing was drawn";
+}
+
+}  // namespace
+}  // namespace rw::test

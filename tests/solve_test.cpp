@@ -1,0 +1,114 @@
+// The search for wins on small worlds that each need one of its ideas: nothing
+// at all, one arrow, a loose arrow taken back to pay for it, and a world that
+// cannot be won; every win it reports is won again by the rules.
+#include "solve/solve.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "levels/levelsource.h"
+#include "rules/board.h"
+#include "rules/headless.h"
+
+namespace rw {
+namespace {
+
+// A level from map rows (shorter or fewer ones walled up) and persons given as
+// level source lines.
+LevelData world(const std::vector<std::string>& rows, const std::string& persons, int points,
+                std::array<int, 4> stock) {
+    std::string src = "title \"SOLVE\"\npoints " + std::to_string(points) + "\nstock";
+    for (int s : stock) src += " " + std::to_string(s);
+    src += "\nmap\n";
+    for (int r = 0; r < 15; ++r) {
+        std::string row = r < int(rows.size()) ? rows[r] : "";
+        row.resize(20, 'W');
+        src += "|" + row + "|\n";
+    }
+    src += "persons\n" + persons + "\n";
+    std::string text, why;
+    EXPECT_TRUE(compileLevelSource(src, text, why)) << why;
+    LevelData d;
+    EXPECT_EQ(parseLevelText(text, d), "");
+    return d;
+}
+
+rules::Played replay(const LevelData& d, const std::vector<rules::Move>& moves) {
+    rules::Board b;
+    rules::setBoard(b, d);
+    return rules::playRound(b, d.points, moves, 100000);
+}
+
+TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
+    struct Case {
+        const char* what;
+        LevelData level;
+        size_t fewestMoves;
+        bool takes;  // the win needs a loose arrow taken back
+    } cases[] = {
+        {"walks out by himself",
+         world({"WWWWWWWW", "W     ZW", "WWWWWWWW"}, "student 2 2 right", 300, {1, 1, 1, 1}), 0,
+         false},
+        // Down the corridor he turns left at its end, onto the bomb; an arrow
+        // at the crossing sends him right, to the exit.
+        {"one arrow turns him",
+         world({"WWWWWWWWW", "WW WWWWWW", "WW WWWWWW", "WH     ZW", "WWWWWWWWW"},
+               "student 3 2 down", 300, {0, 1, 0, 0}),
+         1, false},
+        // The same with no stock: the loose arrow walled in below pays for it.
+        {"a loose arrow taken back pays",
+         world({"WWWWWWWWW", "WW WWWWWW", "WW WWWWWW", "WH     ZW", "WWWWWrWWW"},
+               "student 3 2 down", 300, {0, 0, 0, 0}),
+         2, true},
+    };
+    for (const Case& c : cases) {
+        solve::Options o;
+        o.seconds = 20;
+        const solve::Found f = solve::solveLevel(c.level, o);
+        ASSERT_TRUE(f.won) << c.what;
+        EXPECT_EQ(f.moves.size(), c.fewestMoves) << c.what << ": " << rules::movesText(f.moves);
+        bool takes = false;
+        for (const rules::Move& m : f.moves) takes |= !m.lay;
+        EXPECT_EQ(takes, c.takes) << c.what;
+        const rules::Played p = replay(c.level, f.moves);
+        EXPECT_EQ(p.end.outcome, rules::Outcome::Won) << c.what;
+        EXPECT_EQ(p.score, f.score) << c.what;
+        EXPECT_FALSE(p.badMove) << c.what;
+        EXPECT_GE(f.firstWin, 0) << c.what;
+        EXPECT_GT(f.rounds, 0u) << c.what;
+    }
+}
+
+TEST(Solve, AWorldWithoutAWayOutIsNoWinAndStopsOnRequest) {
+    const LevelData closed =
+        world({"WWWWWWWW", "W      W", "WWWWWWWW"}, "student 2 2 right", 200, {2, 2, 2, 2});
+    solve::Options o;
+    o.seconds = 1;
+    const solve::Found f = solve::solveLevel(closed, o);
+    EXPECT_FALSE(f.won);
+    EXPECT_LT(f.firstWin, 0);
+
+    std::atomic<bool> stop{true};
+    o.seconds = 600;
+    o.stop = &stop;
+    EXPECT_FALSE(solve::solveLevel(closed, o).won) << "stopped before it started";
+}
+
+TEST(Solve, TellsOfEveryBetterWin) {
+    const LevelData d = world({"WWWWWWWWW", "WW WWWWWW", "WW WWWWWW", "WH     ZW", "WWWWWWWWW"},
+                              "student 3 2 down", 300, {0, 3, 0, 0});
+    std::vector<int32_t> scores;
+    solve::Options o;
+    o.seconds = 20;
+    o.onWin = [&](const solve::Found& f) { scores.push_back(f.score); };
+    const solve::Found f = solve::solveLevel(d, o);
+    ASSERT_TRUE(f.won);
+    ASSERT_FALSE(scores.empty());
+    for (size_t i = 1; i < scores.size(); ++i) EXPECT_GT(scores[i], scores[i - 1]);
+    EXPECT_EQ(scores.back(), f.score);
+}
+
+}  // namespace
+}  // namespace rw

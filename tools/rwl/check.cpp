@@ -1,0 +1,31 @@
+// rwl check's warnings about a sound level, printed after its verdict: what a
+// level designer needs to hear although the loader takes the level.
+#include <iomanip>
+#include <iostream>
+
+#include "levels/levelcheck.h"
+#include "levels/levelsource.h"
+#include "rwl.h"
+#include "solve/solve.h"
+
+namespace rw {
+
+void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostream& out,
+                      double solveSeconds) {
+    LevelData d;
+    if (!parseLevelText(text, d).empty()) return;
+    for (const LevelWarning& w : levelWarnings(d))
+        out << arg << ": warning: " << warningText(w) << "\n";
+    if (solveSeconds <= 0) return;
+    solve::Options o;
+    o.seconds = solveSeconds;
+    const solve::Found f = solve::solveLevel(d, o);
+    if (f.won)
+        out << arg << ": rwl solve wins it: score " << f.score << ", " << f.moves.size()
+            << " moves (first win after " << std::fixed << std::setprecision(1) << f.firstWin
+            << std::defaultfloat << " s)\n";
+    else
+        out << arg << ": warning: rwl solve found no win within " << solveSeconds << " s\n";
+}
+
+}  // namespace rw
