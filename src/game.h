@@ -22,6 +22,8 @@ namespace rw {
 // Front-end state: the level list, the selection and the menu.
 struct Frontend {
     std::vector<std::string> levelTexts = std::vector<std::string>(1001);
+    std::vector<std::string> levelFiles;  // the file of each custom level, "" for a built-in one
+    int16_t builtinCount = 0;             // levels 1..builtinCount are built in
     int16_t levelCount = 0;
     int16_t levelNr = 1;
     std::string appPath;
@@ -32,6 +34,8 @@ struct Frontend {
     int16_t lastKey = 0;
     uint32_t nextMenuFrame = 0;  // the menu's 60 Hz pacing
     uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
+    std::string pendingKeys;     // menu keys pressed during a transition, for after it
+    int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
     bool testPlay = false;       // a round played from the level editor: no highscore
 };
 

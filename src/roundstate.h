@@ -35,6 +35,7 @@ struct RoundLocal {
     uint8_t hudFont = 0;
     int16_t arrowType = 0;
     int16_t mouseLatch = 0;
+    bool demo = false;  // a stored solution plays, not the player
 };
 
 }  // namespace rw

@@ -193,6 +193,34 @@ TEST(Highscore, ALeftClickLeavesTooKeepingTheNameSoFar) {
     EXPECT_GE(s.plat.now(), t + 600);
 }
 
+// A click as quick as a touchpad tap, landing in any of the screen's pumps
+// (the paced wait or the wait for release after it), leaves at once.
+TEST(Highscore, AnInstantClickInAnyPumpLeaves) {
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(testing::Message() << "click in pump " << k);
+        Screen s;
+        s.table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        const uint32_t t = s.plat.now();
+        s.plat.typeText(t + 200, "Kim");
+        s.plat.typeChar(t + 5000, 13);  // only if the click was lost
+        int pumps = 0;
+        uint32_t clickedAt = 0;
+        s.plat.onPump = [&] {
+            if (s.plat.now() >= t + 500 && ++pumps == k) {
+                clickedAt = s.plat.now();
+                s.plat.click(clickedAt, 300, 300, 0);
+            }
+            return false;
+        };
+        SafeNr pkt;
+        pkt.Value(77);
+        s.run([&](Game& g) { highscores(g, pkt); });
+        ASSERT_NE(clickedAt, 0u);
+        EXPECT_LT(s.plat.now(), t + 5000) << "the click was lost";
+        EXPECT_EQ(s.stored(1), encode(s.g, 1, 77, "Kim"));
+    }
+}
+
 TEST(Highscore, TheSelectionMovesOnAndFromTheLastToTheFirst) {
     struct Case {
         int16_t nr, next;

@@ -28,7 +28,7 @@ void advance(ScriptedPlatform& p, uint32_t at, int vk) {
         p.tap(at, vk);
 }
 
-TEST(Info, PagesMoveOnByClickOrEnterButNotByEscape) {
+TEST(Info, PagesMoveOnByClickOrEnter) {
     struct Case {
         int first, second;
     } cases[] = {{VK_LBUTTON, VK_RETURN}, {VK_RETURN, VK_LBUTTON}, {VK_RETURN, VK_RETURN}};
@@ -37,9 +37,7 @@ TEST(Info, PagesMoveOnByClickOrEnterButNotByEscape) {
         Pages f;
         const uint32_t t = f.t0();
         f.plat.mouseMove(t, 600, 400);
-        f.plat.tap(t + 100, VK_ESCAPE);
         advance(f.plat, t + 300, c.first);
-        f.plat.tap(t + 400, VK_ESCAPE);
         advance(f.plat, t + 600, c.second);
         // The page on the screen at each moment, sampled after each event.
         int at250 = -1, at500 = -1;
@@ -49,9 +47,36 @@ TEST(Info, PagesMoveOnByClickOrEnterButNotByEscape) {
             return false;
         };
         f.run([](Game& g) { info(g); });
-        EXPECT_EQ(at250, 1) << "Escape did not leave page 1";
-        EXPECT_EQ(at500, 2) << "Escape did not leave page 2";
+        EXPECT_EQ(at250, 1);
+        EXPECT_EQ(at500, 2);
         EXPECT_GE(f.plat.now(), t + 600);
+    }
+}
+
+// Escape leaves the pages from either one, once it is let go; a page it leaves
+// is not followed by the next.
+TEST(Info, EscapeOnEitherPageGoesBack) {
+    struct Case {
+        int onPage;
+    } cases[] = {{1}, {2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Escape on page " << c.onPage);
+        Pages f;
+        const uint32_t t = f.t0();
+        f.plat.mouseMove(t, 600, 400);
+        if (c.onPage == 2) advance(f.plat, t + 100, VK_RETURN);
+        f.plat.keyDown(t + 300, VK_ESCAPE);
+        f.plat.keyUp(t + 500, VK_ESCAPE);
+        bool sawPage2 = false;
+        f.plat.onPump = [&] {
+            sawPage2 = sawPage2 || page(f.g) == 2;
+            return false;
+        };
+        f.run([](Game& g) { info(g); });
+        EXPECT_EQ(sawPage2, c.onPage == 2);
+        EXPECT_GE(f.plat.now(), t + 500) << "left only after the release";
+        EXPECT_LT(f.plat.now(), t + 1000);
+        EXPECT_EQ(f.plat.GetAsyncKeyState(VK_ESCAPE), 0) << "the press is used up";
     }
 }
 

@@ -292,18 +292,125 @@ TEST(Menu, ShiftCtrlCutsATransitionShortAndKeepsItsStep) {
     EXPECT_LT(sl.runs[1].size(), 36u);
 }
 
-TEST(Menu, ClicksAndArrowKeysDuringATransitionAreIgnored) {
+TEST(Menu, ClicksDuringATransitionAreIgnoredKeysActAfterIt) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
     m.plat.tap(t + 100, VK_RIGHT);
-    // Both land while level 2 slides in; neither may act afterwards.
+    // Both land while level 2 slides in: the click is lost, the key waits.
     m.plat.click(t + 300, 343, 386, 20);
     m.plat.tap(t + 320, VK_RIGHT, 20);
-    m.plat.tap(t + 2000, VK_ESCAPE);
+    m.plat.tap(t + 3000, VK_ESCAPE);
+    std::vector<int16_t> offsetAtChange;
+    int16_t level = 1, lastOffset = 0;
+    m.plat.onPump = [&] {
+        if (g.front.levelNr != level) offsetAtChange.push_back(lastOffset);
+        level = g.front.levelNr;
+        lastOffset = g.front.slideOffset;
+        return false;
+    };
     m.browse();
-    EXPECT_EQ(g.front.levelNr, 2);
-    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(g.front.levelNr, 3);
+    EXPECT_EQ(offsetAtChange, (std::vector<int16_t>{0, 0})) << "the second waited for the first";
+    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 4, 5}));
+}
+
+// Quick presses during the slides all count, in the order pressed, each once
+// the slide before it is done; one that leads nowhere is dropped.
+TEST(Menu, KeysPressedDuringSlidesCountInOrderAfterThem) {
+    struct Case {
+        const char* name;
+        int16_t from;
+        std::vector<int> keys;  // tapped 60 ms apart from 100 ms on
+        int16_t to;
+        std::vector<int16_t> path;
+    } cases[] = {
+        {"three quick Rights", 1, {VK_RIGHT, VK_RIGHT, VK_RIGHT}, 4, {1, 2, 3, 4}},
+        {"there and back", 5, {VK_RIGHT, VK_LEFT, VK_LEFT}, 4, {5, 6, 5, 4}},
+        {"past the end", 17, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT}, 17, {17, 18, 17}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m;
+        Game& g = m.g;
+        const uint32_t t = m.t0();
+        for (size_t i = 0; i < c.keys.size(); ++i)
+            m.plat.tap(t + 100 + 60 * uint32_t(i), c.keys[i]);
+        m.plat.tap(t + 6000, VK_ESCAPE);
+        std::vector<int16_t> path{c.from};
+        m.plat.onPump = [&] {
+            if (g.front.levelNr != path.back()) path.push_back(g.front.levelNr);
+            return false;
+        };
+        m.browse(c.from);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(g.front.levelNr, c.to);
+    }
+}
+
+// Enter does what START does, also when pressed while a level slides in; a
+// level that cannot be played beeps instead.
+TEST(Menu, EnterStartsTheRound) {
+    struct Case {
+        const char* name;
+        bool slideFirst, malformed;
+    } cases[] = {
+        {"idle", false, false}, {"during a slide", true, false}, {"malformed", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m;
+        Game& g = m.g;
+        if (c.malformed) {
+            m.plat.files["/game/kaputt.rwl"] = "zu kurz";
+            buildlevellist(g);
+        }
+        const uint32_t t = m.t0();
+        if (c.slideFirst) m.plat.tap(t + 100, VK_RIGHT);
+        m.plat.tap(t + 200, VK_RETURN);
+        int16_t roundLevel = 0;
+        m.plat.onPump = [&] {
+            // Inside the round the menu's level is fixed: note it, then leave.
+            if (roundLevel == 0 && g.round.frames > 0) {
+                roundLevel = g.front.levelNr;
+                m.plat.tap(m.plat.now(), VK_ESCAPE);
+            }
+            return false;
+        };
+        m.plat.tap(t + 4000, VK_ESCAPE);
+        m.browse(c.malformed ? 19 : 1);
+        if (c.malformed) {
+            EXPECT_EQ(roundLevel, 0);
+            EXPECT_EQ(m.plat.beeps, 1);
+            EXPECT_EQ(m.sounds(), (std::vector<int>{5}));
+        } else {
+            EXPECT_EQ(roundLevel, c.slideFirst ? 2 : 1);
+            EXPECT_EQ(g.round.outcome, rules::Outcome::Unfinished);
+            EXPECT_EQ(m.sounds(),
+                      c.slideFirst ? (std::vector<int>{4, 4, 5}) : (std::vector<int>{4, 5}));
+        }
+        EXPECT_TRUE(g.front.quitRequested) << "Escape in the menu still quits";
+    }
+}
+
+// Escape on an info page goes back to the menu; only a second Escape quits.
+TEST(Menu, EscapeOnAnInfoPageGoesBackToTheMenu) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    m.plat.click(t + 200, 130, 436);  // INFO
+    m.plat.tap(t + 600, VK_ESCAPE);
+    bool menuAgain = false;
+    m.plat.onPump = [&] {
+        if (m.plat.now() > t + 800 && m.plat.now() < t + 1500)
+            menuAgain = differ(*g.disp.surfPrimary, g.disp.surfStart, 0, 0, 640, 100) == 0;
+        return false;
+    };
+    m.plat.tap(t + 1500, VK_ESCAPE);
+    m.browse();
+    EXPECT_TRUE(menuAgain);
+    EXPECT_TRUE(g.front.quitRequested);
+    EXPECT_GE(m.plat.now(), t + 1500) << "the first Escape did not quit";
+    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 5}));
 }
 
 TEST(Menu, EscapeAsksForItsSoundAndQuitsOnlyAfterTheRelease) {
@@ -455,6 +562,85 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
     EXPECT_EQ(g.front.levelNr, 18);
     EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
+}
+
+// After a win the level carries the check mark beside its counter, and the
+// count of won levels under the highscores grows: here with a list of two, a
+// level won in two steps and built-in level 1.
+TEST(Menu, AWonLevelIsMarkedAndCounted) {
+    Menu m;
+    Game& g = m.g;
+    std::string rows = "WWWWWWWWWWWWWWWWWWWWW ZWWWWWWWWWWWWWWWWW";
+    for (int r = 3; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
+    m.plat.strings[101] = TestGame::levelText(rows, 500, {0, 0, 0, 0}, {{2, 2, 2, 1}});
+    m.plat.strings[102] = builtin(1);
+    buildlevellist(g);
+    ASSERT_EQ(g.front.levelCount, 2);
+    const Surface grey = [&] {
+        Surface s = g.disp.surfStart;
+        s.BltColorFill(makerect(400, 120, 239, 240), myRGB(s, 128, 128, 128));
+        return s;
+    }();
+    // "N von 2 gelöst" in the font's own code page.
+    auto counted = [](int n) { return std::to_string(n) + " von 2 gel\xF6" + "st"; };
+    // The count on the screen, and the screen itself, at three moments.
+    struct Look {
+        int16_t level = 0;
+        Surface screen;
+        std::string count;
+    };
+    std::vector<Look> looks;
+    auto look = [&] {
+        Look l{g.front.levelNr, *g.disp.surfPrimary, ""};
+        for (int n = 0; n <= 2; ++n) {
+            const std::string text = counted(n);
+            const int x = 636 - 14 * int(text.size()), w = 14 * int(text.size());
+            if (differ(l.screen, withtext(g, grey, 4, x, 342, text, 14, false), x, 342, w, 14) == 0)
+                l.count = text;
+        }
+        looks.push_back(l);
+    };
+    const uint32_t t = m.t0();
+    enum { First, Playing, Typed, Back, Done } phase = First;
+    m.plat.onPump = [&] {
+        const uint32_t now = m.plat.now();
+        if (phase == First && now > t + 200) {
+            look();
+            phase = Playing;
+            m.plat.tap(now, VK_RETURN);
+            m.plat.tap(now + 800, VK_PAUSE);
+        } else if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
+            phase = Typed;
+            m.plat.typeText(now + 200, "Kim");
+            m.plat.typeChar(now + 400, 13);
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
+                   g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
+            phase = Back;
+            look();  // level 2, not won
+            m.plat.tap(now, VK_LEFT);
+        } else if (phase == Back && g.front.levelNr == 1 && g.front.slideOffset == 0) {
+            phase = Done;
+            m.plat.tap(now + 300, VK_ESCAPE);
+        }
+        return false;
+    };
+    m.browse();
+    look();  // the last frame: level 1 again
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(looks[0].level, 1);
+    EXPECT_EQ(looks[0].count, counted(0));
+    EXPECT_EQ(looks[1].level, 2);
+    EXPECT_EQ(looks[1].count, counted(1));
+    EXPECT_EQ(looks[2].level, 1);
+    EXPECT_EQ(looks[2].count, counted(1));
+    // The same level picture, now with the check mark in the counter's first
+    // space and nothing else changed in the row.
+    const Surface marked =
+        withtext(g, looks[0].screen, 4, 54, 344, std::string(1, char(143)), 16, false);
+    EXPECT_GT(differ(marked, looks[0].screen, 50, 344, 320, 16), 0);
+    EXPECT_EQ(differ(looks[2].screen, marked, 50, 344, 320, 16), 0);
+    EXPECT_EQ(differ(looks[1].screen, looks[0].screen, 50, 344, 32, 16), 0)
+        << "level 2 has no mark";
 }
 
 TEST(Menu, FramesRunAtSixtyASecond) {

@@ -31,6 +31,41 @@ std::string rank(int r) {
     return "Rank" + std::to_string(r);
 }
 
+// A level counts as won when its stored best row is a sound record with points;
+// asking never writes or deletes anything, whatever the store holds.
+TEST(LevelSolved, OnlyASoundRowWithPointsCounts) {
+    ScriptedPlatform plat;
+    Game g(plat);
+    openlevel(g, builtin(2));  // a table for level 2 exists from here on
+    const std::string title2 = g.lvl.title;
+    openlevel(g, builtin(1));
+    const std::string title1 = g.lvl.title;
+    const std::string won = encode(g, 1, 120, "Kim");
+    std::string forged = won;
+    forged[1] = char(forged[1] + 1);  // more points than the check allows
+    struct Case {
+        const char* name;
+        std::string rank1;  // "" = the table of level 1 as its first load left it
+        bool solved;
+    } cases[] = {
+        {"never won: the default rows", "", false},
+        {"a win", won, true},
+        {"a won name with no points cannot be", encode(g, 1, 0, "Kim"), false},
+        {"a changed record", forged, false},
+        {"the record of another rank", encode(g, 2, 120, "Kim"), false},
+        {"a record of another length", "kurz", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.rank1.empty()) plat.memSettings.save("Rauchweg", title1, "Rank1", c.rank1);
+        const auto before = plat.memSettings.data;
+        EXPECT_EQ(levelsolved(g, title1), c.solved);
+        EXPECT_FALSE(levelsolved(g, title2)) << "level 2 has its own table";
+        EXPECT_FALSE(levelsolved(g, "Nie geladen         "));
+        EXPECT_EQ(plat.memSettings.data, before) << "the store is left as it was";
+    }
+}
+
 TEST(Encode, PointsNameAndLength) {
     ScriptedPlatform plat;
     Game g(plat);

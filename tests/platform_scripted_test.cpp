@@ -2,6 +2,8 @@
 // in-memory files and strings, and the sound and music records the game tests use.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/scripted/scripted_platform.h"
 
 namespace rw {
@@ -41,7 +43,8 @@ TEST(ScriptedKeys, APressBetweenQueriesIsNotLost) {
     p.tap(5, VK_ESCAPE, 1);  // down and up before anyone asks
     p.pumpEvents();
     p.pumpEvents();
-    EXPECT_EQ(p.GetAsyncKeyState(VK_ESCAPE), 1);  // not held, but pressed since
+    // Held until a query has seen it, so a wait for "held now" sees a tap too.
+    EXPECT_EQ(p.GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
     EXPECT_EQ(p.GetAsyncKeyState(VK_ESCAPE), 0);
     // Keys are independent; a query of one does not clear another.
     p.keyDown(20, VK_LEFT);
@@ -53,6 +56,43 @@ TEST(ScriptedKeys, APressBetweenQueriesIsNotLost) {
     EXPECT_LT(p.GetAsyncKeyState(VK_RIGHT), 0) << "held reads negative";
     EXPECT_EQ(p.GetAsyncKeyState(-1), 0);
     EXPECT_EQ(p.GetAsyncKeyState(256), 0);
+}
+
+// Presses and releases that all fall between two queries. Each step applies its
+// events ('d' down, 'u' up) in one pump, then queries the key as often as it has
+// expected values.
+TEST(ScriptedKeys, TapsBetweenQueriesReadAsHeldOnce) {
+    struct Step {
+        const char* events;
+        std::vector<int16_t> reads;
+    };
+    const int16_t HP = int16_t(0x8001), H = int16_t(0x8000);
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a tap", {{"du", {HP, 0}}}},
+        {"a tap, then down again", {{"dud", {HP, H}}, {"u", {0}}}},
+        {"a double tap is one press", {{"dudu", {HP, 0, 0}}}},
+        {"a seen press lets go at once", {{"d", {HP}}, {"u", {0}}}},
+        {"let go and tapped while held", {{"d", {HP, H}}, {"udu", {HP, 0}}}},
+        {"pressed, seen, let go and held again", {{"d", {HP}}, {"ud", {HP, H}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPlatform p;
+        uint32_t t = 0;
+        for (const Step& s : c.steps) {
+            t += 10;
+            for (const char* e = s.events; *e; ++e)
+                (*e == 'd' ? p.keyDown(t, VK_LBUTTON) : p.keyUp(t, VK_LBUTTON));
+            p.nextDue(t);
+            p.pumpEvents();
+            for (size_t i = 0; i < s.reads.size(); ++i)
+                EXPECT_EQ(p.GetAsyncKeyState(VK_LBUTTON), s.reads[i])
+                    << "step " << s.events << ", read " << i;
+        }
+    }
 }
 
 TEST(ScriptedPump, ClockRules) {

@@ -716,6 +716,12 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
     DrawText(t.g, want, 0, 450, 2, "PAUSE", 24, false);
     DrawText(t.g, want, 4, 576, 0, std::string(1, char(141)), 32, false);
     DrawText(t.g, want, 4, 416, 0, std::string(1, char(142)), 32, false);
+    // Left of the points, in the plain font, glyphs 8 apart: what the pause waits for.
+    const char* hint[] = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf", "PAUSE"};
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; hint[l][k]; ++k)
+            DrawText(t.g, want, 4, int16_t(2 + 8 * k), int16_t(448 + 10 * l),
+                     std::string(1, hint[l][k]), 12, false);
     for (int y : {0, 448})
         for (int dy = 0; dy < 32; ++dy)
             for (int x = 0; x < 640; ++x)

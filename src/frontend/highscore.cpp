@@ -98,7 +98,8 @@ void highscores(Game& g, const SafeNr& pkt) {
             g.front.lastKey = 0;
         }
         if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) break;
-        waitrelease(g);
+        // The button was up just now, so a press the wait sees is a new click.
+        if (waitrelease(g)) break;
         blink = uint8_t((blink + 1) % kFlamePhases);
     }
 

@@ -1,4 +1,5 @@
-// The two info pages, each with a live pointer, left by a click or Enter.
+// The two info pages, each with a live pointer, left by a click or Enter;
+// Escape goes back to the menu from either.
 #include "frontend/info.h"
 
 #include "display/display.h"
@@ -20,9 +21,15 @@ void info(Game& g) {
             // A frame's worth of rest keeps the pointer smooth at little cost.
             g.plat.nextDue(g.plat.tickCount() + 16);
             MyDoEvents(g);
-            // Both are asked every pass, so neither keeps a stale press for later.
+            // All are asked every pass, so none keeps a stale press for later.
             const int16_t button = g.plat.GetAsyncKeyState(VK_LBUTTON);
             const int16_t enter = g.plat.GetAsyncKeyState(VK_RETURN);
+            const int16_t escape = g.plat.GetAsyncKeyState(VK_ESCAPE);
+            if (escape != 0) {
+                // Back to the menu; the wait keeps this Escape from quitting it too.
+                waitrelease(g);
+                return;
+            }
             if (button != 0 || enter != 0) break;
         }
         // Escape counts here too, so a page is not skipped by a press still held.

@@ -22,17 +22,20 @@ void recoverdisplay(Game& g, bool music) {
     GetKeyStates(g);
 }
 
-void waitrelease(Game& g) {
+bool waitrelease(Game& g) {
     g.front.lastKey = 0;
+    bool clicked = false;
     for (;;) {
         g.plat.pumpEvents();
         // All three are queried on every pass, so their pressed-since bits clear together.
         const int16_t a = g.plat.GetAsyncKeyState(VK_LBUTTON);
         const int16_t b = g.plat.GetAsyncKeyState(VK_RETURN);
         const int16_t c = g.plat.GetAsyncKeyState(VK_ESCAPE);
+        clicked = clicked || a != 0;
         if (a == 0 && b == 0 && c == 0) break;
     }
     if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+    return clicked;
 }
 
 void MyDoEvents(Game& g) {

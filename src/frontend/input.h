@@ -6,7 +6,10 @@ namespace rw {
 struct Game;
 
 void GetKeyStates(Game& g);
-void waitrelease(Game& g);
+// Waits until the left button, Enter and Escape are let go. True when the left
+// button read as pressed on any pass: a caller that has just found it up learns
+// of a click made while it waited, instead of losing it.
+bool waitrelease(Game& g);
 void MyDoEvents(Game& g);
 // The shared display-loss recovery, once the display test has reported a loss:
 // wait until the display is back, restore,

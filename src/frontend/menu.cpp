@@ -2,6 +2,7 @@
 // and the pacing of its frames.
 #include "frontend/menu.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "frontend/input.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/hiscore.h"
 #include "levels/level.h"
+#include "levels/levelsource.h"
+#include "rules/moves.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -27,6 +31,9 @@ constexpr uint32_t COPY = BLTFAST_WAIT;
 constexpr uint32_t KEYED = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
 const RECT POINTER = makerect(32, 96, 32, 32);  // the pointer cell of the tile atlas
 const RECT WHOLE = makerect(0, 0, 640, 480);
+constexpr int CHECK_MARK = 143;  // the font's own check-mark glyph
+// Keys pressed during transitions wait for them; a few are all a player means.
+constexpr size_t MAX_PENDING = 8;
 
 // Sixty frames a second: frame k is due at tick ceil(k * 50 / 3), so the frames
 // keep to 1000/60 ms on average (17, 17, 16, ...) without a separate counter.
@@ -119,6 +126,25 @@ void composemenu(Game& g) {
     DrawText(g, frame, Black, 50, 344,
              "  Level " + std::to_string(nr) + " von " + std::to_string(g.front.levelCount), 16,
              false);
+    // A won level carries the check mark in the counter's leading space; the
+    // free row under the highscores tells how far the player has come.
+    if (g.lvl.malformed.empty() && g.hiscore[1].pkt->Value() > 0)
+        DrawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
+    const std::string solved = std::to_string(g.front.solvedCount) + " von " +
+                               std::to_string(g.front.levelCount) +
+                               " gel\xF6"
+                               "st";
+    DrawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
+}
+
+// How many levels of the list have a won entry in their stored table.
+int16_t countsolved(Game& g) {
+    int16_t n = 0;
+    for (int i = 1; i <= g.front.levelCount; ++i) {
+        LevelData d;
+        if (parseLevelText(g.front.levelTexts[i], d).empty() && levelsolved(g, d.title)) ++n;
+    }
+    return n;
 }
 
 // One step of the level-change transition on surfScratch: the old band moves
@@ -151,6 +177,51 @@ void advanceslide(int16_t& s, int16_t& v) {
         s = int16_t(s - v);
         if (s < 0) s = 0, v = 0;
     }
+}
+
+// START, by button or Enter. A level that cannot be played says so and stays
+// in the menu; true when a round was played.
+bool startround(Game& g) {
+    if (!g.lvl.malformed.empty()) {
+        g.plat.beep();
+        return false;
+    }
+    playsound(g, rules::Sfx::NextLevel);
+    g.front.pendingKeys.clear();
+    spiel(g);
+    return true;
+}
+
+// The stored solution of the selected level: built-in levels carry theirs, a
+// custom level may have a .moves file of its own name beside it.
+bool solutionof(Game& g, std::vector<rules::Move>& moves) {
+    const Frontend& f = g.front;
+    std::string text, why;
+    if (f.levelNr <= f.builtinCount) {
+        char name[16];
+        std::snprintf(name, sizeof name, "MOVES%02d", int(f.levelNr));
+        if (!g.plat.loadResource(name, text)) return false;
+    } else {
+        if (size_t(f.levelNr) >= f.levelFiles.size()) return false;
+        const std::string& file = f.levelFiles[size_t(f.levelNr)];
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".rwl") != 0) return false;
+        if (!g.plat.readFile(file.substr(0, file.size() - 4) + ".moves", text, why)) return false;
+    }
+    return rules::parseMoves(text, moves, why);
+}
+
+// L: the level's solution played while the player watches; a level without
+// one beeps.
+bool showsolution(Game& g) {
+    std::vector<rules::Move> moves;
+    if (!g.lvl.malformed.empty() || !solutionof(g, moves)) {
+        g.plat.beep();
+        return false;
+    }
+    playsound(g, rules::Sfx::NextLevel);
+    g.front.pendingKeys.clear();
+    demo(g, moves);
+    return true;
 }
 
 void changelevel(Game& g, int16_t by) {
@@ -197,15 +268,9 @@ bool menuframe(Game& g) {
             changelevel(g, +1);
             return true;
         } else if (inrect(x, y, 117, 367, 304, 405)) {
-            // A level that cannot be played says so and stays in the menu.
-            if (!g.lvl.malformed.empty()) {
-                g.plat.beep();
-            } else {
-                playsound(g, rules::Sfx::NextLevel);
-                spiel(g);
-                return true;
-            }
+            if (startround(g)) return true;
         } else if (inrect(x, y, 57, 417, 204, 456)) {
+            f.pendingKeys.clear();
             info(g);
             return true;
         } else if (inrect(x, y, 216, 417, 363, 456)) {
@@ -228,14 +293,33 @@ bool menuframe(Game& g) {
         waitrelease(g);
         return true;
     }
-    if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && f.levelNr < f.levelCount && f.slideOffset == 0) {
+    // A transition still ignores these keys, but a press made during it is kept
+    // and acts once it is over, one per frame in the order pressed: three quick
+    // Rights move three levels. A key merely held through it acts again after
+    // it, as before, one level per transition.
+    int act = 0;
+    for (int vk : {VK_RIGHT, VK_LEFT, VK_RETURN, VK_L}) {
+        const int16_t s = g.plat.GetAsyncKeyState(vk);
+        if (s == 0) continue;
+        if (f.slideOffset == 0 && act == 0 && f.pendingKeys.empty())
+            act = vk;
+        else if ((s & 1) && f.pendingKeys.size() < MAX_PENDING)
+            f.pendingKeys += char(vk);
+    }
+    if (act == 0 && f.slideOffset == 0 && !f.pendingKeys.empty()) {
+        act = uint8_t(f.pendingKeys[0]);
+        f.pendingKeys.erase(0, 1);
+    }
+    if (act == VK_RIGHT && f.levelNr < f.levelCount) {
         changelevel(g, +1);
         return true;
     }
-    if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && f.levelNr > 1 && f.slideOffset == 0) {
+    if (act == VK_LEFT && f.levelNr > 1) {
         changelevel(g, -1);
         return true;
     }
+    if (act == VK_RETURN && startround(g)) return true;
+    if (act == VK_L && showsolution(g)) return true;
 
     if (f.slideOffset == 0) {
         // surfScratch keeps the last menu picture without the pointer: the next
@@ -256,6 +340,7 @@ bool menuframe(Game& g) {
         g.plat.restoreAllSurfaces();
         initsurfaces(g, false);
         GetKeyStates(g);
+        f.pendingKeys.clear();
     }
     return false;
 }
@@ -263,9 +348,11 @@ bool menuframe(Game& g) {
 }  // namespace
 
 void menuloop(Game& g) {
-    // The letters of a highscore name are not the sound switches.
+    g.front.solvedCount = countsolved(g);
+    // The letters of a highscore name are not the sound switches, nor L.
     g.plat.GetAsyncKeyState(VK_M);
     g.plat.GetAsyncKeyState(VK_N);
+    g.plat.GetAsyncKeyState(VK_L);
     while (!menuframe(g)) {
     }
 }

@@ -2,7 +2,10 @@
 // round is won, lost or left. Steps are paced by the tick counter alone.
 #include "frontend/round.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "display/mapdraw.h"
 #include "display/text.h"
@@ -12,6 +15,7 @@
 #include "frontend/person.h"
 #include "game.h"
 #include "rules/frame.h"
+#include "rules/moves.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -23,6 +27,45 @@ std::string fmtStock(int16_t n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "x%02d", int(n));
     return buf;
+}
+
+// What the round waits for, in short lines of the plain font on the bottom
+// wall row left of the points, where nothing else is drawn. The glyphs stand
+// closer than their cells, so a line of 27 fits there at a readable size.
+using Lines = std::vector<std::string>;
+const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf", "PAUSE"};
+const Lines DEMO = {"Vorf\xFChrung der L\xF6sung", "Ende mit Esc oder Klick"};
+const Lines SHOWN = {"So ist das Level gel\xF6st.", "Weiter mit Enter oder Klick"};
+const char* const GO_ON = "Weiter mit Enter oder Klick";
+constexpr int16_t HINT_SIZE = 12, HINT_ADVANCE = 8, HINT_LEAD = 10;
+
+void hintlines(Game& g, const Lines& lines) {
+    Surface& frame = g.disp.surfFrame;
+    // The wall under them first: a line may replace another.
+    frame.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
+    int y = 448 + (3 - int(lines.size())) * HINT_LEAD / 2;
+    for (const std::string& l : lines) {
+        for (size_t k = 0; k < l.size(); ++k)
+            DrawText(g, frame, Black, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
+                     std::string(1, l[k]), HINT_SIZE, false);
+        y += HINT_LEAD;
+    }
+}
+
+// Why the round was lost, and how to go on.
+Lines lossLines(Game& g, const rules::Ending& e) {
+    switch (e.outcome) {
+        case rules::Outcome::LostFire:
+            if (g.lvl.at(e.ringX / 32 + 1, e.ringY / 32 + 1) == 'H')
+                return {"Ein Sch\xFCler ist auf eine", "Bombe getreten.", GO_ON};
+            return {"Ein Sch\xFCler ist ins Feuer", "gelaufen.", GO_ON};
+        case rules::Outcome::LostExit:
+            return {"Ein Brandstifter hat den", "Ausgang versperrt.", GO_ON};
+        case rules::Outcome::LostCollision:
+            return {"Ein Sch\xFCler ist einem", "Brandstifter begegnet.", GO_ON};
+        default:
+            return {"Die Punkte sind", "aufgebraucht.", GO_ON};
+    }
 }
 
 void hud(Game& g, RoundLocal& r) {
@@ -40,7 +83,65 @@ void hud(Game& g, RoundLocal& r) {
     DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, "PAUSE", 24, false);
     DrawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
     DrawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
+    if (r.demo)
+        hintlines(g, DEMO);
+    else if (!r.running)
+        hintlines(g, PAUSED);
 }
+
+// The frozen picture of a shown solution, until the player answers.
+void waitanswer(Game& g) {
+    waitrelease(g);
+    for (;;) {
+        MyDoEvents(g);
+        const bool esc = g.plat.GetAsyncKeyState(VK_ESCAPE) < 0;
+        const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
+        const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
+        if (esc || enter || click) break;
+        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+    }
+}
+
+// The hand of a shown solution: it glides to the cell of each move, clicks there
+// when it arrives, and holds the next step back until the moves of this one are
+// done, so the round goes exactly as a headless round of the same moves.
+struct Hand {
+    const std::vector<rules::Move>* moves = nullptr;
+    size_t next = 0;
+    int32_t x = 320, y = 240, fromX = 320, fromY = 240;
+    uint32_t since = 0;  // tick the glide to the next move began
+    bool gliding = false;
+
+    // Moves still to come before the next step.
+    bool busy(uint32_t steps) const {
+        return moves && next < moves->size() && (*moves)[next].step <= steps;
+    }
+    // Moves on by one frame; true when it clicked.
+    bool tick(Game& g, RoundLocal& r, uint32_t now) {
+        if (!busy(g.round.steps)) return false;
+        const rules::Move& m = (*moves)[next];
+        if (!gliding) {
+            gliding = true;
+            since = now;
+            fromX = x, fromY = y;
+            if (m.lay) r.arrowType = m.type;
+        }
+        // As quick as the round: a step's time per move, within what the eye follows.
+        const uint32_t span = std::clamp<uint32_t>(r.stepDelay, 60, 300);
+        const uint32_t t = std::min(now - since, span);
+        const int32_t tx = (m.col - 1) * 32 + 12, ty = (m.row - 1) * 32 + 12;
+        x = fromX + int32_t((int64_t(tx) - fromX) * t / span);
+        y = fromY + int32_t((int64_t(ty) - fromY) * t / span);
+        g.plat.nextDue(now + 16);
+        if (t < span) return false;
+        rules::Events ev;
+        rules::click(g.lvl, g.round, *r.score, m.col, m.row, r.arrowType, &ev);
+        replaymap(g, ev);
+        gliding = false;
+        ++next;
+        return true;
+    }
+};
 
 void normalend(Game& g) {
     waitrelease(g);
@@ -50,13 +151,18 @@ void normalend(Game& g) {
 
 }  // namespace
 
-void spiel(Game& g) {
+namespace {
+
+void playround(Game& g, const std::vector<rules::Move>* demo) {
     RoundState& R = g.round;
     Display& D = g.disp;
     R.outcome = rules::Outcome::Running;
     R.ringShown = false;
     R.steps = 0;
     R.frames = 0;
+    // The level as it was handed over, for R: the round starts again from it.
+    const rules::Board startBoard = g.lvl;
+    const int32_t startPoints = g.lvl.points->Value();
 
     // The level pushes in from the left over the menu picture; a held button,
     // Enter or Esc halts it until released.
@@ -72,16 +178,28 @@ void spiel(Game& g) {
     }
 
     RoundLocal r;
-    r.score = std::make_unique<SafeNr>();
-    r.score->Value(g.lvl.points->Value() +
-                   60 * (g.lvl.stock[0] + g.lvl.stock[1] + g.lvl.stock[2] + g.lvl.stock[3]));
-    R.animFrame = 0;
-    R.stepPhase = 0;
-    r.stepDelay = 200;
-    r.running = false;
-    R.fireTimer = 1;
-    r.lastTick = g.plat.tickCount();
-    drawlevel(g, true);
+    r.demo = demo != nullptr;
+    Hand hand;
+    hand.moves = demo;
+    bool demoStarted = false;
+    auto begin = [&] {
+        r.score = std::make_unique<SafeNr>();
+        r.score->Value(g.lvl.points->Value() +
+                       60 * (g.lvl.stock[0] + g.lvl.stock[1] + g.lvl.stock[2] + g.lvl.stock[3]));
+        R.animFrame = 0;
+        R.stepPhase = 0;
+        R.steps = 0;
+        r.stepDelay = 200;
+        r.running = false;
+        r.tuwas = false;
+        r.hudFont = 0;
+        r.arrowType = 0;
+        r.mouseLatch = 0;
+        R.fireTimer = 1;
+        r.lastTick = g.plat.tickCount();
+        drawlevel(g, true);
+    };
+    begin();
     // A Pause pressed in the menu or on the last loss picture, or a focus lost
     // before, must not start the round or change it before the player acts.
     GetKeyStates(g);
@@ -111,6 +229,7 @@ void spiel(Game& g) {
         if (e.outcome != rules::Outcome::Running) {
             R.outcome = e.outcome;
             R.finalScore = r.score->Value();
+            if (e.outcome != rules::Outcome::Won) hintlines(g, lossLines(g, e));
             switch (e.outcome) {
                 case rules::Outcome::LostFire:
                 case rules::Outcome::LostExit:
@@ -119,7 +238,13 @@ void spiel(Game& g) {
                     normalend(g);
                     break;
                 case rules::Outcome::Won:
-                    highscores(g, *r.score);
+                    // A shown solution wins no place in the table.
+                    if (demo) {
+                        hintlines(g, SHOWN);
+                        waitanswer(g);
+                    } else {
+                        highscores(g, *r.score);
+                    }
                     normalend(g);
                     break;
                 default:  // the time-out and a meeting
@@ -130,7 +255,11 @@ void spiel(Game& g) {
         }
 
         int32_t mx, my;
-        g.plat.GetCursorPos(mx, my);
+        if (demo) {
+            mx = hand.x, my = hand.y;
+        } else {
+            g.plat.GetCursorPos(mx, my);
+        }
         drawcursor(g, r, mx, my);
         D.surfPrimary->BltFast(0, 0, D.surfFrame, kWholePicture, BLTFAST_WAIT);
 
@@ -139,16 +268,33 @@ void spiel(Game& g) {
         // After it nothing moves until the next step is due, so the pump may
         // sleep till then.
         if (r.running) g.plat.nextDue(r.tuwas ? g.plat.tickCount() : r.lastTick + r.stepDelay + 1);
+        if (hand.busy(R.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
         MyDoEvents(g);
 
-        if (r.lastTick + r.stepDelay < g.plat.tickCount() && r.running) {
+        if (r.lastTick + r.stepDelay < g.plat.tickCount() && r.running && !hand.busy(R.steps)) {
             r.tuwas = true;
             r.lastTick = g.plat.tickCount();
         } else {
             r.tuwas = false;
         }
 
-        mousestep(g, r, mx, my);
+        if (demo) {
+            // The moves of the start are laid while paused, as a player would.
+            hand.tick(g, r, g.plat.tickCount());
+            if (!demoStarted && !hand.busy(0)) {
+                demoStarted = true;
+                r.running = true;
+                r.lastTick = g.plat.tickCount();
+            }
+            if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) {
+                R.outcome = rules::Outcome::Unfinished;
+                R.finalScore = r.score->Value();
+                normalend(g);
+                return;
+            }
+        } else {
+            mousestep(g, r, mx, my);
+        }
 
         // No latch on the keys: held, they act again on every frame that sees them.
         if (g.plat.GetAsyncKeyState(VK_PAUSE) != 0) r.running = !r.running;
@@ -160,6 +306,14 @@ void spiel(Game& g) {
         if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {
             r.running = !r.running;
             g.front.lastKey = 0;
+        }
+        // R starts the level again at once, once per press: the fresh level,
+        // paused, its points from the start; nothing of the round is kept.
+        if ((g.plat.GetAsyncKeyState(VK_R) & 1) && !demo) {
+            stopcrackle(g);
+            static_cast<rules::Board&>(g.lvl) = startBoard;
+            g.lvl.points->Value(startPoints);
+            begin();
         }
 
         if (r.running) g.plat.nextDue(g.plat.tickCount());
@@ -173,6 +327,16 @@ void spiel(Game& g) {
             return;
         }
     }
+}
+
+}  // namespace
+
+void spiel(Game& g) {
+    playround(g, nullptr);
+}
+
+void demo(Game& g, const std::vector<rules::Move>& moves) {
+    playround(g, &moves);
 }
 
 }  // namespace rw

@@ -31,6 +31,12 @@ uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int1
 // does before openlevel: whatever held the old numbers is let go.
 void freshholders(Game& g);
 
+// Whether the stored table of the level with this title holds a won entry: its
+// best row is a sound record with points (a win always beats a row of 0, and
+// the rows stand best first). Reads the store only; nothing is written or
+// deleted, whatever it holds.
+bool levelsolved(Game& g, const std::string& title);
+
 // Last step of openlevel: fills ranks 1..10 from one read of the level's
 // section, writing the defaults of missing ranks; a tampered entry deletes the
 // level's section and ends the program. When that deletion cannot be written,

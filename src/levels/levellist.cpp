@@ -13,6 +13,7 @@ namespace rw {
 void buildlevellist(Game& g) {
     Frontend& f = g.front;
     f.levelTexts.assign(MAX_LEVELS + 1, std::string());
+    f.levelFiles.assign(MAX_LEVELS + 1, std::string());
     f.appPath = g.plat.programFolder();
     // The root folder keeps its one slash: an empty name would list nothing.
     if (f.appPath.size() > 1 && f.appPath.back() == '/') f.appPath.pop_back();
@@ -20,6 +21,7 @@ void buildlevellist(Game& g) {
     int n = 1;
     std::string text;
     while (n <= MAX_LEVELS && g.plat.loadString(100 + n, text)) f.levelTexts[n++] = text;
+    f.builtinCount = int16_t(n - 1);
 
     std::string userFolder = g.plat.userDataFolder() + "/levels";
     std::vector<std::string> folders{f.appPath};
@@ -38,6 +40,7 @@ void buildlevellist(Game& g) {
                 std::cerr << "rauchweg: " << path << ": " << why << " (skipped)\n";
                 continue;
             }
+            f.levelFiles[n] = path;
             f.levelTexts[n++] = text;
         }
     }

@@ -28,11 +28,13 @@ enum : int {
     VK_ESCAPE = 27,
     VK_LEFT = 37,
     VK_RIGHT = 39,
+    VK_L = 76,  // the solution shown (letters have their capital's code)
+    VK_M = 77,  // music on and off
+    VK_N = 78,  // effects on and off
+    VK_R = 82,  // the level afresh
     VK_F1 = 112,
     VK_F5 = 116,
     VK_F6 = 117,
-    VK_M = 77,  // music on and off
-    VK_N = 78,  // effects on and off
 };
 
 // initDisplay results.
@@ -76,7 +78,8 @@ public:
 
     // --- input ---
     // Bit 15 while held; bit 0 when pressed since the previous query of the code,
-    // cleared by this query.
+    // cleared by this query. A press let go before any query saw it still reads
+    // as held at that query (KeyStates), so no tap is lost to a wait for "held".
     virtual int16_t GetAsyncKeyState(int vk) = 0;
     // Picture coordinates, 0..639 and 0..479.
     virtual void GetCursorPos(int32_t& x, int32_t& y) = 0;

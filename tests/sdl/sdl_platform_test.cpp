@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -147,7 +148,8 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
     } cases[] = {{SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16},
                  {SDLK_LCTRL, 17},  {SDLK_RCTRL, 17},    {SDLK_PAUSE, 19},  {SDLK_ESCAPE, 27},
                  {SDLK_LEFT, 37},   {SDLK_RIGHT, 39},    {SDLK_m, 77},      {SDLK_n, 78},
-                 {SDLK_F1, 112},    {SDLK_F5, 116},      {SDLK_F6, 117}};
+                 {SDLK_F1, 112},    {SDLK_F5, 116},      {SDLK_F6, 117},    {SDLK_l, 'L'},
+                 {SDLK_r, 'R'}};
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();
@@ -160,11 +162,11 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
         pump();
         EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << c.sym;
     }
-    // Pressed and let go between two queries still reads as pressed once.
+    // Pressed and let go between two queries reads as pressed, and as held, once.
     key(SDL_KEYDOWN, SDLK_LEFT);
     key(SDL_KEYUP, SDLK_LEFT);
     pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), 1);
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), int16_t(0x8001));
     EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), 0);
     // Keys the game does not poll leave no state.
     key(SDL_KEYDOWN, SDLK_BACKSPACE);
@@ -284,6 +286,64 @@ TEST_F(SdlTest, MouseButtonsAndPositionInPictureCoordinates) {
         pump();
         EXPECT_EQ(plat->GetAsyncKeyState(vk), 0);
     }
+}
+
+// A click as xdotool or a touchpad tap makes it: down and up in the same
+// millisecond, both waiting in the queue when the game pumps. Whatever the game
+// asks between its pumps, the press is there once.
+TEST_F(SdlTest, InstantClicksAndTapsAreNeverLost) {
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+        int vk;
+    } cases[] = {
+        {"left click",
+         [&] {
+             button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+             button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+         },
+         VK_LBUTTON},
+        {"right click",
+         [&] {
+             button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+             button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+         },
+         VK_RBUTTON},
+        {"Enter tap",
+         [&] {
+             key(SDL_KEYDOWN, SDLK_RETURN);
+             key(SDL_KEYUP, SDLK_RETURN);
+         },
+         VK_RETURN},
+        {"double click",
+         [&] {
+             for (int i = 0; i < 2; ++i) {
+                 button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+                 button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+             }
+         },
+         VK_LBUTTON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Pumped several times before anyone asks: the loss picture pumps,
+        // then asks Escape and Enter before the button.
+        c.inject();
+        pump();
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), 0);
+        EXPECT_LT(plat->GetAsyncKeyState(c.vk), 0) << "held at the first query";
+        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << "and let go after it";
+        pump();
+        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << "counted once";
+    }
+    // A press the game has seen lets go with its release, not one query later.
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), int16_t(0x8001));
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    pump();
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), 0);
 }
 
 TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {

@@ -371,17 +371,19 @@ Image makeInfo(const Fonts& fonts, int pageNr) {
              "weiter mit Mausklick oder Enter");
     } else {
         page(img, fonts, "So wird gespielt",
-             {"Pfeile legst du mit der Maus auf den Boden: Ein Klick mit der linken Maustaste "
-              "legt einen Pfeil der gewählten Art.",
-              "Die Pfeilart wählst du, indem du die rechte Maustaste so oft drückst, bis die "
-              "gewünschte Art ausgewählt ist, oder indem du oben auf die Pfeilart klickst.",
-              "Pfeile, über die noch niemand gelaufen ist, kannst du wieder aufnehmen, indem du "
-              "sie anklickst.",
-              "Die Geschwindigkeit stellst du mit den Pfeilen links und rechts neben dem Wort "
-              "PAUSE ein. Ein Klick auf PAUSE hält das Spiel jederzeit an und lässt es "
-              "weiterlaufen.",
+             {"Jede Runde beginnt angehalten: Sieh dir alles in Ruhe an und lege schon Pfeile. "
+              "Los geht es mit der Pause-Taste, Enter oder einem Klick auf PAUSE.",
+              "Ein Linksklick legt einen Pfeil der gewählten Art; ein Klick auf einen Pfeil, über "
+              "den noch niemand lief, nimmt ihn zurück. Die Art wählst du mit der rechten "
+              "Maustaste oder oben in der Leiste.",
+              "Jeder Schritt kostet einen Punkt, jeder gelegte Pfeil 60. Was übrig bleibt, kommt "
+              "in die Bestenliste.",
+              "Tasten: Pause oder Enter hält an und lässt weiterlaufen, ←\u00a0und\u00a0→ machen "
+              "langsamer "
+              "und schneller (wie die Pfeile neben PAUSE), R startet das Level neu, Esc beendet "
+              "die Runde, F11 schaltet auf Vollbild. Im Menü zeigt L die Lösung.",
               "Viel Glück!"},
-             "zurück zum Menü mit Mausklick oder Enter");
+             "zurück zum Menü mit Mausklick, Enter oder Esc");
     }
     return img;
 }

@@ -41,14 +41,10 @@ void ScriptedPlatform::typeText(uint32_t time, const std::string& text, uint32_t
 void ScriptedPlatform::apply(const ScriptEvent& e) {
     switch (e.type) {
         case ScriptEvent::KeyDown:
-            if (e.a < 0 || e.a > 255) break;
-            // A down while already held is a key repeat: no new press.
-            if (!(keys_[e.a] & int16_t(0x8000))) keys_[e.a] |= 1;
-            keys_[e.a] |= int16_t(0x8000);
+            keys_.press(e.a);
             break;
         case ScriptEvent::KeyUp:
-            if (e.a < 0 || e.a > 255) break;
-            keys_[e.a] &= int16_t(0x7FFF);
+            keys_.release(e.a);
             break;
         case ScriptEvent::MouseMove:
             mx_ = std::clamp(e.a, 0, 639);
@@ -101,10 +97,7 @@ void ScriptedPlatform::pumpEvents() {
 }
 
 int16_t ScriptedPlatform::GetAsyncKeyState(int vk) {
-    if (vk < 0 || vk > 255) return 0;
-    int16_t s = keys_[vk];
-    keys_[vk] &= int16_t(~1);
-    return s;
+    return keys_.query(vk);
 }
 
 // ---------------------------------------------------------------- screen, dialogs

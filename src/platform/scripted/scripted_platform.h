@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keystates.h"
 #include "platform/platform.h"
 
 namespace rw {
@@ -149,7 +150,7 @@ private:
     bool hasDue_ = false;
     uint64_t pumps_ = 0;
     std::deque<ScriptEvent> script_;  // kept sorted by time, stable
-    int16_t keys_[256] = {};
+    KeyStates keys_;
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
     bool focusLost_ = false;

@@ -46,6 +46,11 @@ int virtualKey(SDL_Keycode sym) {
             return VK_LEFT;
         case SDLK_RIGHT:
             return VK_RIGHT;
+        // By the key's meaning in the keyboard layout, as the player reads it.
+        case SDLK_l:
+            return VK_L;
+        case SDLK_r:
+            return VK_R;
         case SDLK_F1:
             return VK_F1;
         case SDLK_F5:
@@ -408,17 +413,14 @@ uint32_t SdlPlatform::tickCount() {
 }
 
 int16_t SdlPlatform::GetAsyncKeyState(int vk) {
-    if (vk < 0 || vk > 255) return 0;
-    int16_t s = keys_[vk];
-    keys_[vk] &= int16_t(~1);
-    return s;
+    return keys_.query(vk);
 }
 
 void SdlPlatform::press(int vk) {
-    keys_[vk] |= int16_t(0x8001);
+    keys_.press(vk);
 }
 void SdlPlatform::release(int vk) {
-    keys_[vk] &= int16_t(0x7FFF);
+    keys_.release(vk);
 }
 
 void SdlPlatform::typed(int16_t code) {
@@ -480,7 +482,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // Keys let go elsewhere never send their release here.
-                    for (int16_t& k : keys_) k &= int16_t(0x7FFF);
+                    keys_.letGoAll();
                     focusLost_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keystates.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -135,7 +136,7 @@ private:
     uint64_t sleeps_ = 0;
     uint32_t due_ = 0;
     bool hasDue_ = false;
-    int16_t keys_[256] = {};
+    KeyStates keys_;
     bool mouseOutside_ = false;
     int32_t mx_ = 0, my_ = 0;
 };

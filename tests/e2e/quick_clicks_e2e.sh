@@ -1,0 +1,210 @@
+#!/bin/bash
+# End to end: instant clicks (press and release with no time between, as
+# xdotool and touchpad taps make them) on the real game under a virtual X
+# server. Each one must act the first time: on the loss picture, on both info
+# pages and on the highscore screen.
+# Usage: quick_clicks_e2e.sh PATH/TO/rauchweg     (exit 77: skipped, no Xvfb)
+set -u
+game=${1:?usage: quick_clicks_e2e.sh PATH/TO/rauchweg}
+rwl=$(dirname "$game")/rwl
+
+if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed: skipped"
+    exit 77
+fi
+for tool in xdotool import convert compare; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+[ -x "$rwl" ] || { echo "FAIL: no rwl beside the game ($rwl)"; exit 1; }
+
+work=$(mktemp -d)
+xpid=""
+gpid=""
+cleanup() {
+    [ -n "${E2E_SHOTS:-}" ] && mkdir -p "$E2E_SHOTS" && cp "$work"/*.png "$E2E_SHOTS"/ 2>/dev/null
+    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"
+    exit 1
+}
+
+# Two custom levels, 19 and 20 after the built-in ones: a student who walks into
+# the fire in the second step, and one who reaches the exit as soon.
+level() {
+    cat <<EOF
+title  "$1"
+points 800
+stock  4 4 4 4
+map
+ 1 |WWWWWWWWWWWWWWWWWWWW|
+ 2 |W                  W|
+ 3 |W  $2               W|
+ 4 |W                  W|
+ 5 |W                  W|
+ 6 |W                  W|
+ 7 |W                  W|
+ 8 |W                  W|
+ 9 |W                  W|
+10 |W                  W|
+11 |W                  W|
+12 |W                  W|
+13 |W                  W|
+14 |W                  W|
+15 |WWWWWWWWWWWWWWWWWWWW|
+persons
+    1 student 2 3 right
+EOF
+}
+mkdir -p "$work/home" "$work/config" "$work/data/rauchweg/levels"
+level "Schnell verloren" F >"$work/a.txt"
+level "Schnell gewonnen" Z >"$work/b.txt"
+"$rwl" build "$work/a.txt" -o "$work/data/rauchweg/levels/a.rwl" >/dev/null || fail "rwl build"
+"$rwl" build "$work/b.txt" -o "$work/data/rauchweg/levels/b.rwl" >/dev/null || fail "rwl build"
+
+# The server picks a free display itself: other tests start theirs at the same time.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xpid=$!
+disp=""
+for _ in $(seq 100); do
+    disp=$(head -n1 "$work/display" 2>/dev/null)
+    [ -n "$disp" ] && break
+    sleep 0.05
+done
+[ -n "$disp" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$disp
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+shot() { import -window root "$work/$1.png" 2>/dev/null; }
+mean() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# Pixels that differ in the top band (the menu's title artwork never moves).
+topdiff() {
+    convert "$work/$1.png" -crop 640x100+0+0 +repage "$work/a.png"
+    convert "$work/$2.png" -crop 640x100+0+0 +repage "$work/b.png"
+    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+same() { [ "$(topdiff "$1" "$2")" -lt 100 ] 2>/dev/null; }
+# The red ring of a lost round around the student's cell (column 3, row 3).
+ring() {
+    convert "$work/$1.png" -crop 64x64+64+48 +repage -fx 'r>0.8 && g<0.25 && b<0.25' \
+        -format '%[fx:mean]' info:
+}
+lost() { above "$(ring "$1")" 0.03; }
+# The highscore screen: its grey table is bare right of the names.
+high() {
+    local m
+    m=$(mean "$1" 100x200+330+200)
+    above "$m" 0.45 && above 0.55 "$m" &&
+        above 0.002 "$(convert "$work/$1.png" -crop 100x200+330+200 +repage -colorspace Gray \
+            -format '%[fx:standard_deviation]' info:)"
+}
+atmenu() { same menu "$1"; }
+notmenu() { ! same menu "$1"; }
+# Shoots NAME until TEST NAME holds, for up to 20 s; a busy machine may be slow,
+# but a click that was lost never brings the screen.
+waitfor() {
+    for _ in $(seq 100); do
+        shot "$2"
+        "$1" "$2" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+printf "leak:libdbus-1.so\nleak:libubsan.so\n" >"$work/lsan.supp"
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    "$game" >"$work/game.log" 2>&1 &
+gpid=$!
+
+up=""
+for _ in $(seq 150); do
+    sleep 0.1
+    kill -0 $gpid 2>/dev/null || fail "the game ended before the menu showed"
+    shot menu || continue
+    if above "$(mean menu 239x80+400+280)" 0.2 && above "$(mean menu 320x80+50+140)" 0.05; then
+        up=1
+        break
+    fi
+done
+[ -n "$up" ] || fail "no menu within 15 s"
+sleep 0.5
+shot menu
+
+# To level N (from level 1): after each Right, Shift+Ctrl cut the transition
+# short. Right is let go first: held together with them it would race on.
+tolevel() {
+    for _ in $(seq $(($1 - 1))); do
+        xdotool key Right
+        sleep 0.05
+        xdotool keydown shift keydown ctrl keyup ctrl keyup shift
+        sleep 0.05
+    done
+    sleep 1
+}
+START="200 385"
+# A paused round stands still; its slide-in does not.
+still() {
+    shot "$1"
+    sleep 0.2
+    shot "$1b"
+    [ "$(compare -metric AE "$work/$1.png" "$work/$1b.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]
+}
+# Starts the round on the menu's level, then sets it going with the Pause key
+# once the round waits (a press during the slide-in is forgotten).
+play() {
+    xdotool mousemove $START click 1
+    waitfor notmenu round || fail "START did not start the round"
+    waitfor still round || fail "the round did not come to rest"
+    xdotool key Pause
+}
+
+tolevel 19
+for try in 1 2 3 4 5; do
+    play
+    waitfor lost lost$try || fail "try $try: no loss picture"
+    xdotool click 1
+    waitfor atmenu back$try || fail "try $try: the instant click on the loss picture was lost"
+done
+
+xdotool mousemove 130 436 click 1
+waitfor notmenu info1 || fail "INFO did not open"
+sleep 0.3
+shot info1
+page2() { [ "$(topdiff info1 "$1")" -gt 100 ] 2>/dev/null; }
+xdotool click 1
+waitfor page2 info2 || fail "the instant click on info page 1 was lost"
+xdotool click 1
+waitfor atmenu infoback || fail "the instant click on info page 2 was lost"
+
+for try in 1 2; do
+    tolevel 20
+    play
+    waitfor high high$try || fail "try $try: no highscore screen after the win"
+    xdotool click 1
+    waitfor atmenu highback$try || fail "try $try: the instant click on the highscore screen was lost"
+done
+
+xdotool key Escape
+status=""
+for _ in $(seq 50); do
+    if ! kill -0 $gpid 2>/dev/null; then
+        wait $gpid
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the game still runs 5 s after Escape"
+gpid=""
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+echo "quick_clicks_e2e: ok"
