@@ -158,6 +158,39 @@ TEST(RoundPacing, SpeedLimits) {
     }
 }
 
+// A tap quicker than a step (a few milliseconds, between two steps) is not used
+// up by the frames without a step: it changes the delay at the next step.
+TEST(RoundPacing, AQuickSpeedTapBetweenStepsActsAtTheNextStep) {
+    struct Case {
+        int key;
+        uint32_t interval;  // between the step that saw the tap and the one after
+    } cases[] = {{VK_LEFT, 401}, {VK_RIGHT, 101}};
+    for (auto c : cases) {
+        Round t;
+        t.start(Map().corridor(2, 18), 30000, {0, 0, 0, 0},
+                {{ARSONIST, 3, 8, RIGHT}, {STUDENT, 3, 12, RIGHT}});
+        bool unpaused = false, tapped = false, esc = false;
+        t.each = [&] {
+            if (t.g.round.frames == 0) return;
+            if (!unpaused) {
+                unpaused = true;
+                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+            }
+            if (t.g.round.steps == 2 && !tapped) {
+                tapped = true;
+                t.plat.tap(t.plat.now() + 80, c.key, 2);  // wakes a frame of its own
+            }
+            if (t.g.round.steps >= 5 && !esc) {
+                esc = true;
+                t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+            }
+        };
+        t.play();
+        EXPECT_EQ(t.stepTimes[3] - t.stepTimes[2], 201u) << c.key;
+        EXPECT_EQ(t.stepTimes[4] - t.stepTimes[3], c.interval) << c.key;
+    }
+}
+
 TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
     Round t;
     t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});

@@ -301,8 +301,16 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         // Another window chosen pauses, as Pause would; coming back does not resume.
         if (g.plat.focusLost()) r.running = false;
         soundkeys(g);
-        if (g.plat.GetAsyncKeyState(VK_LEFT) != 0 && r.running && r.tuwas) slower(r);
-        if (g.plat.GetAsyncKeyState(VK_RIGHT) != 0 && r.running && r.tuwas) faster(r);
+        // The speed keys act at most once a step. A running round asks them only on
+        // a step's frame, so that a quick tap between two steps waits for the next
+        // one instead of being used up by a frame without a step; a paused round
+        // asks them every frame, and a tap there is spent as before.
+        if (!r.running || r.tuwas) {
+            const bool left = g.plat.GetAsyncKeyState(VK_LEFT) != 0;
+            const bool right = g.plat.GetAsyncKeyState(VK_RIGHT) != 0;
+            if (left && r.running) slower(r);
+            if (right && r.running) faster(r);
+        }
         if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {
             r.running = !r.running;
             g.front.lastKey = 0;
