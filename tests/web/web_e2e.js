@@ -455,10 +455,12 @@ async function main() {
     const listed = await g.picture('menu-custom');
     const m = differing(listed, custom.picture);
     check(m === 0, `after loading a level and a reload the menu is the native one with that level: ${m} pixels differ`);
-    // The same frame with the same table: only the counter ("von 19") may differ.
+    // The same frame with the same table: only the counter ("Level 1 von 19") and
+    // the count of won levels under the table ("0 von 19 gelöst") may differ.
     const counter = differing(custom.picture, kept.picture, 50, 340, 320, 20);
-    check(counter > 0 && differing(custom.picture, kept.picture) === counter,
-      `the level counter counts the loaded level, nothing else changed (${counter} pixels)`);
+    const solved = differing(custom.picture, kept.picture, 400, 340, 240, 20);
+    check(counter > 0 && solved > 0 && differing(custom.picture, kept.picture) === counter + solved,
+      `the level counters count the loaded level, nothing else changed (${counter} + ${solved} pixels)`);
 
     // --- 5. a second page of the game in the same browser is refused with a
     //        message while the first one runs, and keeps nothing from running
