@@ -8,7 +8,9 @@
 // arrows are taken back to pay for arrows or points. Children that drop a move
 // are tried too, since fewer arrows score more. Lists are ranked by students
 // out, then by how near the rest came to an exit, then by how long the round
-// lasted. The rounds of a layer are played on every processor at once.
+// lasted. Beams start from no arrows and from firebreaks laid before the start
+// that close each fire in. The rounds of a layer are played on every processor
+// at once.
 #include "solve/solve.h"
 
 #include <algorithm>
