@@ -1,6 +1,6 @@
 // The search for wins on small worlds that each need one of its ideas: nothing
-// at all, one arrow, a loose arrow taken back to pay for it, and a world that
-// cannot be won; every win it reports is won again by the rules.
+// at all, one arrow, a loose arrow taken back to pay for it, a firebreak laid
+// before the start, and a world that cannot be won; every win it reports is won again by the rules.
 #include "solve/solve.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,16 @@ TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
          world({"WWWWWWWWW", "WW WWWWWW", "WW WWWWWW", "WH     ZW", "WWWWWrWWW"},
                "student 3 2 down", 300, {0, 0, 0, 0}),
          2, true},
+        // Down the shaft and right along the corridor; the fire in the pocket
+        // below its end spreads into the corridor ahead of him and back towards
+        // him, and he burns a cell short of the pocket. Only an arrow laid before
+        // the start on the pocket's one floor neighbour, a cell he never
+        // reached, keeps the fire in.
+        {"a firebreak closes the fire in",
+         world({"WWWWWWWWWWWWWWWWWWWW", "W W", "W W", "W W", "W W", "W W", "W W", "W W", "W W",
+                "W                 ZW", "WWWWWWWWWWWWWWWWWFWW"},
+               "student 2 2 down", 900, {0, 1, 0, 0}),
+         1, false},
     };
     for (const Case& c : cases) {
         solve::Options o;

@@ -8,7 +8,9 @@
 // arrows are taken back to pay for arrows or points. Children that drop a move
 // are tried too, since fewer arrows score more. Lists are ranked by students
 // out, then by how near the rest came to an exit, then by how long the round
-// lasted. The rounds of a layer are played on every processor at once.
+// lasted. Beams start from no arrows and from firebreaks laid before the start
+// that close each fire in. The rounds of a layer are played on every processor
+// at once.
 #include "solve/solve.h"
 
 #include <algorithm>
@@ -126,6 +128,7 @@ private:
     int stockOf(int type, const std::vector<Move>& moves) const;
     void consider(const Node& n);
     void beam(int width, int depth, int spread);
+    std::vector<std::vector<Move>> firebreaks() const;
 
     const Options& opt_;
     Board start_;
@@ -146,7 +149,91 @@ private:
     // Later beams rank with some noise, so that one that ran dry is not walked again.
     double noise_ = 0;
     uint64_t salt_ = 0;
+    // Where each beam starts: no arrows, and the firebreaks laid before the start.
+    std::vector<std::vector<Move>> roots_;
 };
+
+// Fire spreads only onto bare floor, and an arrow on the floor is no longer
+// bare: arrows on every floor cell beside a fire, laid before the start, keep
+// that fire where it is. One list for each patch of fire the stock can close in,
+// and one for all of them together. Each arrow points a person who walks onto it
+// nearer to an exit, so that closing the fire in sends nobody astray; the beam
+// drops the arrows that turn out to be in the way.
+std::vector<std::vector<Move>> Search::firebreaks() const {
+    auto burning = [&](int c, int r) {
+        return c >= 1 && c <= 20 && r >= 1 && r <= 15 &&
+               (start_.at(c, r) == 'F' || start_.at(c, r) == 'f');
+    };
+    const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};  // by arrow type
+    std::array<std::array<int, 22>, 17> patch{};
+    int patches = 0;
+    for (int r = 1; r <= 15; ++r)
+        for (int c = 1; c <= 20; ++c) {
+            if (!burning(c, r) || patch[r][c]) continue;
+            ++patches;
+            std::deque<std::pair<int, int>> q{{c, r}};
+            patch[r][c] = patches;
+            while (!q.empty()) {
+                auto [qc, qr] = q.front();
+                q.pop_front();
+                for (int k = 0; k < 4; ++k) {
+                    const int nc = qc + dc[k], nr = qr + dr[k];
+                    if (burning(nc, nr) && !patch[nr][nc]) {
+                        patch[nr][nc] = patches;
+                        q.push_back({nc, nr});
+                    }
+                }
+            }
+        }
+    // The floor cells around each patch (a cell beside two patches counts for both).
+    std::vector<std::vector<std::pair<int, int>>> rings(size_t(patches) + 1);
+    for (int r = 1; r <= 15; ++r)
+        for (int c = 1; c <= 20; ++c) {
+            if (start_.at(c, r) != ' ') continue;
+            std::set<int> near;
+            for (int k = 0; k < 4; ++k)
+                if (burning(c + dc[k], r + dr[k])) near.insert(patch[r + dr[k]][c + dc[k]]);
+            for (int p : near) rings[size_t(p)].push_back({c, r});
+        }
+    auto lay = [&](const std::vector<std::pair<int, int>>& cells, std::vector<Move>& m) {
+        std::array<int, 4> stock{start_.stock[0], start_.stock[1], start_.stock[2],
+                                 start_.stock[3]};
+        for (auto [c, r] : cells) {
+            bool done = false;
+            for (const Move& x : m) done |= x.col == c && x.row == r;
+            if (done) continue;
+            // The types by how near to an exit they send a person; walls last.
+            std::array<std::pair<int, int>, 4> order;
+            for (int t = 0; t < 4; ++t) {
+                const int nc = c + dc[t], nr = r + dr[t];
+                const bool open = nc >= 1 && nc <= 20 && nr >= 1 && nr <= 15 &&
+                                  rules::gehbar(start_, int16_t(nc), int16_t(nr));
+                order[size_t(t)] = {open ? dist_[nr][nc] : 2 * kFar, t};
+            }
+            std::sort(order.begin(), order.end());
+            bool laid = false;
+            for (auto [d, t] : order)
+                if (stock[size_t(t)] > 0) {
+                    --stock[size_t(t)];
+                    m.push_back({0, true, int16_t(c), int16_t(r), int16_t(t)});
+                    laid = true;
+                    break;
+                }
+            if (!laid) return false;
+        }
+        return true;
+    };
+    std::vector<std::vector<Move>> out;
+    std::vector<std::pair<int, int>> all;
+    for (int p = 1; p <= patches; ++p) {
+        std::vector<Move> m;
+        if (!rings[size_t(p)].empty() && lay(rings[size_t(p)], m)) out.push_back(m);
+        all.insert(all.end(), rings[size_t(p)].begin(), rings[size_t(p)].end());
+    }
+    std::vector<Move> m;
+    if (patches > 1 && lay(all, m)) out.push_back(m);
+    return out;
+}
 
 void Search::play(Node& n, bool traced) const {
     rules::Events trace;
@@ -362,11 +449,16 @@ void Search::beam(int width, int depth, int spread) {
     // Each beam looks at every list afresh: a wider one keeps what a narrower
     // one dropped.
     seen_.clear();
-    seen_.insert(key({}));
-    std::vector<Node> layer(1);
-    play(layer[0], true);
-    ++rounds_;
-    consider(layer[0]);
+    std::vector<Node> layer;
+    for (const std::vector<Move>& r : roots_) {
+        if (!seen_.insert(key(r)).second) continue;
+        Node n;
+        n.moves = r;
+        play(n, true);
+        ++rounds_;
+        consider(n);
+        if (!n.badMove) layer.push_back(std::move(n));
+    }
     for (int d = 0; d < depth && !layer.empty() && !timeUp(); ++d) {
         // The children of every list, made on every processor, then the new ones kept.
         std::vector<std::vector<std::vector<Move>>> made(layer.size());
@@ -430,6 +522,8 @@ Found Search::run() {
     const int depths[] = {12, 16, 20, 24, 28};
     const int spreads[] = {3, 2, 4, 3, 5};
     cap_ = std::min<uint32_t>(maxSteps_, 1200);
+    roots_ = {{}};
+    for (std::vector<Move>& m : firebreaks()) roots_.push_back(std::move(m));
     for (int k = 0; k < 5 && !timeUp(); ++k) {
         beam(widths[k], depths[k], spreads[k]);
         if (best_.won) break;
