@@ -14,6 +14,7 @@
 #include "frontend/round.h"
 #include "levels/levelsource.h"
 #include "platform/resources.h"
+#include "rwl_kit.h"
 #include "testkit.h"
 
 namespace rw {
@@ -21,34 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Tool : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/rw-solve-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::pair<int, std::string> rwl(const std::string& args) {
-        FILE* p =
-            popen((RW_BINARY_DIR "/rwl " + args + " 2>" + (dir / "err").string()).c_str(), "r");
-        std::string out;
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int st = pclose(p);
-        return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-    }
-    std::string put(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-};
+struct Tool : test::RwlFixture {};
 
 // A corridor down to a crossing with a bomb to the left and the exit to the
 // right: one arrow wins it.
