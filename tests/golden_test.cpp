@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "rwl_kit.h"
+
 namespace rw {
 namespace {
 
@@ -44,20 +46,6 @@ std::vector<Case> cases() {
 std::string slurp(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-std::string run(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int st = pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
 }
 
 // Where two results part, with a little of each from there, for a readable failure.
@@ -89,13 +77,13 @@ TEST_P(GoldenRound, PlaysAsStored) {
     const std::filesystem::path dir = tmpl;
     if (level[0] != '@') {
         level = (dir / "level.rwl").string();
-        run(rwl + " build '" + RW_SOURCE_DIR "/" + c.level + "' -o '" + level + "'", status);
+        test::run(rwl + " build '" + RW_SOURCE_DIR "/" + c.level + "' -o '" + level + "'", status);
         ASSERT_EQ(status, 0) << "rwl build " << c.level;
     }
     std::string cmd = rwl + " play '" + level + "'";
     if (c.moves != "-") cmd += " --moves '" RW_SOURCE_DIR "/" + c.moves + "'";
     if (c.maxSteps != "-") cmd += " --max-steps " + c.maxSteps;
-    const std::string got = run(cmd, status);
+    const std::string got = test::run(cmd, status);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(status, 0) << cmd;
     const std::string want = slurp(kGolden / "json" / (c.name + ".json"));

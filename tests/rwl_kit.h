@@ -15,6 +15,21 @@
 
 namespace rw::test {
 
+// Standard output and exit status of a shell command (128 + the signal if one ended it).
+inline std::string run(const std::string& cmd, int& status) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int st = pclose(p);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
+    return out;
+}
+
 struct RwlFixture : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
@@ -25,13 +40,10 @@ struct RwlFixture : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
     // Exit status and stdout of rwl with the arguments; stderr goes to dir/err.
     std::pair<int, std::string> rwl(const std::string& args) {
-        FILE* p =
-            popen((RW_BINARY_DIR "/rwl " + args + " 2>" + (dir / "err").string()).c_str(), "r");
-        std::string out;
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int st = pclose(p);
-        return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+        int status = 0;
+        std::string out =
+            run(RW_BINARY_DIR "/rwl " + args + " 2>" + (dir / "err").string(), status);
+        return {status, out};
     }
     std::string put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;

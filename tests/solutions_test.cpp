@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "rwl_kit.h"
+
 namespace rw {
 namespace {
 
@@ -47,20 +49,6 @@ bool headerScore(const std::filesystem::path& file, long& score) {
     return true;
 }
 
-std::string run(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int st = pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
-    return out;
-}
-
 // A file that does not follow the naming or header would otherwise never be
 // replayed, or replayed against nothing.
 TEST(Solutions, EveryFileNamesALevelAndItsScore) {
@@ -85,9 +73,10 @@ TEST_P(SolutionReplay, WinsWithTheStoredScore) {
     ASSERT_TRUE(std::filesystem::exists(RW_BINARY_DIR "/rwl")) << "build the rwl target first";
 
     int status;
-    const std::string out = run(std::string(RW_BINARY_DIR "/rwl play @") + std::to_string(level) +
-                                    " --moves '" + (kDir / name).string() + "'",
-                                status);
+    const std::string out =
+        test::run(std::string(RW_BINARY_DIR "/rwl play @") + std::to_string(level) + " --moves '" +
+                      (kDir / name).string() + "'",
+                  status);
     ASSERT_EQ(status, 0) << "rwl play failed on " << name << "\n" << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
