@@ -211,34 +211,43 @@ TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
     EXPECT_GE(t.stepTimes[3] - t.stepTimes[2], 201u);
 }
 
-// Enter has no latch: held over n frames it toggles the pause n times.
-TEST(RoundPacing, HeldEnterTogglesOnEveryFrame) {
-    for (uint32_t frames : {2u, 3u}) {
-        Round t;
-        t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
-        uint32_t downAt = 0;
-        bool released = false, esc = false;
-        t.each = [&] {
-            if (t.g.round.frames == 0) return;
-            if (!downAt) {
-                downAt = t.g.round.frames;
-                t.plat.keyDown(t.plat.now(), VK_RETURN);
-            } else if (!released && t.g.round.frames >= downAt + frames) {
-                t.plat.keyUp(t.plat.now(), VK_RETURN);
-                released = true;
+// Pause and Enter toggle once per press however long they are held: held over
+// many frames a press used to toggle on each, leaving the round paused or
+// running by the parity of the frame count. Two presses pause it again.
+TEST(RoundPacing, PauseAndEnterToggleOncePerPressHowLongEverHeld) {
+    for (int vk : {VK_RETURN, VK_PAUSE})
+        for (uint32_t frames : {1u, 2u, 3u, 12u})
+            for (int presses : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "key " << vk << ", held " << frames
+                                                << " frames, " << presses << " presses");
+                Round t;
+                t.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+                uint32_t downAt = 0;
+                int done = 0;
+                bool esc = false;
+                t.each = [&] {
+                    if (t.g.round.frames == 0) return;
+                    if (done < presses && !downAt) {
+                        downAt = t.g.round.frames;
+                        t.plat.keyDown(t.plat.now(), vk);
+                    } else if (downAt && t.g.round.frames >= downAt + frames) {
+                        t.plat.keyUp(t.plat.now(), vk);
+                        downAt = 0;
+                        ++done;
+                    }
+                    if (t.plat.now() > 6000 && !esc) {
+                        esc = true;
+                        t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+                    }
+                };
+                t.play();
+                ASSERT_EQ(done, presses) << "the presses were not all made";
+                if (presses == 2)
+                    // The steps the first press allowed until the second one came.
+                    EXPECT_LE(t.g.round.steps, frames + 2u) << "two presses leave it paused";
+                else
+                    EXPECT_GT(t.g.round.steps, 10u) << "one press leaves it running";
             }
-            if (t.plat.now() > 3000 && !esc) {
-                esc = true;
-                t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
-            }
-        };
-        t.play();
-        if (frames % 2 == 0)
-            // The one step the first toggle allowed, at most; then it stands.
-            EXPECT_LE(t.g.round.steps, 1u) << "an even number of toggles leaves it paused";
-        else
-            EXPECT_GT(t.g.round.steps, 5u) << "an odd number leaves it running";
-    }
 }
 
 // The student leaves on step 4 (examined at phase 4); the win is seen one frame

@@ -296,8 +296,10 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
             mousestep(g, r, mx, my);
         }
 
-        // No latch on the keys: held, they act again on every frame that sees them.
-        if (g.plat.GetAsyncKeyState(VK_PAUSE) != 0) r.running = !r.running;
+        // Pause and Enter toggle once per press, as the click on "PAUSE" does: a
+        // press of a tenth of a second spans a dozen paused frames, and toggling
+        // on each made the state it left behind a toss of a coin.
+        if (g.plat.GetAsyncKeyState(VK_PAUSE) & 1) r.running = !r.running;
         // Another window chosen pauses, as Pause would; coming back does not resume.
         if (g.plat.focusLost()) r.running = false;
         soundkeys(g);
@@ -311,7 +313,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
             if (left && r.running) slower(r);
             if (right && r.running) faster(r);
         }
-        if (g.plat.GetAsyncKeyState(VK_RETURN) < 0) {
+        if (g.plat.GetAsyncKeyState(VK_RETURN) & 1) {
             r.running = !r.running;
             g.front.lastKey = 0;
         }

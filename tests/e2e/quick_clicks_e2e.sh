@@ -160,17 +160,30 @@ still() {
     [ "$(compare -metric AE "$work/$1.png" "$work/$1b.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]
 }
 # Starts the round on the menu's level, then sets it going with the Pause key
-# once the round waits (a press during the slide-in is forgotten).
+# once the round waits. A press during the slide-in is forgotten, and a slide-in
+# that stalls on a busy machine can look still: while the screen stands still 3 s
+# after a Pause and the round has not ended, it was such a press, and Pause goes
+# again.
+# Usage: play TEST NAME (TEST NAME holds once the round has ended as it should).
 play() {
     xdotool mousemove $START click 1
     waitfor notmenu round || fail "START did not start the round"
     waitfor still round || fail "the round did not come to rest"
-    xdotool key Pause
+    for _ in 1 2 3 4 5; do
+        xdotool key Pause
+        for _ in $(seq 15); do
+            shot "$2"
+            "$1" "$2" && return 0
+            sleep 0.2
+        done
+        still again || return 0
+        "$1" againb && return 0
+    done
 }
 
 tolevel 19
 for try in 1 2 3 4 5; do
-    play
+    play lost lost$try
     waitfor lost lost$try || fail "try $try: no loss picture"
     xdotool click 1
     waitfor atmenu back$try || fail "try $try: the instant click on the loss picture was lost"
@@ -188,7 +201,7 @@ waitfor atmenu infoback || fail "the instant click on info page 2 was lost"
 
 for try in 1 2; do
     tolevel 20
-    play
+    play high high$try
     waitfor high high$try || fail "try $try: no highscore screen after the win"
     xdotool click 1
     waitfor atmenu highback$try || fail "try $try: the instant click on the highscore screen was lost"

@@ -346,6 +346,40 @@ TEST_F(SdlTest, InstantClicksAndTapsAreNeverLost) {
     EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), 0);
 }
 
+// A click and a move behind it, both in the queue when a slow frame pumps (an
+// instant click and a flick away): the game must see the click where it was
+// made, and the move only at the next pump, which does not rest first.
+TEST_F(SdlTest, AMoveBehindAClickWaitsForTheNextPump) {
+    int w, h;
+    SDL_GetWindowSize(plat->window(), &w, &h);
+    motion(0, 0);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);  // in the window's middle
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    motion(w - 1, h - 1);
+    const uint64_t slept = plat->sleeps();
+    plat->pumpEvents();  // no hint: a pump with nothing held back rests
+    EXPECT_EQ(plat->sleeps(), slept) << "it rested with a move waiting";
+    int32_t x, y;
+    plat->GetCursorPos(x, y);
+    EXPECT_NEAR(x, 320, 1);
+    EXPECT_NEAR(y, 240, 1);
+    EXPECT_LT(plat->GetAsyncKeyState(VK_LBUTTON), 0) << "the click, once";
+    pump();
+    plat->GetCursorPos(x, y);
+    EXPECT_NEAR(x, 639, 1);
+    EXPECT_NEAR(y, 479, 1);
+    EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), 0);
+    // Moves before a click and keys behind it are not held back.
+    motion(0, 0);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    pump();
+    EXPECT_LT(plat->GetAsyncKeyState(VK_RBUTTON), 0);
+    EXPECT_LT(plat->GetAsyncKeyState(VK_ESCAPE), 0);
+    plat->GetCursorPos(x, y);
+    EXPECT_NEAR(x, 320, 1);
+}
+
 TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
     key(SDL_KEYDOWN, SDLK_RIGHT);
     pump();

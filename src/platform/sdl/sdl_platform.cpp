@@ -528,10 +528,24 @@ bool SdlPlatform::focusLost() {
     return lost;
 }
 
-void SdlPlatform::handleEvents() {
+bool SdlPlatform::handleEvents() {
+    // The game reads where the pointer is after the pump, not where it was at a
+    // click: a move behind a click in the queue (a slow frame, a quick click and
+    // flick) waits for the next pump, so the click counts where it was made.
+    SDL_PumpEvents();
+    bool clicked = false, held = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (clicked && e.type == SDL_MOUSEMOTION) {
+            held = true;
+            break;
+        }
+        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        handle(e);
+        clicked = clicked || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+    }
     if (mouseOutside_) updateCursorOutside();
+    return held;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -545,11 +559,12 @@ void SdlPlatform::pumpEvents() {
         web::sleep(0);
         return;
     }
-    handleEvents();
+    // A move held back behind a click is the next pump's, not this one's.
+    const bool held = handleEvents();
     presentIfDue(SDL_GetTicks());
     const uint32_t now = tickCount();
     uint32_t wait = 0;
-    if (!web::testClock()) {
+    if (!web::testClock() && !held) {
         const uint32_t wake = hasDue_ ? due_ : now + 10;
         wait = uint32_t(std::clamp<int32_t>(int32_t(wake - now), 0, int32_t(kMaxSleepMs)));
         // A picture not yet shown is shown on time.
@@ -560,7 +575,7 @@ void SdlPlatform::pumpEvents() {
         }
     }
     web::sleep(wait);
-    handleEvents();
+    if (!held) handleEvents();
     presentIfDue(SDL_GetTicks());
     hasDue_ = false;
 }
@@ -570,7 +585,8 @@ void SdlPlatform::pumpEvents() {
         hasDue_ = false;
         return;
     }
-    handleEvents();
+    // A move held back behind a click is the next pump's, not this one's.
+    const bool held = handleEvents();
     uint32_t now = ticks();
     presentIfDue(now);
 
@@ -580,7 +596,7 @@ void SdlPlatform::pumpEvents() {
     const bool unshown = renderer_ && primary_.version() != shownVersion_;
     if (unshown && int32_t(lastPresent_ + frameMs_ - wake) < 0) wake = lastPresent_ + frameMs_;
     int32_t wait = int32_t(wake - now);
-    if (wait > 0) {
+    if (wait > 0 && !held) {
         ++sleeps_;
         SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(uint32_t(wait), kMaxSleepMs)));
         handleEvents();

@@ -101,7 +101,7 @@ private:
     // A short tone when the audio device is open; false when it is not.
     bool audioBeep();
 
-    void handleEvents();
+    bool handleEvents();  // true: a move waits behind a click for the next pump
     void handle(const SDL_Event& e);
     void press(int vk);
     void release(int vk);
