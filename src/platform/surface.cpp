@@ -49,9 +49,18 @@ bool isZero(const RECT& r) {
 
 // One row of a keyed copy. A select rather than a branch, over pointers that
 // cannot alias, so the compiler copies several pixels per instruction: sprite
-// and glyph edges would defeat branch prediction.
+// and glyph edges would defeat branch prediction. The blocks of a fixed 16 are
+// what lets -O2's cautious vectoriser take the loop at all; the tail goes one
+// by one.
 inline void keyedRow(uint16_t* __restrict d, const uint16_t* __restrict s, int n, uint16_t key) {
-    for (int c = 0; c < n; ++c) {
+    constexpr int kBlock = 16;
+    int c = 0;
+    for (; c + kBlock <= n; c += kBlock)
+        for (int k = 0; k < kBlock; ++k) {
+            const uint16_t v = s[c + k];
+            d[c + k] = v != key ? v : d[c + k];
+        }
+    for (; c < n; ++c) {
         const uint16_t v = s[c];
         d[c] = v != key ? v : d[c];
     }
