@@ -8,61 +8,12 @@ set -u
 game=${1:?usage: editor_e2e.sh PATH/TO/rauchweg PATH/TO/rwl}
 rwl=${2:?usage: editor_e2e.sh PATH/TO/rauchweg PATH/TO/rwl}
 
-if ! command -v Xvfb >/dev/null; then
-    echo "Xvfb is not installed: skipped"
-    exit 77
-fi
-for tool in xdotool import convert compare; do
-    command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
+. "$(dirname "$0")/kit.sh"
+e2e_begin xdotool import convert compare
+e2e_xvfb 640x480
 
-work=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    # E2E_SHOTS=folder keeps the screenshots for a look.
-    [ -n "${E2E_SHOTS:-}" ] && mkdir -p "$E2E_SHOTS" && cp "$work"/*.png "$E2E_SHOTS"/ 2>/dev/null
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"
-    exit 1
-}
-
-disp=""
-for n in $(seq 231 300); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || fail "no free X display"
-Xvfb :$disp -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=:$disp
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.05
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-mean() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 0.02 && d > -0.02) }'; }
-changed() {
-    convert "$work/$1.png" -crop "$3" +repage "$work/a.png"
-    convert "$work/$2.png" -crop "$3" +repage "$work/b.png"
-    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
-}
-
-mkdir -p "$work/home" "$work/config" "$work/data"
-printf "leak:libdbus-1.so\nleak:libubsan.so\n" >"$work/lsan.supp"
 start() {
-    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-        SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        "$game" --edit "$@" >>"$work/game.log" 2>&1 &
-    gpid=$!
+    e2e_game --edit "$@"
     # The editor is up when the gap in its top bar, between the persons and the
     # buttons, shows the bar's flat grey.
     for _ in $(seq 600); do
@@ -73,19 +24,7 @@ start() {
     done
     fail "no editor within 60 s"
 }
-ends() {
-    for _ in $(seq 300); do
-        if ! kill -0 $gpid 2>/dev/null; then
-            wait $gpid
-            local status=$?
-            gpid=""
-            [ "$status" -eq 0 ] || fail "the editor ended with status $status"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the editor still runs 30 s after $1"
-}
+ends() { e2e_ends "$1" 300; }
 at() { xdotool mousemove "$1" "$2"; sleep 0.05; }
 # A loaded machine may take a while for what was typed: wait for a file, or for
 # the screen to hold still (two shots alike) before looking at it.

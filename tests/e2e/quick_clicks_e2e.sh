@@ -8,30 +8,9 @@ set -u
 game=${1:?usage: quick_clicks_e2e.sh PATH/TO/rauchweg}
 rwl=$(dirname "$game")/rwl
 
-if ! command -v Xvfb >/dev/null; then
-    echo "Xvfb is not installed: skipped"
-    exit 77
-fi
-for tool in xdotool import convert compare; do
-    command -v $tool >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
+. "$(dirname "$0")/kit.sh"
+e2e_begin xdotool import convert compare
 [ -x "$rwl" ] || { echo "FAIL: no rwl beside the game ($rwl)"; exit 1; }
-
-work=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "${E2E_SHOTS:-}" ] && mkdir -p "$E2E_SHOTS" && cp "$work"/*.png "$E2E_SHOTS"/ 2>/dev/null
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"
-    exit 1
-}
 
 # Two custom levels, 19 and 20 after the built-in ones: a student who walks into
 # the fire in the second step, and one who reaches the exit as soon.
@@ -60,38 +39,16 @@ persons
     1 student 2 3 right
 EOF
 }
-mkdir -p "$work/home" "$work/config" "$work/data/rauchweg/levels"
+mkdir -p "$work/data/rauchweg/levels"
 level "Schnell verloren" F >"$work/a.txt"
 level "Schnell gewonnen" Z >"$work/b.txt"
 "$rwl" build "$work/a.txt" -o "$work/data/rauchweg/levels/a.rwl" >/dev/null || fail "rwl build"
 "$rwl" build "$work/b.txt" -o "$work/data/rauchweg/levels/b.rwl" >/dev/null || fail "rwl build"
 
-# The server picks a free display itself: other tests start theirs at the same time.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xpid=$!
-disp=""
-for _ in $(seq 100); do
-    disp=$(head -n1 "$work/display" 2>/dev/null)
-    [ -n "$disp" ] && break
-    sleep 0.05
-done
-[ -n "$disp" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$disp
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.05
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+e2e_xvfb 640x480
 
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-mean() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # Pixels that differ in the top band (the menu's title artwork never moves).
-topdiff() {
-    convert "$work/$1.png" -crop 640x100+0+0 +repage "$work/a.png"
-    convert "$work/$2.png" -crop 640x100+0+0 +repage "$work/b.png"
-    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
-}
+topdiff() { changed "$1" "$2" 640x100+0+0; }
 same() { [ "$(topdiff "$1" "$2")" -lt 100 ] 2>/dev/null; }
 # The red ring of a lost round around the student's cell (column 3, row 3).
 ring() {
@@ -120,25 +77,8 @@ waitfor() {
     return 1
 }
 
-printf "leak:libdbus-1.so\nleak:libubsan.so\n" >"$work/lsan.supp"
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-    "$game" >"$work/game.log" 2>&1 &
-gpid=$!
-
-up=""
-for _ in $(seq 150); do
-    sleep 0.1
-    kill -0 $gpid 2>/dev/null || fail "the game ended before the menu showed"
-    shot menu || continue
-    if above "$(mean menu 239x80+400+280)" 0.2 && above "$(mean menu 320x80+50+140)" 0.05; then
-        up=1
-        break
-    fi
-done
-[ -n "$up" ] || fail "no menu within 15 s"
-sleep 0.5
-shot menu
+e2e_game
+e2e_menu 600
 
 # To level N (from level 1): after each Right, Shift+Ctrl cut the transition
 # short. Right is let go first: held together with them it would race on.
@@ -208,16 +148,5 @@ for try in 1 2; do
 done
 
 xdotool key Escape
-status=""
-for _ in $(seq 50); do
-    if ! kill -0 $gpid 2>/dev/null; then
-        wait $gpid
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the game still runs 5 s after Escape"
-gpid=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+e2e_ends Escape 50
 echo "quick_clicks_e2e: ok"
