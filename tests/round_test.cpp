@@ -629,8 +629,7 @@ struct Hand : Round {
     }
 };
 
-// The round reads the pointer once per frame, before the buttons: a real hand
-// comes to rest on the cell before it clicks.
+// A hand that comes to rest on the cell before it clicks.
 void aim(ScriptedPlatform& p, uint32_t t, int x, int y, uint32_t hold) {
     p.mouseMove(t - 5, x, y);
     p.click(t + 20, x, y, hold);
@@ -718,6 +717,24 @@ TEST(Arrows, LayTakeBackAndChoose) {
         EXPECT_EQ(h.g.round.finalScore, c.score) << c.name;
         EXPECT_EQ(h.plat.beeps, c.beeps) << c.name;
         EXPECT_EQ(h.g.round.steps, 0u) << c.name;
+    }
+}
+
+// A quick move and click arrive together, in whichever of a frame's pumps is
+// waiting then: the arrow goes onto the clicked cell, never onto the cell the
+// pointer came from. Every offset within two frames covers both pumps.
+TEST(Arrows, AClickArrivingWithItsMoveLaysOnItsCell) {
+    for (uint32_t offset = 0; offset < 20; ++offset) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset << " ms");
+        Hand h;
+        h.start(Map(), 900, {3, 3, 3, 3}, {{STUDENT, 15, 12, RIGHT}});
+        h.run([&](uint32_t t) {
+            h.plat.mouseMove(t + 10, 12 * 32 + 10, 9 * 32 + 10);  // floor, cell (13, 10)
+            h.plat.click(t + 200 + offset, 6 * 32 + 10, 5 * 32 + 10, 50);  // cell (7, 6)
+            h.plat.tap(t + 3000, VK_ESCAPE);
+        });
+        EXPECT_EQ(h.g.lvl.at(7, 6), 'o');
+        EXPECT_EQ(h.g.lvl.at(13, 10), ' ');
     }
 }
 

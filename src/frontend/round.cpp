@@ -293,6 +293,10 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
                 return;
             }
         } else {
+            // The click acts where the pointer was when it was made: the frame's
+            // pointer was read before the pump, and a quick move and click that
+            // arrive together would otherwise land on the cell it came from.
+            g.plat.GetCursorPos(mx, my);
             mousestep(g, r, mx, my);
         }
 
