@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -539,25 +538,29 @@ TEST_F(FileSettingsTest, TwoWritersAtOnceKeepEachOthersKeys) {
     EXPECT_TRUE(filesLike(".tmp.").empty()) << "no temporary file left behind";
 }
 
-TEST_F(FileSettingsTest, ALevelLoadWorthOfAccessIsQuick) {
-    // A level load reads ten ranks and writes ten; the menu must not stall on it.
+// A level load reads ten ranks and writes ten; the menu must not stall on it.
+// Counted, not timed: each get reads the file at most once (only when a save
+// has replaced it since), each save reads it once under the lock and writes it
+// once, and a get of an unchanged file does not read it at all.
+TEST_F(FileSettingsTest, ALevelLoadWorthOfAccessReadsAndWritesTheFileOnceEach) {
     FileSettings s(dir);
     for (int l = 0; l < 18; ++l)
         for (int r = 1; r <= 10; ++r)
             s.save("Rauchweg", "\x8DLevel " + std::to_string(l), "Rank" + std::to_string(r),
                    "Name           123");
-    auto t0 = std::chrono::steady_clock::now();
+    const FileSettings::Traffic before = s.traffic;
     for (int r = 1; r <= 10; ++r) {
         s.get("Rauchweg", "\x8DLevel 5", "Rank" + std::to_string(r), "");
         s.save("Rauchweg", "\x8DLevel 5", "Rank" + std::to_string(r),
                "Other          " + std::to_string(100 + r));
     }
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    RecordProperty("milliseconds", std::to_string(ms));
-    // About 20 ms on an idle disk; the bound leaves room for a busy machine and
-    // still catches a save that costs far more than one rewrite and two fsyncs.
-    EXPECT_LT(ms, 1000.0) << "10 gets and 10 saves";
+    EXPECT_EQ(s.traffic.writes - before.writes, 10u);
+    EXPECT_EQ(s.traffic.reads - before.reads, 20u) << "10 gets and 10 saves";
+    const FileSettings::Traffic quiet = s.traffic;
+    for (int r = 1; r <= 10; ++r) s.get("Rauchweg", "\x8DLevel 5", "Rank" + std::to_string(r), "");
+    s.save("Rauchweg", "\x8DLevel 5", "Rank1", "Other          101");  // as it stands
+    EXPECT_EQ(s.traffic.reads - quiet.reads, 2u) << "one read, then none until the save's own";
+    EXPECT_EQ(s.traffic.writes, quiet.writes) << "a save that changes nothing writes nothing";
 }
 
 }  // namespace

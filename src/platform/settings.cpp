@@ -551,11 +551,12 @@ using Parser = std::function<bool(std::string& text, std::string& why)>;
 // parsed as empty; false, with parse given the empty text, only when the file
 // exists but cannot be read.
 bool load(const std::string& path, bool locked, const Parser& parse, StoreResult& result,
-          struct stat* version = nullptr) {
+          FileSettings::Traffic& traffic, struct stat* version = nullptr) {
     std::string text, why, none;
     int error = 0;
     struct stat st {};
     const Read r = readAll(path, text, why, error, st);
+    if (r != Read::Absent) ++traffic.reads;
     if (r == Read::Failed) {
         complain("cannot read the settings file " + path + ": " + why);
         result = failed(path, error);
@@ -579,7 +580,7 @@ bool load(const std::string& path, bool locked, const Parser& parse, StoreResult
             parse(none, why);
             return false;
         }
-        return load(path, true, parse, result, version);
+        return load(path, true, parse, result, traffic, version);
     }
     moveAside(path, why);
     return parse(none, why);
@@ -636,7 +637,8 @@ StoreResult store(const std::string& path, const Doc& doc) {
 // it, and store it if edit says so. `create`: make the folder and the file
 // when there is none yet.
 StoreResult change(const std::string& folder, const std::string& file, bool create,
-                   const std::function<bool(Doc&)>& edit, const std::function<void()>& stored) {
+                   const std::function<bool(Doc&)>& edit, const std::function<void()>& stored,
+                   FileSettings::Traffic& traffic) {
     if (create && !makeFolders(folder)) {
         const int err = errno;
         complain("cannot create the settings folder " + folder + ": " + std::strerror(err));
@@ -653,9 +655,10 @@ StoreResult change(const std::string& folder, const std::string& file, bool crea
     // holds only this change.
     if (!load(
             path, true, [&](std::string& text, std::string& why) { return parse(text, doc, why); },
-            result))
+            result, traffic))
         return result;
     if (!edit(doc)) return {};
+    ++traffic.writes;
     result = store(path, doc);
     if (result.ok && stored) stored();
     return result;
@@ -735,7 +738,7 @@ SettingsStore::Keys FileSettings::section(const std::string& app, const std::str
             fresh.text = std::move(text);
             return true;
         },
-        result, &version);
+        result, traffic, &version);
     Keys keys = keysOf(fresh, section);
     // Only a version read whole from the file is kept; an absent or damaged
     // file is looked at again next time.
@@ -763,7 +766,7 @@ void FileSettings::save(const std::string& app, const std::string& section, cons
             addKey(s, key, value);
         }
         return true;
-    }, onStored);
+    }, onStored, traffic);
 }
 
 StoreResult FileSettings::update(const std::string& app, const std::string& section,
@@ -788,7 +791,7 @@ StoreResult FileSettings::update(const std::string& app, const std::string& sect
                 findKey(*s, key)->value = value;
         }
         return true;
-    }, onStored);
+    }, onStored, traffic);
 }
 
 StoreResult FileSettings::remove(const std::string& app, const std::string& section) {
@@ -805,7 +808,7 @@ StoreResult FileSettings::remove(const std::string& app, const std::string& sect
                 found = true;
             }
         return found;
-    }, onStored);
+    }, onStored, traffic);
 }
 
 }  // namespace rw

@@ -86,6 +86,11 @@ public:
     // Called after each save or removal that reached the file (the browser
     // copies the files to its storage then).
     std::function<void()> onStored;
+    // Whole-file reads and rewrites so far: what a level load costs, counted
+    // rather than timed.
+    struct Traffic {
+        uint64_t reads = 0, writes = 0;
+    } traffic;
 
     // A file's text as last read, with what tells that version on disk from
     // any other: every save renames a new file into place (a new inode), an
