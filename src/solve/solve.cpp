@@ -49,6 +49,7 @@ struct Node {
     int studentsOut = 0;
     bool played = false, traced = false, badMove = false;
     int near = 0;  // the students' distance to an exit at the end
+    int way = 0;   // and their way-out cost there
     std::vector<int16_t> culprits;
     std::vector<Exam> exams;
     std::array<int16_t, 101> kinds{};  // who is still in the school at the end
@@ -87,6 +88,140 @@ Distance exitDistance(const Board& b) {
     return d;
 }
 
+// What a student's walk costs from arriving on a cell with a heading to leaving
+// through an exit, counting cells crossed and arrows that would have to be laid
+// on bare floor on the way: fixed and loose arrows already there turn him
+// whether the player likes it or not, so in a maze of them the way out by
+// distance alone can be one he never walks. The moves a student makes are
+// asked of the rules themselves, one walk of a lone student each.
+constexpr int kArrowCost = 40;  // in cells
+
+struct Heading {
+    int16_t col = 0, row = 0, dir = 0;  // the next cell he arrives on, and how
+    bool out = false, dead = false;
+};
+
+// A lone student arriving on (col, row) facing dir, with the cell set to cell.
+Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cell) {
+    Heading h;
+    char& ch = scratch.at(col, row);
+    const char was = ch;
+    ch = cell;
+    rules::Person& p = scratch.persons[1];
+    p.kind = rules::Student;
+    p.dir = dir;
+    // One walk at step phase 0 moves him the last 8 pixels onto the cell and
+    // examines it there.
+    p.x = int16_t((col - 1) * 32 - 8 * rules::richtx(dir));
+    p.y = int16_t((row - 1) * 32 - 8 * rules::richty(dir));
+    rules::Clock c;
+    const rules::Ending e = rules::walk(scratch, c, true, nullptr);
+    ch = was;
+    if (e.outcome == Outcome::LostFire) {
+        h.dead = true;
+    } else if (p.kind != rules::Student) {
+        h.out = true;
+    } else {
+        h.dir = p.dir;
+        h.col = int16_t(col + rules::richtx(p.dir));
+        h.row = int16_t(row + rules::richty(p.dir));
+        h.dead = !rules::gehbar(scratch, h.col, h.row);
+    }
+    return h;
+}
+
+struct WayOut {
+    static int id(int c, int r, int d) { return (r * 22 + c) * 4 + d; }
+    static constexpr int kOut = -1, kDead = -2;
+    // By state (arriving on a cell with a heading): the cost from there, and
+    // the state reached next as the cell is (0) or with arrow type t laid on
+    // bare floor (1 + t); kOut and kDead where the walk ends.
+    std::vector<int> cost;
+    std::vector<std::array<int, 5>> next;
+
+    explicit WayOut(const Board& start);
+    int at(int c, int r, int d) const {
+        if (c < 1 || c > 20 || r < 1 || r > 15 || d < 0 || d > 3) return kFar;
+        return cost[size_t(id(c, r, d))];
+    }
+    // The arrows (col, row, type, cells from the start) of the cheapest way
+    // out from a state; empty when he walks out by himself, false when there is
+    // no way out.
+    bool plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) const;
+};
+
+WayOut::WayOut(const Board& start) {
+    const size_t n = size_t(17 * 22 * 4);
+    cost.assign(n, kFar);
+    next.assign(n, {kDead, kDead, kDead, kDead, kDead});
+    Board scratch = start;
+    for (rules::Person& p : scratch.persons) p = rules::Person{};
+    // Edges backwards: from the state reached to the state it was reached from.
+    struct Edge {
+        int from, cost;
+    };
+    std::vector<std::vector<Edge>> back(n);
+    std::vector<int> goal;
+    for (int16_t r = 1; r <= 15; ++r)
+        for (int16_t c = 1; c <= 20; ++c) {
+            if (!rules::gehbar(start, c, r)) continue;
+            for (int16_t d = 0; d < 4; ++d) {
+                const bool bare = start.at(c, r) == ' ';
+                for (int t = -1; t < (bare ? 4 : 0); ++t) {
+                    const char cell = t < 0 ? start.at(c, r) : rules::kArrows[t];
+                    const Heading h = walkOnce(scratch, c, r, d, cell);
+                    const int step = 1 + (t < 0 ? 0 : kArrowCost);
+                    int& to = next[size_t(id(c, r, d))][size_t(t + 1)];
+                    if (h.out) {
+                        to = kOut;
+                        if (t < 0) goal.push_back(id(c, r, d));
+                    } else if (!h.dead) {
+                        to = id(h.col, h.row, h.dir);
+                        back[size_t(to)].push_back({id(c, r, d), step});
+                    }
+                }
+            }
+        }
+    using Item = std::pair<int, int>;
+    std::vector<Item> heap;
+    auto cmp = [](const Item& a, const Item& b) { return a.first > b.first; };
+    for (int g : goal) {
+        cost[size_t(g)] = 0;
+        heap.push_back({0, g});
+    }
+    std::make_heap(heap.begin(), heap.end(), cmp);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), cmp);
+        const auto [d, s] = heap.back();
+        heap.pop_back();
+        if (d > cost[size_t(s)]) continue;
+        for (const Edge& e : back[size_t(s)])
+            if (d + e.cost < cost[size_t(e.from)]) {
+                cost[size_t(e.from)] = d + e.cost;
+                heap.push_back({d + e.cost, e.from});
+                std::push_heap(heap.begin(), heap.end(), cmp);
+            }
+    }
+}
+
+bool WayOut::plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) const {
+    arrows.clear();
+    int s = at(c, r, d) < kFar ? id(c, r, d) : kDead;
+    if (s == kDead) return false;
+    for (int k = 0; k < 17 * 22 * 4; ++k) {
+        if (cost[size_t(s)] == 0) return true;
+        int pick = -1;
+        for (int o = 0; o < 5 && pick < 0; ++o) {
+            const int to = next[size_t(s)][size_t(o)];
+            if (to >= 0 && cost[size_t(to)] + 1 + (o ? kArrowCost : 0) == cost[size_t(s)]) pick = o;
+        }
+        if (pick < 0) return false;
+        if (pick > 0) arrows.push_back({s / 4 % 22, s / 4 / 22, pick - 1, k});
+        s = next[size_t(s)][size_t(pick)];
+    }
+    return false;
+}
+
 std::string key(std::vector<Move> m) {
     std::sort(m.begin(), m.end(), [](const Move& a, const Move& b) {
         return std::tie(a.step, a.col, a.row, a.type, a.lay) <
@@ -100,9 +235,15 @@ std::string key(std::vector<Move> m) {
 constexpr int16_t kTypeOfDir[4] = {2, 1, 0, 3};
 constexpr int16_t kDirOfType[4] = {2, 1, 0, 3};
 
+Board board(const LevelData& d) {
+    Board b;
+    rules::setBoard(b, d);
+    return b;
+}
+
 class Search {
 public:
-    Search(const LevelData& d, const Options& o) : opt_(o) {
+    Search(const LevelData& d, const Options& o) : opt_(o), way_(board(d)) {
         rules::setBoard(start_, d);
         points_ = d.points;
         dist_ = exitDistance(start_);
@@ -134,6 +275,14 @@ private:
     Board start_;
     int32_t points_ = 0;
     Distance dist_;
+    WayOut way_;
+    // The way-out cost of a student where he arrives next, capped: beyond a few
+    // arrows one far student should not outweigh the rest.
+    int wayOf(int col, int row, int dir) const {
+        if (col < 1 || col > 20 || row < 1 || row > 15 || dir < 0 || dir > 3) return kWayCap;
+        return std::min(way_.at(col, row, dir), kWayCap);
+    }
+    static constexpr int kWayCap = 10 * kArrowCost;
     uint32_t maxSteps_ = 0;
     // The steps a round is played for: the wins of the built-in levels take
     // under 500, so the search cuts long rounds short first (as unfinished,
@@ -249,11 +398,23 @@ void Search::play(Node& n, bool traced) const {
     n.culprits.clear();
     n.exams.clear();
     n.near = 0;
+    n.way = 0;
     for (int i = 1; i <= 100; ++i) {
         const rules::Person& q = p.board.persons[i];
         n.kinds[i] = q.kind;
         // Without a trace, where the students left inside ended up.
-        if (q.kind == rules::Student) n.near += std::min(dist_[q.y / 32 + 1][q.x / 32 + 1], 60);
+        if (q.kind != rules::Student) continue;
+        n.near += std::min(dist_[q.y / 32 + 1][q.x / 32 + 1], 60);
+        // The cell he arrives on next: on the way right or down the one past
+        // the cell his corner is in, up or left that cell itself (unless he
+        // stands exactly on it).
+        int col = q.x / 32 + 1, row = q.y / 32 + 1;
+        const bool on = q.x % 32 == 0 && q.y % 32 == 0;
+        if (on || q.dir == rules::Down || q.dir == rules::Right) {
+            col += rules::richtx(q.dir);
+            row += rules::richty(q.dir);
+        }
+        n.way += wayOf(col, row, q.dir);
     }
     if (p.end.who) n.culprits.push_back(p.end.who);
     if (p.end.other) n.culprits.push_back(p.end.other);
@@ -274,19 +435,29 @@ void Search::score(Node& n) const {
     }
     // How near each student left inside came to an exit during the round (or,
     // untraced, where he ended up).
-    int near = n.near;
+    int near = n.near, way = n.way;
     if (n.traced) {
-        std::map<int, int> nearest;
+        std::map<int, std::pair<int, int>> nearest;
         for (const Exam& e : n.exams) {
             if (start_.persons[e.person].kind != rules::Student) continue;
-            const int d = dist_[e.row][e.col];
+            const int d = dist_[e.row][e.col], w = wayOf(e.col, e.row, e.dirIn);
             auto it = nearest.find(e.person);
-            if (it == nearest.end() || d < it->second) nearest[e.person] = d;
+            if (it == nearest.end()) {
+                nearest[e.person] = {d, w};
+            } else {
+                it->second.first = std::min(it->second.first, d);
+                it->second.second = std::min(it->second.second, w);
+            }
         }
-        near = 0;
-        for (auto& [p, d] : nearest) near += std::min(d, 60);
+        near = way = 0;
+        for (auto& [p, dw] : nearest)
+            if (n.kinds[p] == rules::Student) {
+                near += std::min(dw.first, 60);
+                way += dw.second;
+            }
     }
-    n.fit = n.studentsOut * 1000.0 - near * 10.0 + std::min<uint32_t>(n.steps, 2000) * 0.05;
+    n.fit = n.studentsOut * 1000.0 - near * 5.0 - way * 2.0 +
+            std::min<uint32_t>(n.steps, 2000) * 0.05;
 }
 
 // Runs f(i) for every i below n on every processor, until the time is up.
@@ -405,14 +576,71 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
         for (int16_t t = 0; t < 4; ++t) {
             if (kDirOfType[t] == e.dirOut) continue;
             if (timeout) {
-                // Only arrows that point a student nearer to an exit.
                 const int nc = e.col + dc[t], nr = e.row + dr[t];
                 if (nc < 1 || nc > 20 || nr < 1 || nr > 15) continue;
-                if (dist_[nr][nc] >= dist_[e.row][e.col]) continue;
+                // Only arrows that point a student nearer to an exit, by distance
+                // or by the cost of his way out from there.
+                const bool nearer = dist_[nr][nc] < dist_[e.row][e.col];
+                const bool cheaper = kArrowCost + 1 + wayOf(nc, nr, kDirOfType[t]) <
+                                     wayOf(e.col, e.row, e.dirIn);
+                if (!nearer && !cheaper) continue;
             }
             lay(n.moves, {e.step - 1, true, e.col, e.row, t});
             // Laid before the start, an arrow also keeps the fire off its cell.
             if (e.step > 1) lay(n.moves, {0, true, e.col, e.row, t});
+        }
+    }
+    // The whole cheapest way out of a student left inside or burnt, from the
+    // cells of his walk where it is cheapest and from where he was first seen,
+    // laid at once: in a maze of fixed arrows one arrow alone seldom brings him
+    // nearer, and a beam that lays them one by one has long lost the thread.
+    if (timeout || n.outcome == Outcome::LostFire) {
+        std::map<int, std::vector<const Exam*>> of;
+        for (const Exam& e : n.exams)
+            if (culprits.count(e.person) && start_.persons[e.person].kind == rules::Student &&
+                e.step >= 1)
+                of[e.person].push_back(&e);
+        std::vector<std::array<int, 4>> arrows;
+        for (auto& [person, list] : of) {
+            std::vector<const Exam*> from{list.front()};
+            std::vector<const Exam*> byCost = list;
+            std::stable_sort(byCost.begin(), byCost.end(), [&](const Exam* a, const Exam* b) {
+                return way_.at(a->col, a->row, a->dirIn) < way_.at(b->col, b->row, b->dirIn);
+            });
+            std::set<std::tuple<int, int, int>> states;
+            for (const Exam* e : byCost) {
+                if (from.size() >= 4) break;
+                if (states.insert({e->col, e->row, e->dirIn}).second) from.push_back(e);
+            }
+            for (const Exam* e : from) {
+                if (!way_.plan(e->col, e->row, e->dirIn, arrows) || arrows.empty()) continue;
+                for (bool atOnce : {true, false}) {
+                    auto m = n.moves;
+                    bool ok = true;
+                    for (const auto& a : arrows) {
+                        bool there = false;
+                        for (const Move& x : m)
+                            if (x.lay && x.col == a[0] && x.row == a[1]) {
+                                there = true;
+                                ok &= x.type == a[2];
+                            }
+                        if (there) continue;
+                        const uint32_t when = atOnce ? 0 : e->step + 4 * uint32_t(a[3]) - 1;
+                        const Move arrow{when, true, int16_t(a[0]), int16_t(a[1]), int16_t(a[2])};
+                        if (stockOf(a[2], m) <= 0) {
+                            auto loose = looseOf(a[2], m);
+                            if (loose.empty()) {
+                                ok = false;
+                                break;
+                            }
+                            m.push_back({0, false, int16_t(loose[0].first),
+                                         int16_t(loose[0].second), 0});
+                        }
+                        m.push_back(arrow);
+                    }
+                    if (ok) out.push_back(std::move(m));
+                }
+            }
         }
     }
     // A student who burnt: arrows the way he went anyway, laid before the
