@@ -11,6 +11,7 @@
 #include "levels/levelsource.h"
 #include "rules/board.h"
 #include "rules/headless.h"
+#include "solve/wayout.h"
 
 namespace rw {
 namespace {
@@ -72,6 +73,20 @@ TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
                 "W                 ZW", "WWWWWWWWWWWWWWWWWFWW"},
                "student 2 2 down", 900, {0, 1, 0, 0}),
          1, false},
+        // Along the top corridor the fixed arrow sends him back, and back at
+        // the wall he turns round into it again: he loops until the points run
+        // out. An arrow down at the cell before it leads him round below to
+        // the exit, though it points him away from the exit as the crow flies.
+        {"an arrow that points away from the exit",
+         world({"WWWWWWWW", "W   L ZW", "WWW WW W", "WWW    W", "WWWWWWWW"}, "student 2 2 right",
+               300, {0, 0, 1, 0}),
+         1, false},
+        // Two fixed arrows, each behind a bare cell: the second is reached only
+        // once the first is passed, and each needs an arrow of its own.
+        {"two traps in a row need an arrow each",
+         world({"WWWWWWWWWW", "W   LWWWWW", "WWW WWWWWW", "WWW   LWWW", "WWWWW WWWW", "WWWWW  ZWW"},
+               "student 2 2 right", 300, {0, 0, 2, 0}),
+         2, false},
     };
     for (const Case& c : cases) {
         solve::Options o;
@@ -118,6 +133,54 @@ TEST(Solve, TellsOfEveryBetterWin) {
     ASSERT_FALSE(scores.empty());
     for (size_t i = 1; i < scores.size(); ++i) EXPECT_GT(scores[i], scores[i - 1]);
     EXPECT_EQ(scores.back(), f.score);
+}
+
+// The state of a student arriving on a cell with a heading, and what his way out
+// costs from there in cells crossed and arrows laid on bare floor.
+TEST(WayOut, CostsCellsAndArrowsAsTheRulesWalkHim) {
+    struct Case {
+        const char* what;
+        LevelData level;
+        int col, row, dir;  // arriving on (col, row) facing dir
+        int cost;           // solve::kNoWay: no way out
+        std::vector<std::array<int, 4>> arrows;  // col, row, type, cells before it
+    } cases[] = {
+        {"straight out", world({"WWWWWWWW", "W     ZW", "WWWWWWWW"}, "", 0, {}), 2, 2,
+         rules::Right, 5, {}},
+        // Blocked ahead he turns to his right, down to the exit.
+        {"round a corner by himself", world({"WWWWW", "W   W", "WWW W", "WWWZW", "WWWWW"}, "", 0, {}),
+         2, 2, rules::Right, 4, {}},
+        {"the fixed arrow sends him back for ever",
+         world({"WWWWWWWW", "W   L ZW", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right, solve::kNoWay,
+         {}},
+        {"an arrow down two cells on, then round below",
+         world({"WWWWWWWW", "W   L ZW", "WWW WW W", "WWW    W", "WWWWWWWW"}, "", 0, {}), 2, 2,
+         rules::Right, 9 + solve::kArrowCost, {{4, 2, 2, 2}}},
+        // Fire is closed like a wall would not be: he walks into it and burns.
+        {"fire in the only corridor", world({"WWWWWWWW", "W  F  ZW", "WWWWWWWW"}, "", 0, {}), 2, 2,
+         rules::Right, solve::kNoWay, {}},
+        {"a bomb in the only corridor", world({"WWWWWWWW", "W  H  ZW", "WWWWWWWW"}, "", 0, {}), 2,
+         2, rules::Right, solve::kNoWay, {}},
+        // A loose arrow turns him as a fixed one does, here the way he needs.
+        {"a loose arrow turns him", world({"WWWWWW", "W  u W", "WWW WW", "WWWZWW", "WWWWWW"}, "", 0,
+                                          {}),
+         2, 2, rules::Right, 4, {}},
+        {"two traps, an arrow each",
+         world({"WWWWWWWWWW", "W   LWWWWW", "WWW WWWWWW", "WWW   LWWW", "WWWWW WWWW", "WWWWW  ZWW"},
+               "", 0, {}),
+         2, 2, rules::Right, 10 + 2 * solve::kArrowCost, {{4, 2, 2, 2}, {6, 4, 2, 6}}},
+    };
+    for (const Case& c : cases) {
+        rules::Board b;
+        rules::setBoard(b, c.level);
+        const solve::WayOut w(b);
+        EXPECT_EQ(w.at(c.col, c.row, c.dir), c.cost) << c.what;
+        std::vector<std::array<int, 4>> arrows;
+        EXPECT_EQ(w.plan(c.col, c.row, c.dir, arrows), c.cost != solve::kNoWay) << c.what;
+        if (c.cost != solve::kNoWay) {
+            EXPECT_EQ(arrows, c.arrows) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include "rules/board.h"
 #include "rules/headless.h"
+#include "solve/wayout.h"
 
 namespace rw::solve {
 
@@ -86,140 +87,6 @@ Distance exitDistance(const Board& b) {
         }
     }
     return d;
-}
-
-// What a student's walk costs from arriving on a cell with a heading to leaving
-// through an exit, counting cells crossed and arrows that would have to be laid
-// on bare floor on the way: fixed and loose arrows already there turn him
-// whether the player likes it or not, so in a maze of them the way out by
-// distance alone can be one he never walks. The moves a student makes are
-// asked of the rules themselves, one walk of a lone student each.
-constexpr int kArrowCost = 40;  // in cells
-
-struct Heading {
-    int16_t col = 0, row = 0, dir = 0;  // the next cell he arrives on, and how
-    bool out = false, dead = false;
-};
-
-// A lone student arriving on (col, row) facing dir, with the cell set to cell.
-Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cell) {
-    Heading h;
-    char& ch = scratch.at(col, row);
-    const char was = ch;
-    ch = cell;
-    rules::Person& p = scratch.persons[1];
-    p.kind = rules::Student;
-    p.dir = dir;
-    // One walk at step phase 0 moves him the last 8 pixels onto the cell and
-    // examines it there.
-    p.x = int16_t((col - 1) * 32 - 8 * rules::richtx(dir));
-    p.y = int16_t((row - 1) * 32 - 8 * rules::richty(dir));
-    rules::Clock c;
-    const rules::Ending e = rules::walk(scratch, c, true, nullptr);
-    ch = was;
-    if (e.outcome == Outcome::LostFire) {
-        h.dead = true;
-    } else if (p.kind != rules::Student) {
-        h.out = true;
-    } else {
-        h.dir = p.dir;
-        h.col = int16_t(col + rules::richtx(p.dir));
-        h.row = int16_t(row + rules::richty(p.dir));
-        h.dead = !rules::gehbar(scratch, h.col, h.row);
-    }
-    return h;
-}
-
-struct WayOut {
-    static int id(int c, int r, int d) { return (r * 22 + c) * 4 + d; }
-    static constexpr int kOut = -1, kDead = -2;
-    // By state (arriving on a cell with a heading): the cost from there, and
-    // the state reached next as the cell is (0) or with arrow type t laid on
-    // bare floor (1 + t); kOut and kDead where the walk ends.
-    std::vector<int> cost;
-    std::vector<std::array<int, 5>> next;
-
-    explicit WayOut(const Board& start);
-    int at(int c, int r, int d) const {
-        if (c < 1 || c > 20 || r < 1 || r > 15 || d < 0 || d > 3) return kFar;
-        return cost[size_t(id(c, r, d))];
-    }
-    // The arrows (col, row, type, cells from the start) of the cheapest way
-    // out from a state; empty when he walks out by himself, false when there is
-    // no way out.
-    bool plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) const;
-};
-
-WayOut::WayOut(const Board& start) {
-    const size_t n = size_t(17 * 22 * 4);
-    cost.assign(n, kFar);
-    next.assign(n, {kDead, kDead, kDead, kDead, kDead});
-    Board scratch = start;
-    for (rules::Person& p : scratch.persons) p = rules::Person{};
-    // Edges backwards: from the state reached to the state it was reached from.
-    struct Edge {
-        int from, cost;
-    };
-    std::vector<std::vector<Edge>> back(n);
-    std::vector<int> goal;
-    for (int16_t r = 1; r <= 15; ++r)
-        for (int16_t c = 1; c <= 20; ++c) {
-            if (!rules::gehbar(start, c, r)) continue;
-            for (int16_t d = 0; d < 4; ++d) {
-                const bool bare = start.at(c, r) == ' ';
-                for (int t = -1; t < (bare ? 4 : 0); ++t) {
-                    const char cell = t < 0 ? start.at(c, r) : rules::kArrows[t];
-                    const Heading h = walkOnce(scratch, c, r, d, cell);
-                    const int step = 1 + (t < 0 ? 0 : kArrowCost);
-                    int& to = next[size_t(id(c, r, d))][size_t(t + 1)];
-                    if (h.out) {
-                        to = kOut;
-                        if (t < 0) goal.push_back(id(c, r, d));
-                    } else if (!h.dead) {
-                        to = id(h.col, h.row, h.dir);
-                        back[size_t(to)].push_back({id(c, r, d), step});
-                    }
-                }
-            }
-        }
-    using Item = std::pair<int, int>;
-    std::vector<Item> heap;
-    auto cmp = [](const Item& a, const Item& b) { return a.first > b.first; };
-    for (int g : goal) {
-        cost[size_t(g)] = 0;
-        heap.push_back({0, g});
-    }
-    std::make_heap(heap.begin(), heap.end(), cmp);
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), cmp);
-        const auto [d, s] = heap.back();
-        heap.pop_back();
-        if (d > cost[size_t(s)]) continue;
-        for (const Edge& e : back[size_t(s)])
-            if (d + e.cost < cost[size_t(e.from)]) {
-                cost[size_t(e.from)] = d + e.cost;
-                heap.push_back({d + e.cost, e.from});
-                std::push_heap(heap.begin(), heap.end(), cmp);
-            }
-    }
-}
-
-bool WayOut::plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) const {
-    arrows.clear();
-    int s = at(c, r, d) < kFar ? id(c, r, d) : kDead;
-    if (s == kDead) return false;
-    for (int k = 0; k < 17 * 22 * 4; ++k) {
-        if (cost[size_t(s)] == 0) return true;
-        int pick = -1;
-        for (int o = 0; o < 5 && pick < 0; ++o) {
-            const int to = next[size_t(s)][size_t(o)];
-            if (to >= 0 && cost[size_t(to)] + 1 + (o ? kArrowCost : 0) == cost[size_t(s)]) pick = o;
-        }
-        if (pick < 0) return false;
-        if (pick > 0) arrows.push_back({s / 4 % 22, s / 4 / 22, pick - 1, k});
-        s = next[size_t(s)][size_t(pick)];
-    }
-    return false;
 }
 
 std::string key(std::vector<Move> m) {
@@ -456,7 +323,7 @@ void Search::score(Node& n) const {
                 way += dw.second;
             }
     }
-    n.fit = n.studentsOut * 1000.0 - near * 5.0 - way * 2.0 +
+    n.fit = n.studentsOut * 1000.0 - near * 10.0 - way * 1.0 +
             std::min<uint32_t>(n.steps, 2000) * 0.05;
 }
 
