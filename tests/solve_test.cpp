@@ -150,9 +150,16 @@ TEST(WayOut, CostsCellsAndArrowsAsTheRulesWalkHim) {
         // Blocked ahead he turns to his right, down to the exit.
         {"round a corner by himself", world({"WWWWW", "W   W", "WWW W", "WWWZW", "WWWWW"}, "", 0, {}),
          2, 2, rules::Right, 4, {}},
-        {"the fixed arrow sends him back for ever",
-         world({"WWWWWWWW", "W   L ZW", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right, solve::kNoWay,
-         {}},
+        // He cannot pass the fixed arrow, but an arsonist who walks over it
+        // takes it away: a dear way, marked as a fixed arrow gone.
+        {"a fixed arrow in the way waits for an arsonist",
+         world({"WWWWWWWW", "W   L ZW", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right,
+         5 + 3 * solve::kArrowCost, {{5, 2, 4, 3}}},
+        {"a loose arrow in the way is taken back",
+         world({"WWWWWWWW", "W   l ZW", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right,
+         5 + solve::kArrowCost / 2, {{5, 2, 4, 3}}},
+        {"walled in", world({"WWWWWWWW", "W    W Z", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right,
+         solve::kNoWay, {}},
         {"an arrow down two cells on, then round below",
          world({"WWWWWWWW", "W   L ZW", "WWW WW W", "WWW    W", "WWWWWWWW"}, "", 0, {}), 2, 2,
          rules::Right, 9 + solve::kArrowCost, {{4, 2, 2, 2}}},

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -485,23 +486,38 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
                     auto m = n.moves;
                     bool ok = true;
                     for (const auto& a : arrows) {
-                        bool there = false;
-                        for (const Move& x : m)
-                            if (x.lay && x.col == a[0] && x.row == a[1]) {
-                                there = true;
-                                ok &= x.type == a[2];
-                            }
-                        if (there) continue;
                         const uint32_t when = atOnce ? 0 : e->step + 4 * uint32_t(a[3]) - 1;
-                        const Move arrow{when, true, int16_t(a[0]), int16_t(a[1]), int16_t(a[2])};
+                        const int16_t col = int16_t(a[0]), row = int16_t(a[1]);
+                        // An arrow of another type laid there before gives way to
+                        // this one: the plan is made for the level's own floor.
+                        bool laid = false, taken = false;
+                        m.erase(std::remove_if(m.begin(), m.end(),
+                                               [&](const Move& x) {
+                                                   return x.lay && x.col == col && x.row == row &&
+                                                          x.type != a[2];
+                                               }),
+                                m.end());
+                        for (const Move& x : m)
+                            if (x.col == col && x.row == row) {
+                                if (x.lay) laid = true;
+                                if (!x.lay) taken = true;
+                            }
+                        const char was = start_.at(col, row);
+                        // A fixed arrow in the way is left to the arsonists.
+                        if (was != ' ' && !std::strchr(rules::kArrows, was)) continue;
+                        const bool loose = was != ' ';
+                        if (!ok) break;
+                        if (loose && !taken) m.push_back({when, false, col, row, 0});
+                        if (a[2] == 4 || laid) continue;
+                        const Move arrow{when, true, col, row, int16_t(a[2])};
                         if (stockOf(a[2], m) <= 0) {
-                            auto loose = looseOf(a[2], m);
-                            if (loose.empty()) {
+                            auto spare = looseOf(a[2], m);
+                            if (spare.empty()) {
                                 ok = false;
                                 break;
                             }
-                            m.push_back({0, false, int16_t(loose[0].first),
-                                         int16_t(loose[0].second), 0});
+                            m.push_back({0, false, int16_t(spare[0].first),
+                                         int16_t(spare[0].second), 0});
                         }
                         m.push_back(arrow);
                     }

@@ -2,6 +2,7 @@
 #include "solve/wayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "rules/frame.h"
@@ -47,6 +48,13 @@ Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cel
     return h;
 }
 
+// A loose arrow taken back is paid for in stock and points; it costs a click.
+// A fixed arrow only goes when an arsonist walks over it: a way through one
+// costs dear, but it is a way, and what else it needs is worth laying.
+int optionCost(int o, bool fixed) {
+    return o == 0 ? 0 : o != 5 ? kArrowCost : fixed ? 3 * kArrowCost : kArrowCost / 2;
+}
+
 }  // namespace
 
 int WayOut::at(int c, int r, int d) const {
@@ -57,7 +65,8 @@ int WayOut::at(int c, int r, int d) const {
 WayOut::WayOut(const Board& start) {
     const size_t n = size_t(17 * 22 * 4);
     cost.assign(n, kNoWay);
-    next.assign(n, {kDead, kDead, kDead, kDead, kDead});
+    next.assign(n, {kDead, kDead, kDead, kDead, kDead, kDead});
+    fixedCell.assign(17 * 22, false);
     Board scratch = start;
     for (rules::Person& p : scratch.persons) p = rules::Person{};
     // Edges backwards: from the state reached to the state it was reached from.
@@ -69,22 +78,23 @@ WayOut::WayOut(const Board& start) {
     for (int16_t r = 1; r <= 15; ++r)
         for (int16_t c = 1; c <= 20; ++c) {
             if (!rules::gehbar(start, c, r)) continue;
-            for (int16_t d = 0; d < 4; ++d) {
-                const bool bare = start.at(c, r) == ' ';
-                for (int t = -1; t < (bare ? 4 : 0); ++t) {
-                    const char cell = t < 0 ? start.at(c, r) : rules::kArrows[t];
+            const char here = start.at(c, r);
+            const bool bare = here == ' ', loose = here != 0 && std::strchr(rules::kArrows, here);
+            const bool fixed = here != 0 && std::strchr("ORUL", here);
+            fixedCell[size_t(r * 22 + c)] = fixed;
+            for (int16_t d = 0; d < 4; ++d)
+                for (int o = 0; o < (bare ? 5 : loose || fixed ? 6 : 1); o += fixed && o == 0 ? 5 : 1) {
+                    const char cell = o == 0 ? here : o == 5 ? ' ' : rules::kArrows[o - 1];
                     const Heading h = walkOnce(scratch, c, r, d, cell);
-                    const int step = 1 + (t < 0 ? 0 : kArrowCost);
-                    int& to = next[size_t(id(c, r, d))][size_t(t + 1)];
+                    int& to = next[size_t(id(c, r, d))][size_t(o)];
                     if (h.out) {
                         to = kOut;
-                        if (t < 0) goal.push_back(id(c, r, d));
+                        if (o == 0) goal.push_back(id(c, r, d));
                     } else if (!h.dead) {
                         to = id(h.col, h.row, h.dir);
-                        back[size_t(to)].push_back({id(c, r, d), step});
+                        back[size_t(to)].push_back({id(c, r, d), 1 + optionCost(o, fixed)});
                     }
                 }
-            }
         }
     using Item = std::pair<int, int>;
     std::vector<Item> heap;
@@ -115,9 +125,9 @@ bool WayOut::plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) 
     for (int k = 0; k < 17 * 22 * 4; ++k) {
         if (cost[size_t(s)] == 0) return true;
         int pick = -1;
-        for (int o = 0; o < 5 && pick < 0; ++o) {
+        for (int o = 0; o < 6 && pick < 0; ++o) {
             const int to = next[size_t(s)][size_t(o)];
-            if (to >= 0 && cost[size_t(to)] + 1 + (o ? kArrowCost : 0) == cost[size_t(s)]) pick = o;
+            if (to >= 0 && cost[size_t(to)] + 1 + optionCost(o, fixedCell[size_t(s / 4)]) == cost[size_t(s)]) pick = o;
         }
         if (pick < 0) return false;
         if (pick > 0) arrows.push_back({s / 4 % 22, s / 4 / 22, pick - 1, k});

@@ -21,18 +21,22 @@ struct WayOut {
     static int id(int c, int r, int d) { return (r * 22 + c) * 4 + d; }
     static constexpr int kOut = -1, kDead = -2;
     // By state: the cost from there (kNoWay: none), and the state reached next
-    // as the cell is (0) or with arrow type t of "orul" laid on bare floor
-    // (1 + t); kOut and kDead where the walk ends.
+    // as the cell is (0), with arrow type t of "orul" laid on bare floor or in
+    // place of a loose arrow (1 + t), or with a loose arrow taken back or a
+    // fixed one gone (5); kOut and kDead where the walk ends.
     std::vector<int> cost;
-    std::vector<std::array<int, 5>> next;
+    std::vector<std::array<int, 6>> next;
+    std::vector<bool> fixedCell;  // by (row * 22 + col)
 
     // The fire and the bombs of the start are closed; fire that spreads later
     // is not foreseen.
     explicit WayOut(const rules::Board& start);
     int at(int c, int r, int d) const;
     // The arrows {col, row, type, cells walked before it} of the cheapest way
-    // out from a state; empty when he walks out by himself, false when there is
-    // no way out.
+    // out from a state, type 4 for a loose arrow taken back (a type laid where
+    // a loose arrow lies needs it taken first) or a fixed one that has to be
+    // gone (an arsonist takes it); empty when he walks out by himself, false
+    // when there is no way out.
     bool plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) const;
 };
 
