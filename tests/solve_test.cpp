@@ -1,6 +1,8 @@
 // The search for wins on small worlds that each need one of its ideas: nothing
 // at all, one arrow, a loose arrow taken back to pay for it, a firebreak laid
-// before the start, and a world that cannot be won; every win it reports is won again by the rules.
+// before the start, arrows where fixed or loose ones lead astray, and a world
+// that cannot be won; every win it reports is won again by the rules. And the
+// way-out costs the search ranks by, on worlds small enough to count by hand.
 #include "solve/solve.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,13 @@ TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
          world({"WWWWWWWWWW", "W   LWWWWW", "WWW WWWWWW", "WWW   LWWW", "WWWWW WWWW", "WWWWW  ZWW"},
                "student 2 2 right", 300, {0, 0, 2, 0}),
          2, false},
+        // The loose arrow in the corridor turns him back, and once he has
+        // stepped on it, it is fixed: before he gets there it has to be taken
+        // and an arrow down laid in its place, in the same pause.
+        {"a loose arrow replaced before he reaches it",
+         world({"WWWWWWWW", "W  l WWW", "WWW WWWW", "WWW  ZWW"}, "student 2 2 right", 300,
+               {0, 0, 1, 0}),
+         2, true},
     };
     for (const Case& c : cases) {
         solve::Options o;
