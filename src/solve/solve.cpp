@@ -5,12 +5,15 @@
 // and each child adds one arrow that turns one of them on a cell it crossed,
 // laid just before it gets there; an arrow the way a student goes anyway is
 // laid before the start, where it only keeps the fire off its cell; loose
-// arrows are taken back to pay for arrows or points. Children that drop a move
-// are tried too, since fewer arrows score more. Lists are ranked by students
-// out, then by how near the rest came to an exit, then by how long the round
-// lasted. Beams start from no arrows and from firebreaks laid before the start
-// that close each fire in. The rounds of a layer are played on every processor
-// at once.
+// arrows are taken back to pay for arrows or points. A student left inside or
+// burnt also gets children that lay his whole cheapest way out (solve/wayout.h:
+// cells and arrows to lay, through the fixed and loose arrows of the level) at
+// once, before the start or each arrow just before he gets there. Children
+// that drop a move are tried too, since fewer arrows score more. Lists are
+// ranked by students out, then by how near the rest came to an exit, then by
+// the cost of their way out, then by how long the round lasted. Beams start
+// from no arrows and from firebreaks laid before the start that close each
+// fire in. The rounds of a layer are played on every processor at once.
 #include "solve/solve.h"
 
 #include <algorithm>
