@@ -104,7 +104,11 @@ TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
         ASSERT_TRUE(f.won) << c.what;
         EXPECT_EQ(f.moves.size(), c.fewestMoves) << c.what << ": " << rules::movesText(f.moves);
         bool takes = false;
-        for (const rules::Move& m : f.moves) takes |= !m.lay;
+        for (const rules::Move& m : f.moves) {
+            takes |= !m.lay;
+            // A move after the step the round was won in would never be made.
+            EXPECT_LT(m.step, f.steps) << c.what;
+        }
         EXPECT_EQ(takes, c.takes) << c.what;
         const rules::Played p = replay(c.level, f.moves);
         EXPECT_EQ(p.end.outcome, rules::Outcome::Won) << c.what;

@@ -543,7 +543,10 @@ void Search::consider(const Node& n) {
     if (n.outcome == Outcome::Won) {
         if (best_.won && n.score <= best_.score) return;
         best_.won = true;
-        best_.moves = n.moves;
+        // Moves after the step the round was won in are never made.
+        best_.moves.clear();
+        for (const Move& m : n.moves)
+            if (m.step < n.steps) best_.moves.push_back(m);
         best_.score = n.score;
         best_.steps = n.steps;
         if (best_.firstWin < 0) best_.firstWin = elapsed();
