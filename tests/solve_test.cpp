@@ -1,6 +1,8 @@
 // The search for wins on small worlds that each need one of its ideas: nothing
 // at all, one arrow, a loose arrow taken back to pay for it, a firebreak laid
-// before the start, and a world that cannot be won; every win it reports is won again by the rules.
+// before the start, arrows where fixed or loose ones lead astray, and a world
+// that cannot be won; every win it reports is won again by the rules. And the
+// way-out costs the search ranks by, on worlds small enough to count by hand.
 #include "solve/solve.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "levels/levelsource.h"
 #include "rules/board.h"
 #include "rules/headless.h"
+#include "solve/wayout.h"
 
 namespace rw {
 namespace {
@@ -72,6 +75,27 @@ TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
                 "W                 ZW", "WWWWWWWWWWWWWWWWWFWW"},
                "student 2 2 down", 900, {0, 1, 0, 0}),
          1, false},
+        // Along the top corridor the fixed arrow sends him back, and back at
+        // the wall he turns round into it again: he loops until the points run
+        // out. An arrow down at the cell before it leads him round below to
+        // the exit, though it points him away from the exit as the crow flies.
+        {"an arrow that points away from the exit",
+         world({"WWWWWWWW", "W   L ZW", "WWW WW W", "WWW    W", "WWWWWWWW"}, "student 2 2 right",
+               300, {0, 0, 1, 0}),
+         1, false},
+        // Two fixed arrows, each behind a bare cell: the second is reached only
+        // once the first is passed, and each needs an arrow of its own.
+        {"two traps in a row need an arrow each",
+         world({"WWWWWWWWWW", "W   LWWWWW", "WWW WWWWWW", "WWW   LWWW", "WWWWW WWWW", "WWWWW  ZWW"},
+               "student 2 2 right", 300, {0, 0, 2, 0}),
+         2, false},
+        // The loose arrow in the corridor turns him back, and once he has
+        // stepped on it, it is fixed: before he gets there it has to be taken
+        // and an arrow down laid in its place, in the same pause.
+        {"a loose arrow replaced before he reaches it",
+         world({"WWWWWWWW", "W  l WWW", "WWW WWWW", "WWW  ZWW"}, "student 2 2 right", 300,
+               {0, 0, 1, 0}),
+         2, true},
     };
     for (const Case& c : cases) {
         solve::Options o;
@@ -80,7 +104,11 @@ TEST(Solve, FindsWinsThatThePlayedRoundConfirms) {
         ASSERT_TRUE(f.won) << c.what;
         EXPECT_EQ(f.moves.size(), c.fewestMoves) << c.what << ": " << rules::movesText(f.moves);
         bool takes = false;
-        for (const rules::Move& m : f.moves) takes |= !m.lay;
+        for (const rules::Move& m : f.moves) {
+            takes |= !m.lay;
+            // A move after the step the round was won in would never be made.
+            EXPECT_LT(m.step, f.steps) << c.what;
+        }
         EXPECT_EQ(takes, c.takes) << c.what;
         const rules::Played p = replay(c.level, f.moves);
         EXPECT_EQ(p.end.outcome, rules::Outcome::Won) << c.what;
@@ -118,6 +146,61 @@ TEST(Solve, TellsOfEveryBetterWin) {
     ASSERT_FALSE(scores.empty());
     for (size_t i = 1; i < scores.size(); ++i) EXPECT_GT(scores[i], scores[i - 1]);
     EXPECT_EQ(scores.back(), f.score);
+}
+
+// The state of a student arriving on a cell with a heading, and what his way out
+// costs from there in cells crossed and arrows laid on bare floor.
+TEST(WayOut, CostsCellsAndArrowsAsTheRulesWalkHim) {
+    struct Case {
+        const char* what;
+        LevelData level;
+        int col, row, dir;  // arriving on (col, row) facing dir
+        int cost;           // solve::kNoWay: no way out
+        std::vector<std::array<int, 4>> arrows;  // col, row, type, cells before it
+    } cases[] = {
+        {"straight out", world({"WWWWWWWW", "W     ZW", "WWWWWWWW"}, "", 0, {}), 2, 2,
+         rules::Right, 5, {}},
+        // Blocked ahead he turns to his right, down to the exit.
+        {"round a corner by himself", world({"WWWWW", "W   W", "WWW W", "WWWZW", "WWWWW"}, "", 0, {}),
+         2, 2, rules::Right, 4, {}},
+        // He cannot pass the fixed arrow, but an arsonist who walks over it
+        // takes it away: a dear way, marked as a fixed arrow gone.
+        {"a fixed arrow in the way waits for an arsonist",
+         world({"WWWWWWWW", "W   L ZW", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right,
+         5 + 3 * solve::kArrowCost, {{5, 2, 4, 3}}},
+        {"a loose arrow in the way is taken back",
+         world({"WWWWWWWW", "W   l ZW", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right,
+         5 + solve::kArrowCost / 2, {{5, 2, 4, 3}}},
+        {"walled in", world({"WWWWWWWW", "W    W Z", "WWWWWWWW"}, "", 0, {}), 2, 2, rules::Right,
+         solve::kNoWay, {}},
+        {"an arrow down two cells on, then round below",
+         world({"WWWWWWWW", "W   L ZW", "WWW WW W", "WWW    W", "WWWWWWWW"}, "", 0, {}), 2, 2,
+         rules::Right, 9 + solve::kArrowCost, {{4, 2, 2, 2}}},
+        // Fire is closed like a wall would not be: he walks into it and burns.
+        {"fire in the only corridor", world({"WWWWWWWW", "W  F  ZW", "WWWWWWWW"}, "", 0, {}), 2, 2,
+         rules::Right, solve::kNoWay, {}},
+        {"a bomb in the only corridor", world({"WWWWWWWW", "W  H  ZW", "WWWWWWWW"}, "", 0, {}), 2,
+         2, rules::Right, solve::kNoWay, {}},
+        // A loose arrow turns him as a fixed one does, here the way he needs.
+        {"a loose arrow turns him", world({"WWWWWW", "W  u W", "WWW WW", "WWWZWW", "WWWWWW"}, "", 0,
+                                          {}),
+         2, 2, rules::Right, 4, {}},
+        {"two traps, an arrow each",
+         world({"WWWWWWWWWW", "W   LWWWWW", "WWW WWWWWW", "WWW   LWWW", "WWWWW WWWW", "WWWWW  ZWW"},
+               "", 0, {}),
+         2, 2, rules::Right, 10 + 2 * solve::kArrowCost, {{4, 2, 2, 2}, {6, 4, 2, 6}}},
+    };
+    for (const Case& c : cases) {
+        rules::Board b;
+        rules::setBoard(b, c.level);
+        const solve::WayOut w(b);
+        EXPECT_EQ(w.at(c.col, c.row, c.dir), c.cost) << c.what;
+        std::vector<std::array<int, 4>> arrows;
+        EXPECT_EQ(w.plan(c.col, c.row, c.dir, arrows), c.cost != solve::kNoWay) << c.what;
+        if (c.cost != solve::kNoWay) {
+            EXPECT_EQ(arrows, c.arrows) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -5,17 +5,21 @@
 // and each child adds one arrow that turns one of them on a cell it crossed,
 // laid just before it gets there; an arrow the way a student goes anyway is
 // laid before the start, where it only keeps the fire off its cell; loose
-// arrows are taken back to pay for arrows or points. Children that drop a move
-// are tried too, since fewer arrows score more. Lists are ranked by students
-// out, then by how near the rest came to an exit, then by how long the round
-// lasted. Beams start from no arrows and from firebreaks laid before the start
-// that close each fire in. The rounds of a layer are played on every processor
-// at once.
+// arrows are taken back to pay for arrows or points. A student left inside or
+// burnt also gets children that lay his whole cheapest way out (solve/wayout.h:
+// cells and arrows to lay, through the fixed and loose arrows of the level) at
+// once, before the start or each arrow just before he gets there. Children
+// that drop a move are tried too, since fewer arrows score more. Lists are
+// ranked by students out, then by how near the rest came to an exit, then by
+// the cost of their way out, then by how long the round lasted. Beams start
+// from no arrows and from firebreaks laid before the start that close each
+// fire in. The rounds of a layer are played on every processor at once.
 #include "solve/solve.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -26,6 +30,7 @@
 
 #include "rules/board.h"
 #include "rules/headless.h"
+#include "solve/wayout.h"
 
 namespace rw::solve {
 
@@ -49,6 +54,7 @@ struct Node {
     int studentsOut = 0;
     bool played = false, traced = false, badMove = false;
     int near = 0;  // the students' distance to an exit at the end
+    int way = 0;   // and their way-out cost there
     std::vector<int16_t> culprits;
     std::vector<Exam> exams;
     std::array<int16_t, 101> kinds{};  // who is still in the school at the end
@@ -100,9 +106,15 @@ std::string key(std::vector<Move> m) {
 constexpr int16_t kTypeOfDir[4] = {2, 1, 0, 3};
 constexpr int16_t kDirOfType[4] = {2, 1, 0, 3};
 
+Board board(const LevelData& d) {
+    Board b;
+    rules::setBoard(b, d);
+    return b;
+}
+
 class Search {
 public:
-    Search(const LevelData& d, const Options& o) : opt_(o) {
+    Search(const LevelData& d, const Options& o) : opt_(o), way_(board(d)) {
         rules::setBoard(start_, d);
         points_ = d.points;
         dist_ = exitDistance(start_);
@@ -134,6 +146,14 @@ private:
     Board start_;
     int32_t points_ = 0;
     Distance dist_;
+    WayOut way_;
+    // The way-out cost of a student where he arrives next, capped: beyond a few
+    // arrows one far student should not outweigh the rest.
+    int wayOf(int col, int row, int dir) const {
+        if (col < 1 || col > 20 || row < 1 || row > 15 || dir < 0 || dir > 3) return kWayCap;
+        return std::min(way_.at(col, row, dir), kWayCap);
+    }
+    static constexpr int kWayCap = 10 * kArrowCost;
     uint32_t maxSteps_ = 0;
     // The steps a round is played for: the wins of the built-in levels take
     // under 500, so the search cuts long rounds short first (as unfinished,
@@ -249,11 +269,23 @@ void Search::play(Node& n, bool traced) const {
     n.culprits.clear();
     n.exams.clear();
     n.near = 0;
+    n.way = 0;
     for (int i = 1; i <= 100; ++i) {
         const rules::Person& q = p.board.persons[i];
         n.kinds[i] = q.kind;
         // Without a trace, where the students left inside ended up.
-        if (q.kind == rules::Student) n.near += std::min(dist_[q.y / 32 + 1][q.x / 32 + 1], 60);
+        if (q.kind != rules::Student) continue;
+        n.near += std::min(dist_[q.y / 32 + 1][q.x / 32 + 1], 60);
+        // The cell he arrives on next: on the way right or down the one past
+        // the cell his corner is in, up or left that cell itself (unless he
+        // stands exactly on it).
+        int col = q.x / 32 + 1, row = q.y / 32 + 1;
+        const bool on = q.x % 32 == 0 && q.y % 32 == 0;
+        if (on || q.dir == rules::Down || q.dir == rules::Right) {
+            col += rules::richtx(q.dir);
+            row += rules::richty(q.dir);
+        }
+        n.way += wayOf(col, row, q.dir);
     }
     if (p.end.who) n.culprits.push_back(p.end.who);
     if (p.end.other) n.culprits.push_back(p.end.other);
@@ -274,19 +306,29 @@ void Search::score(Node& n) const {
     }
     // How near each student left inside came to an exit during the round (or,
     // untraced, where he ended up).
-    int near = n.near;
+    int near = n.near, way = n.way;
     if (n.traced) {
-        std::map<int, int> nearest;
+        std::map<int, std::pair<int, int>> nearest;
         for (const Exam& e : n.exams) {
             if (start_.persons[e.person].kind != rules::Student) continue;
-            const int d = dist_[e.row][e.col];
+            const int d = dist_[e.row][e.col], w = wayOf(e.col, e.row, e.dirIn);
             auto it = nearest.find(e.person);
-            if (it == nearest.end() || d < it->second) nearest[e.person] = d;
+            if (it == nearest.end()) {
+                nearest[e.person] = {d, w};
+            } else {
+                it->second.first = std::min(it->second.first, d);
+                it->second.second = std::min(it->second.second, w);
+            }
         }
-        near = 0;
-        for (auto& [p, d] : nearest) near += std::min(d, 60);
+        near = way = 0;
+        for (auto& [p, dw] : nearest)
+            if (n.kinds[p] == rules::Student) {
+                near += std::min(dw.first, 60);
+                way += dw.second;
+            }
     }
-    n.fit = n.studentsOut * 1000.0 - near * 10.0 + std::min<uint32_t>(n.steps, 2000) * 0.05;
+    n.fit = n.studentsOut * 1000.0 - near * 10.0 - way * 1.0 +
+            std::min<uint32_t>(n.steps, 2000) * 0.05;
 }
 
 // Runs f(i) for every i below n on every processor, until the time is up.
@@ -405,14 +447,86 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
         for (int16_t t = 0; t < 4; ++t) {
             if (kDirOfType[t] == e.dirOut) continue;
             if (timeout) {
-                // Only arrows that point a student nearer to an exit.
                 const int nc = e.col + dc[t], nr = e.row + dr[t];
                 if (nc < 1 || nc > 20 || nr < 1 || nr > 15) continue;
-                if (dist_[nr][nc] >= dist_[e.row][e.col]) continue;
+                // Only arrows that point a student nearer to an exit, by distance
+                // or by the cost of his way out from there.
+                const bool nearer = dist_[nr][nc] < dist_[e.row][e.col];
+                const bool cheaper = kArrowCost + 1 + wayOf(nc, nr, kDirOfType[t]) <
+                                     wayOf(e.col, e.row, e.dirIn);
+                if (!nearer && !cheaper) continue;
             }
             lay(n.moves, {e.step - 1, true, e.col, e.row, t});
             // Laid before the start, an arrow also keeps the fire off its cell.
             if (e.step > 1) lay(n.moves, {0, true, e.col, e.row, t});
+        }
+    }
+    // The whole cheapest way out of a student left inside or burnt, from the
+    // cells of his walk where it is cheapest and from where he was first seen,
+    // laid at once: in a maze of fixed arrows one arrow alone seldom brings him
+    // nearer, and a beam that lays them one by one has long lost the thread.
+    if (timeout || n.outcome == Outcome::LostFire) {
+        std::map<int, std::vector<const Exam*>> of;
+        for (const Exam& e : n.exams)
+            if (culprits.count(e.person) && start_.persons[e.person].kind == rules::Student &&
+                e.step >= 1)
+                of[e.person].push_back(&e);
+        std::vector<std::array<int, 4>> arrows;
+        for (auto& [person, list] : of) {
+            std::vector<const Exam*> from{list.front()};
+            std::vector<const Exam*> byCost = list;
+            std::stable_sort(byCost.begin(), byCost.end(), [&](const Exam* a, const Exam* b) {
+                return way_.at(a->col, a->row, a->dirIn) < way_.at(b->col, b->row, b->dirIn);
+            });
+            std::set<std::tuple<int, int, int>> states;
+            for (const Exam* e : byCost) {
+                if (from.size() >= 4) break;
+                if (states.insert({e->col, e->row, e->dirIn}).second) from.push_back(e);
+            }
+            for (const Exam* e : from) {
+                if (!way_.plan(e->col, e->row, e->dirIn, arrows) || arrows.empty()) continue;
+                for (bool atOnce : {true, false}) {
+                    auto m = n.moves;
+                    bool ok = true;
+                    for (const auto& a : arrows) {
+                        const uint32_t when = atOnce ? 0 : e->step + 4 * uint32_t(a[3]) - 1;
+                        const int16_t col = int16_t(a[0]), row = int16_t(a[1]);
+                        // An arrow of another type laid there before gives way to
+                        // this one: the plan is made for the level's own floor.
+                        bool laid = false, taken = false;
+                        m.erase(std::remove_if(m.begin(), m.end(),
+                                               [&](const Move& x) {
+                                                   return x.lay && x.col == col && x.row == row &&
+                                                          x.type != a[2];
+                                               }),
+                                m.end());
+                        for (const Move& x : m)
+                            if (x.col == col && x.row == row) {
+                                if (x.lay) laid = true;
+                                if (!x.lay) taken = true;
+                            }
+                        const char was = start_.at(col, row);
+                        // A fixed arrow in the way is left to the arsonists.
+                        if (was != ' ' && !std::strchr(rules::kArrows, was)) continue;
+                        const bool loose = was != ' ';
+                        if (!ok) break;
+                        if (loose && !taken) m.push_back({when, false, col, row, 0});
+                        if (a[2] == 4 || laid) continue;
+                        const Move arrow{when, true, col, row, int16_t(a[2])};
+                        if (stockOf(a[2], m) <= 0) {
+                            auto spare = looseOf(a[2], m);
+                            if (spare.empty()) {
+                                ok = false;
+                                break;
+                            }
+                            m.push_back({0, false, int16_t(spare[0].first),
+                                         int16_t(spare[0].second), 0});
+                        }
+                        m.push_back(arrow);
+                    }
+                    if (ok) out.push_back(std::move(m));
+                }
+            }
         }
     }
     // A student who burnt: arrows the way he went anyway, laid before the
@@ -429,7 +543,10 @@ void Search::consider(const Node& n) {
     if (n.outcome == Outcome::Won) {
         if (best_.won && n.score <= best_.score) return;
         best_.won = true;
-        best_.moves = n.moves;
+        // Moves after the step the round was won in are never made.
+        best_.moves.clear();
+        for (const Move& m : n.moves)
+            if (m.step < n.steps) best_.moves.push_back(m);
         best_.score = n.score;
         best_.steps = n.steps;
         if (best_.firstWin < 0) best_.firstWin = elapsed();
