@@ -12,6 +12,7 @@
 #include "rules/frame.h"
 #include "rules/headless.h"
 #include "rules/moves.h"
+#include "world_kit.h"
 
 namespace rw::rules {
 namespace {
@@ -29,20 +30,7 @@ struct World {
           std::array<int, 4> stock = {5, 5, 5, 5}) {
         rows = int(block.size());
         cols = int(block[0].size());
-        std::string src = "title \"RULES\"\npoints " + std::to_string(points) + "\nstock";
-        for (int s : stock) src += " " + std::to_string(s);
-        src += "\nmap\n";
-        for (int r = 0; r < 15; ++r) {
-            std::string row = r < rows ? block[r] : "";
-            row.resize(20, 'W');
-            src += "|" + row + "|\n";
-        }
-        src += "persons\n" + persons + "\n";
-        std::string text, why;
-        EXPECT_TRUE(compileLevelSource(src, text, why)) << why;
-        LevelData d;
-        EXPECT_EQ(parseLevelText(text, d), "");
-        setBoard(b, d);
+        setBoard(b, test::worldLevel(block, persons, points, stock, "RULES"));
         c.fireTimer = 1;
         score.Value(points);
         mapPass(b, c, true, nullptr);

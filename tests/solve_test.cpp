@@ -14,28 +14,14 @@
 #include "rules/board.h"
 #include "rules/headless.h"
 #include "solve/wayout.h"
+#include "world_kit.h"
 
 namespace rw {
 namespace {
 
-// A level from map rows (shorter or fewer ones walled up) and persons given as
-// level source lines.
 LevelData world(const std::vector<std::string>& rows, const std::string& persons, int points,
                 std::array<int, 4> stock) {
-    std::string src = "title \"SOLVE\"\npoints " + std::to_string(points) + "\nstock";
-    for (int s : stock) src += " " + std::to_string(s);
-    src += "\nmap\n";
-    for (int r = 0; r < 15; ++r) {
-        std::string row = r < int(rows.size()) ? rows[r] : "";
-        row.resize(20, 'W');
-        src += "|" + row + "|\n";
-    }
-    src += "persons\n" + persons + "\n";
-    std::string text, why;
-    EXPECT_TRUE(compileLevelSource(src, text, why)) << why;
-    LevelData d;
-    EXPECT_EQ(parseLevelText(text, d), "");
-    return d;
+    return test::worldLevel(rows, persons, points, stock, "SOLVE");
 }
 
 rules::Played replay(const LevelData& d, const std::vector<rules::Move>& moves) {
