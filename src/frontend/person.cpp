@@ -19,6 +19,12 @@ void tot(Game& g, int16_t x, int16_t y) {
     frame.SetDrawWidth(4);
     frame.SetForeColor(myRGB(frame, 255, 0, 0));
     frame.DrawCircle(x + 16, y + 16, 20);
+    showuntilanswer(g);
+    waitrelease(g);
+    stopcrackle(g);
+}
+
+void showuntilanswer(Game& g) {
     for (;;) {
         MyDoEvents(g);
         // Queried one after the other, as a player's answer may be any of the three.
@@ -26,10 +32,8 @@ void tot(Game& g, int16_t x, int16_t y) {
         const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
         const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
         if (esc || enter || click) break;
-        g.disp.surfPrimary->BltFast(0, 0, frame, kWholePicture, BLTFAST_WAIT);
+        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, kWholePicture, BLTFAST_WAIT);
     }
-    waitrelease(g);
-    stopcrackle(g);
 }
 
 void showperson(Game& g, bool tuwas) {

@@ -13,5 +13,7 @@ struct Game;
 void showperson(Game& g, bool tuwas);
 // The red ring at pixel (x, y) over the last frame, until a key or click.
 void tot(Game& g, int16_t x, int16_t y);
+// The frame as it stands, shown until Esc, Enter or the left button is held.
+void showuntilanswer(Game& g);
 
 }  // namespace rw

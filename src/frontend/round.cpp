@@ -89,19 +89,6 @@ void hud(Game& g, RoundLocal& r) {
         hintlines(g, PAUSED);
 }
 
-// The frozen picture of a shown solution, until the player answers.
-void waitanswer(Game& g) {
-    waitrelease(g);
-    for (;;) {
-        MyDoEvents(g);
-        const bool esc = g.plat.GetAsyncKeyState(VK_ESCAPE) < 0;
-        const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
-        const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
-        if (esc || enter || click) break;
-        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
-    }
-}
-
 // The hand of a shown solution: it glides to the cell of each move, clicks there
 // when it arrives, and holds the next step back until the moves of this one are
 // done, so the round goes exactly as a headless round of the same moves.
@@ -241,7 +228,9 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
                     // A shown solution wins no place in the table.
                     if (demo) {
                         hintlines(g, SHOWN);
-                        waitanswer(g);
+                        // The frozen picture of a shown solution, until the player answers.
+                        waitrelease(g);
+                        showuntilanswer(g);
                     } else {
                         highscores(g, *r.score);
                     }
