@@ -317,15 +317,7 @@ TEST(Highscore, AWonRoundIsSavedAndShownOnTheNextVisit) {
 
     // Level 18 of the list: the student walks down to an arrow the player lays,
     // turns right and walks out.
-    std::string rows =
-        "WWWWWWWWWWWWWWWWWWWW"
-        "W                  W"
-        "W                  W"
-        "W                  W"
-        "W   ZWWWWWWWWWWWWWWW"
-        "WWWWWWWWWWWWWWWWWWWW";
-    for (int r = 7; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
-    std::string exitLevel = TestGame::levelText(rows, 999, {0, 1, 0, 0}, {{2, 2, 2, 0}});
+    std::string exitLevel = TestGame::oneArrowLevel();
     exitLevel.replace(1, 19, "Hinaus             ");
 
     Menu18 m(files, exitLevel);

@@ -378,15 +378,7 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
 // without one, L beeps and nothing starts.
 TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
     // The student walks down to row 5 and out to the right if an arrow turns it.
-    std::string rows =
-        "WWWWWWWWWWWWWWWWWWWW"
-        "W                  W"
-        "W                  W"
-        "W                  W"
-        "W   ZWWWWWWWWWWWWWWW"
-        "WWWWWWWWWWWWWWWWWWWW";
-    for (int r = 7; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
-    const std::string level = TestGame::levelText(rows, 999, {0, 1, 0, 0}, {{2, 2, 2, 0}});
+    const std::string level = TestGame::oneArrowLevel();
     struct Case {
         const char* name;
         const char* moves;  // nullptr: no file

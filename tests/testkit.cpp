@@ -35,6 +35,18 @@ std::string TestGame::levelText(const std::string& mapRows, int points, std::arr
     return t;
 }
 
+std::string TestGame::oneArrowLevel() {
+    std::string rows =
+        "WWWWWWWWWWWWWWWWWWWW"
+        "W                  W"
+        "W                  W"
+        "W                  W"
+        "W   ZWWWWWWWWWWWWWWW"
+        "WWWWWWWWWWWWWWWWWWWW";
+    for (int r = 7; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
+    return levelText(rows, 999, {0, 1, 0, 0}, {{2, 2, 2, 0}});
+}
+
 std::string TestGame::map() const {
     std::string s;
     for (int r = 1; r <= 15; ++r) s += g.lvl.grid[r] + "\n";

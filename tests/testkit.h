@@ -24,6 +24,9 @@ struct TestGame {
     static std::string levelText(const std::string& mapRows, int points = 999,
                                  std::array<int, 4> stock = {5, 5, 5, 5},
                                  std::vector<std::array<int, 4>> persons = {});
+    // A student walking down a corridor to row 5; one arrow right, laid at
+    // (2, 5) from the one in stock, turns him out through the exit there.
+    static std::string oneArrowLevel();
     // The 15 map rows as one string with newlines, for comparing with a block.
     std::string map() const;
     ScriptedPlatform plat;
