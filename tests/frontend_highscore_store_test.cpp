@@ -17,7 +17,7 @@
 #include "frontend/highscore.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 #include "platform/settings.h"
 
 namespace rw::test {

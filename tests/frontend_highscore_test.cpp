@@ -11,7 +11,7 @@
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 
 namespace rw::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 
 namespace rw {
 namespace {

@@ -5,7 +5,7 @@
 #include "frontend/highscore.h"
 #include "frontend_kit.h"
 #include "frontend/round.h"
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 
 namespace rw::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "frontend/input.h"
 #include "game.h"
 #include "levels/hiscore.h"
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 
 namespace rw {
 

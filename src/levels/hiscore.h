@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 
 namespace rw {
 

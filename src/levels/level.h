@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 #include "rules/board.h"
 
 namespace rw {

@@ -12,14 +12,33 @@ Board::Board() {
 void setBoard(Board& b, const LevelData& d) {
     for (int r = 1; r <= 15; ++r) b.grid[r] = d.map[r - 1];
     b.stock = d.stock;
-    for (int n = 1; n <= 100; ++n) b.persons[n] = Person{};
-    for (size_t i = 0; i < d.persons.size() && i < 100; ++i) {
+    for (int n = 1; n <= kMaxPersons; ++n) b.persons[n] = Person{};
+    for (size_t i = 0; i < d.persons.size() && i < size_t(kMaxPersons); ++i) {
         const PersonRecord& p = d.persons[i];
         Person& q = b.persons[i + 1];
         q.kind = p.kind;
         q.x = int16_t((p.col - 1) * 32);
         q.y = int16_t((p.row - 1) * 32);
         q.dir = p.dir;
+    }
+}
+
+int16_t arrowDir(char cell) {
+    switch (cell) {
+        case 'O':
+        case 'o':
+            return Up;
+        case 'R':
+        case 'r':
+            return Right;
+        case 'U':
+        case 'u':
+            return Down;
+        case 'L':
+        case 'l':
+            return Left;
+        default:
+            return -1;
     }
 }
 
@@ -50,7 +69,7 @@ int16_t richty(int16_t richt) {
 }
 
 bool gehbar(const Board& b, int16_t col, int16_t row) {
-    if (col < 1 || col > 20 || row < 1 || row > 15) return false;
+    if (col < 1 || col > kMapCols || row < 1 || row > kMapRows) return false;
     const char c = b.at(col, row);
     return c != 'W' && c != 'T';
 }

@@ -13,6 +13,31 @@ struct LevelData;
 
 namespace rw::rules {
 
+constexpr int kMapCols = 20, kMapRows = 15;  // the map's cells; rows 0 and 16 lie outside
+constexpr int kMaxPersons = 100;             // entries 1..100 of a level
+constexpr int kCellSize = 32;                // pixels of a cell and of a person's picture
+constexpr int kArrowCost = 60;               // points an arrow laid costs, and a take gives back
+
+// What a map cell holds, by the character the level text stores for it.
+enum class Cell : char {
+    Outside = 0,  // rows 0 and 16: nothing that blocks or burns
+    Floor = ' ',
+    Wall = 'W',
+    Table = 'T',
+    Fire = 'F',
+    NewFire = 'f',  // catches at the next pass
+    Bomb = 'H',
+    Exit = 'Z',
+    FixedUp = 'O',  // a fixed arrow turns everybody; an arsonist takes it
+    FixedRight = 'R',
+    FixedDown = 'U',
+    FixedLeft = 'L',
+    LooseUp = 'o',  // a loose arrow: a student fixes it, an arsonist takes it
+    LooseRight = 'r',
+    LooseDown = 'u',
+    LooseLeft = 'l',
+};
+
 // The numbers are the ones the level text stores.
 enum PersonKind : int16_t { Nobody = 0, Arsonist = 1, Student = 2 };
 enum Dir : int16_t { Down = 0, Right = 1, Up = 2, Left = 3 };
@@ -21,18 +46,26 @@ struct Person {
     int16_t kind = Nobody;  // a PersonKind; Nobody for an empty entry or one gone
     int16_t x = 0, y = 0;   // pixel corner of the 32 x 32 picture
     int16_t dir = Down;     // a Dir
+    bool operator==(const Person&) const = default;
 };
 
 struct Board {
     // Rows 1..15 are the map, 20 bytes each; rows 0 and 16 hold code 0, so a
     // look one row off the map reads nothing that blocks or burns.
     std::array<std::string, 17> grid;
-    std::array<int16_t, 4> stock{};     // up, right, down, left ("orul")
-    std::array<Person, 101> persons{};  // 1..100; 0 unused
+    std::array<int16_t, 4> stock{};                 // up, right, down, left ("orul")
+    std::array<Person, kMaxPersons + 1> persons{};  // 1..100; 0 unused
     Board();
     char& at(int col, int row) { return grid[row][col - 1]; }  // col 1..20, row 0..16
     char at(int col, int row) const { return grid[row][col - 1]; }
+    Cell cell(int col, int row) const { return Cell(at(col, row)); }
+    bool operator==(const Board&) const = default;
 };
+
+// The direction an arrow cell points (fixed or loose), or -1 for any other cell.
+int16_t arrowDir(char cell);
+// The arrow letters of the stock and of a move, by type 0..3: up, right, down, left.
+constexpr const char* kArrows = "orul";
 
 // The map, the stock and the persons of a sound level text taken apart; entries
 // after the level's persons are emptied.

@@ -83,7 +83,7 @@ bool offmap(int32_t x, int32_t y) {
 }  // namespace
 
 void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Events* ev) {
-    if (col < 1 || col > 20 || row < 1 || row > 15) return;
+    if (col < 1 || col > kMapCols || row < 1 || row > kMapRows) return;
     char& ch = b.at(col, row);
     switch (ch) {
         case 'F':
@@ -94,7 +94,7 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
                 const int16_t nc[4] = {col, col, int16_t(col - 1), int16_t(col + 1)};
                 const int16_t nr[4] = {int16_t(row - 1), int16_t(row + 1), row, row};
                 for (int k = 0; k < 4; ++k)
-                    if (nc[k] >= 1 && nc[k] <= 20 && nr[k] >= 1 && nr[k] <= 15 &&
+                    if (nc[k] >= 1 && nc[k] <= kMapCols && nr[k] >= 1 && nr[k] <= kMapRows &&
                         b.at(nc[k], nr[k]) == ' ')
                         b.at(nc[k], nr[k]) = 'f';
             }
@@ -114,11 +114,12 @@ void mapPass(Board& b, Clock& c, bool full, Events* ev) {
     emit(ev, Event{Event::PassStart});
     // Unseen, a cell without fire has nothing to do in a pass.
     const bool seen = wants(ev, Event::Paint);
-    for (int16_t i = 1; i <= 15; ++i) {
+    for (int16_t i = 1; i <= kMapRows; ++i) {
         const std::string& row = b.grid[i];
-        if (!seen && !std::memchr(row.data(), 'F', 20) && !std::memchr(row.data(), 'f', 20))
+        if (!seen && !std::memchr(row.data(), 'F', kMapCols) &&
+            !std::memchr(row.data(), 'f', kMapCols))
             continue;
-        for (int16_t j = 1; j <= 20; ++j)
+        for (int16_t j = 1; j <= kMapCols; ++j)
             if (seen || row[j - 1] == 'F' || row[j - 1] == 'f') repaint(b, c, j, i, full, ev);
     }
     if (c.fireTimer == 0) c.fireTimer = 1;
@@ -141,7 +142,7 @@ bool takeStep(Clock& c, SafeNr& score, Events* ev) {
 
 Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
     Ending end;
-    for (int16_t i = 1; i <= 100; ++i) {
+    for (int16_t i = 1; i <= kMaxPersons; ++i) {
         Person& p = b.persons[i];
         if (p.kind == Nobody) continue;
         if (p.kind == Student) end.studentsLeft = true;
@@ -216,14 +217,14 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             case 'L':
             case 'U':
             case 'R':
-                p.dir = cell == 'O' ? Up : cell == 'L' ? Left : cell == 'U' ? Down : Right;
+                p.dir = arrowDir(cell);
                 if (p.kind != Student) cell = ' ';  // he takes the arrow; the stock gets nothing
                 break;
             case 'o':
             case 'l':
             case 'u':
             case 'r':
-                p.dir = cell == 'o' ? Up : cell == 'l' ? Left : cell == 'u' ? Down : Right;
+                p.dir = arrowDir(cell);
                 cell = p.kind == Student ? char(cell - 'a' + 'A') : ' ';
                 break;
             default:
@@ -254,10 +255,10 @@ bool meeting(const Board& b, int16_t& i, int16_t& j) {
         int32_t spot;
         int16_t n;
     };
-    std::array<Here, 100> arsonists, students;
+    std::array<Here, kMaxPersons> arsonists, students;
     int na = 0, ns = 0;
     bool otherKinds = false;
-    for (int16_t n = 1; n <= 100; ++n) {
+    for (int16_t n = 1; n <= kMaxPersons; ++n) {
         const Person& p = b.persons[n];
         const Here h{int32_t(p.x) * 65536 + p.y, n};
         if (p.kind == Arsonist)
@@ -270,9 +271,9 @@ bool meeting(const Board& b, int16_t& i, int16_t& j) {
     i = j = 0;
     if (otherKinds) {  // not from any level text, but a kind is a kind
         const auto& P = b.persons;
-        for (int16_t x = 1; x <= 100; ++x) {
+        for (int16_t x = 1; x <= kMaxPersons; ++x) {
             if (P[x].kind == Nobody) continue;
-            for (int16_t y = x; y <= 100; ++y)
+            for (int16_t y = x; y <= kMaxPersons; ++y)
                 if (P[y].kind != Nobody && P[x].x == P[y].x && P[x].y == P[y].y &&
                     P[x].kind != P[y].kind) {
                     i = x;
@@ -341,14 +342,14 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
             cell = kArrows[type];
             repaint(b, c, col, row, true, ev);
             b.stock[type] = int16_t(b.stock[type] - 1);
-            score.Value(score.Value() - 60);
+            score.Value(score.Value() - kArrowCost);
             break;
         case Click::Taken: {
             const int n = int(std::strchr(kArrows, cell) - kArrows);
             b.stock[n] = int16_t(b.stock[n] + 1);
             cell = ' ';
             repaint(b, c, col, row, true, ev);
-            score.Value(score.Value() + 60);
+            score.Value(score.Value() + kArrowCost);
             break;
         }
         case Click::NoStock:

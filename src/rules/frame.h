@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "levels/safenr.h"
 #include "rules/board.h"
 #include "rules/events.h"
+#include "rules/safenr.h"
 
 namespace rw::rules {
 
@@ -18,6 +18,7 @@ struct Clock {
     int16_t animFrame = 0;  // 0..3: the pictures of persons and fire
     int16_t fireTimer = 0;  // 0..39: a map pass that finds 0 spreads the fire
     uint32_t steps = 0;     // steps taken in the round
+    bool operator==(const Clock&) const = default;
 };
 
 // How a call ended; ring is where the red ring goes on a loss.
@@ -63,8 +64,5 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
             Events* ev);
 // What such a click would do, for the pointer that tells it in advance.
 Click clickPreview(const Board& b, int16_t col, int16_t row, int16_t type);
-
-// The arrows a click lays, by type.
-constexpr const char* kArrows = "orul";
 
 }  // namespace rw::rules

@@ -15,7 +15,8 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& 
     return false;
 }
 
-bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine, std::string& what) {
+bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine,
+                std::string& what) {
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {

@@ -1,7 +1,7 @@
 // SafeNr: the number is never stored as it is. It is kept masked with a key of
 // this instance, beside a check word derived from it, so a memory editor that
 // searches for the value finds nothing, and one that changes a word is caught.
-#include "levels/safenr.h"
+#include "rules/safenr.h"
 
 #include <atomic>
 #include <chrono>
