@@ -31,9 +31,7 @@ struct Setup {
         rw::builtinString(106, text);
         doc.open(text, why);
         rw::setlevel(g, doc.data());
-        g.round.animFrame = 0;
-        g.round.fireTimer = 1;
-        rw::drawlevel(g, true);
+        rw::paintLevel(g, g.lvl, 0);
         view.level = &doc.data();
         view.field = rw::EditField::Title;
         view.input = doc.titleChars();
@@ -65,7 +63,7 @@ void EditorFramePainting(benchmark::State& state) {
         ++k;
         s.doc.paint(col, row, c);
         s.g.lvl.at(col, row) = c;
-        rw::drawpos(s.g, int16_t(col), int16_t(row), true);
+        rw::paintCell(s.g, s.g.lvl, int16_t(col), int16_t(row), 0);
         rw::composeedit(s.g, s.view);
         benchmark::DoNotOptimize(s.g.disp.surfFrame.data());
     }

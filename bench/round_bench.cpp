@@ -47,7 +47,7 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
         state.PauseTiming();
         rw::freshholders(g);
         rw::openlevel(g, text);
-        rw::drawlevel(g, true);
+        rw::paintLevel(g, g.lvl, 0);
         bool unpaused = !running, timing = false, escaped = false;
         uint32_t answered = 0, counted = 0;
         plat.onPump = [&] {
@@ -77,10 +77,10 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
             }
             return false;
         };
-        rw::spiel(g);
+        rw::playLevel(g);
         if (timing) state.PauseTiming();
         const rw::rules::Outcome outcome = g.round.outcome;
-        const uint32_t stepsDone = g.round.steps;
+        const uint32_t stepsDone = g.round.steps();
         state.ResumeTiming();
         if (outcome != rw::rules::Outcome::Unfinished || counted < kFrames) {
             state.SkipWithError((std::string("round ended early: ") +

@@ -1,41 +1,29 @@
-// Round-wide state of the Game: the rules' counters and what the round loop, the
-// persons on the screen and the map drawing keep beside them.
+// The round the game plays or last played, with its history, and what the
+// screen keeps of it for the level loop, the editor and the tests.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
-#include "rules/safenr.h"
 #include "rules/events.h"
-#include "rules/frame.h"
+#include "rules/history.h"
+#include "rules/round.h"
 
 namespace rw {
 
-// The rules' counters of the round, and what the screen loop keeps beside them.
-struct RoundState : rules::Clock {
-    bool roundLost = false;
-    bool studentsLeft = false;
+struct RoundState {
+    rules::Round play;       // the round itself: board, clocks, score, speed
+    rules::History history;  // its way back
+    const rules::Round& now() const { return play; }
+    uint32_t steps() const { return play.clock.steps; }
 
-    // How the last round ended, for headless play and tests; Running while it runs.
+    // How the last round ended (Unfinished: left with Esc), and its score then.
     rules::Outcome outcome = rules::Outcome::Running;
+    int32_t finalScore = 0;
+    bool hinted = false;  // a hint was taken (none yet: kept for the highscore entry)
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
-    uint32_t frames = 0;  // frames of the current round, after the slide-in
-    int32_t finalScore = 0;
-};
-
-// The state local to one call of spiel; arrow placement works on it too.
-struct RoundLocal {
-    std::unique_ptr<SafeNr> score;
-    uint32_t stepDelay = 200;
-    bool running = false;
-    uint32_t lastTick = 0;
-    bool tuwas = false;
-    uint8_t hudFont = 0;
-    int16_t arrowType = 0;
-    int16_t mouseLatch = 0;
-    bool demo = false;  // a stored solution plays, not the player
+    uint32_t frames = 0;   // frames of the current round, after the slide-in
+    uint32_t rewinds = 0;  // times the player went back in the current round
 };
 
 }  // namespace rw

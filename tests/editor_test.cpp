@@ -326,7 +326,7 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     m.esc();
     m.edit();
     EXPECT_EQ(m.g.round.outcome, rules::Outcome::Won);
-    EXPECT_GT(m.g.round.steps, 0u);
+    EXPECT_GT(m.g.round.steps(), 0u);
     EXPECT_FALSE(m.g.front.testPlay);
     EXPECT_TRUE(m.plat.memSettings.data.empty()) << "no highscore table was written";
     EXPECT_EQ(m.g.front.levelNr, 3);

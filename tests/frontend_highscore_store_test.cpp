@@ -17,8 +17,8 @@
 #include "frontend/highscore.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
-#include "rules/safenr.h"
 #include "platform/settings.h"
+#include "rules/safenr.h"
 
 namespace rw::test {
 namespace {

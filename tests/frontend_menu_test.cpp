@@ -613,8 +613,9 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
             m.plat.typeChar(now + 400, 13);
-        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
-                   g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won &&
+                   g.front.levelNr == 2 && g.front.slideOffset == 0 && g.round.frames > 0 &&
+                   now > t + 3000) {
             phase = Back;
             look();  // level 2, not won
             m.plat.tap(now, VK_LEFT);

@@ -135,7 +135,7 @@ TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
     f.plat.click(t + 1200, px, py);  // an arrow laid
     bool laid = false;
     f.plat.onPump = [&] {
-        if (!laid && g.lvl.at(col, row) != ' ') {
+        if (!laid && g.round.frames > 0 && g.round.play.board.at(col, row) != ' ') {
             laid = true;
             f.plat.tap(f.plat.now() + 200, VK_ESCAPE);   // leaves the round
             f.plat.tap(f.plat.now() + 1000, VK_ESCAPE);  // and then the menu

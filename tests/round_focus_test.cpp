@@ -3,8 +3,8 @@
 // as it starts: paused.
 #include <gtest/gtest.h>
 
-#include "frontend_kit.h"
 #include "frontend/round.h"
+#include "frontend_kit.h"
 
 namespace rw::test {
 
@@ -34,16 +34,16 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
                 phase = Running;
                 break;
             case Running:
-                if (R.steps >= 5) {
+                if (R.steps() >= 5) {
                     t.plat.at(now, ScriptEvent::LoseFocus);
-                    stepsAtLoss = R.steps;
+                    stepsAtLoss = R.steps();
                     at = now;
                     phase = Lost;
                 }
                 break;
             case Lost:
                 if (now >= at + 3000) {
-                    stepsWhileAway = R.steps;
+                    stepsWhileAway = R.steps();
                     t.plat.at(now, ScriptEvent::GainFocus);
                     at = now;
                     phase = Back;
@@ -51,13 +51,13 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
                 break;
             case Back:
                 if (now >= at + 3000) {
-                    stepsBack = R.steps;
+                    stepsBack = R.steps();
                     t.plat.tap(now, VK_PAUSE, 1);  // the player's own choice
                     phase = Resumed;
                 }
                 break;
             case Resumed:
-                if (R.steps >= stepsBack + 5) {
+                if (R.steps() >= stepsBack + 5) {
                     t.plat.tap(now, VK_ESCAPE, 1);
                     phase = Done;
                 }
@@ -67,7 +67,7 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
         }
         return false;
     };
-    spiel(t.g);
+    playLevel(t.g);
     t.plat.onPump = nullptr;
     EXPECT_EQ(R.outcome, rules::Outcome::Unfinished);
     ASSERT_EQ(phase, Done);
@@ -91,10 +91,10 @@ TEST(RoundFocus, AFocusLostWhilePausedDoesNotStartTheRound) {
         }
         return false;
     };
-    spiel(t.g);
+    playLevel(t.g);
     t.plat.onPump = nullptr;
     EXPECT_EQ(R.outcome, rules::Outcome::Unfinished);
-    EXPECT_EQ(R.steps, 0u);
+    EXPECT_EQ(R.steps(), 0u);
 }
 
 // Level 15 is lost by time at its first step, so a round that starts running
@@ -149,7 +149,7 @@ TEST(RoundFocus, APausePressedBeforeTheRoundDoesNotStartIt) {
         }
         ASSERT_EQ(rounds, c.lossFirst ? 2 : 1) << c.name;
         EXPECT_EQ(R.outcome, rules::Outcome::Unfinished) << c.name;
-        EXPECT_EQ(R.steps, 0u) << c.name;
+        EXPECT_EQ(R.steps(), 0u) << c.name;
     }
 }
 

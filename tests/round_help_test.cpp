@@ -46,15 +46,18 @@ struct Room {
 };
 
 // The bottom wall row left of the points with the given lines on it, drawn in
-// the plain font with its glyphs 8 pixels apart, 10 pixels between the lines,
-// the block centred on the three lines the row holds.
+// the plain font with its glyphs 8 pixels apart (closer for a line too long to
+// end before the points), 10 pixels between the lines, the block centred on the
+// three lines the row holds.
 Surface hinted(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
     Surface s = shown;
     s.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
     int y = 448 + (3 - int(lines.size())) * 5;
     for (const std::string& l : lines) {
+        const int advance = std::min<int>(8, 222 / int(l.size()));
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, s, 4, int16_t(2 + 8 * k), int16_t(y), std::string(1, l[k]), 12, false);
+            DrawText(g, s, 4, int16_t(2 + advance * k), int16_t(y), std::string(1, l[k]), 12,
+                     false);
         y += 10;
     }
     return s;
@@ -63,8 +66,9 @@ int hintdiff(Game& g, const Surface& shown, const std::vector<std::string>& line
     return differ(shown, hinted(g, shown, lines), 0, 448, 224, 32);
 }
 
-const std::vector<std::string> kPaused = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf",
-                                          "PAUSE"};
+const std::vector<std::string> kPaused = {"Pause \x96 weiter mit Pause,",
+                                          "Enter oder Klick auf PAUSE;",
+                                          "R\xFCcktaste: ein Schritt zur\xFCck"};
 
 // A store of its own, so what a test stores can be compared whole.
 using Store = MemorySettings;
@@ -82,7 +86,7 @@ struct Round : FrontGame {
             if (each) each();
             return false;
         };
-        run([](Game& g) { spiel(g); });
+        run([](Game& g) { playLevel(g); });
         plat.onPump = nullptr;
     }
 };
@@ -102,7 +106,7 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
             EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "the pause line";
             EXPECT_GT(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0);
             t.plat.tap(now, VK_PAUSE, 1);
-        } else if (phase == Running && g.round.steps == 2) {
+        } else if (phase == Running && g.round.steps() == 2) {
             phase = PausedAgain;
             EXPECT_EQ(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0) << "gone while running";
             t.plat.tap(now, VK_PAUSE, 1);
@@ -120,7 +124,7 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
 // Every kind of loss says why under its ring, and how to go on; the ring and
 // the rest of the picture stay as they were.
 TEST(RoundHints, ALostRoundSaysWhy) {
-    const std::string on = "Weiter mit Enter oder Klick";
+    const std::string on = "Enter weiter, R\xFCcktaste zur\xFCck";
     struct Case {
         const char* name;
         Room room;
@@ -203,7 +207,8 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     Room room;
     for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
     t.start(room.put(10, 3, 'f'), 700, {2, 1, 0, 3}, {{STUDENT, 3, 8, RIGHT}});
-    const std::string startMap = t.map();
+    // The map as a round starts it: its fresh fire has caught.
+    const std::string startMap = TestGame::mapOf(rules::Round::start(g.lvl, 0).board);
     const auto startStock = g.lvl.stock;
     const auto startPersons = g.lvl.persons;
     const auto before = store.data;
@@ -218,9 +223,9 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
             t.plat.mouseMove(now, 400, 300);
             t.plat.click(now + 20, 400, 300);  // an arrow on column 13, row 10
             t.plat.tap(now + 100, VK_PAUSE, 1);
-        } else if (phase == Running && g.round.steps >= 45) {
+        } else if (phase == Running && g.round.steps() >= 45) {
             phase = Restarted;
-            mapBeforeR = t.map();
+            mapBeforeR = t.roundMap();
             framesAtR = g.round.frames;
             tappedAt = now;
             t.plat.tap(now, VK_R, 1);
@@ -234,14 +239,14 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     ASSERT_EQ(phase, Checked);
     EXPECT_NE(mapBeforeR, startMap) << "the fire had spread, the arrow lay";
     EXPECT_LT(seenAt - tappedAt, 300u) << "at once, without the slide";
-    EXPECT_EQ(g.round.steps, 0u) << "paused: no step in the second after R";
+    EXPECT_EQ(g.round.steps(), 0u) << "paused: no step in the second after R";
     EXPECT_EQ(g.round.finalScore, 700 + 60 * 6);
-    EXPECT_EQ(g.lvl.stock, startStock);
-    EXPECT_EQ(t.map(), startMap);
+    EXPECT_EQ(g.round.play.board.stock, startStock);
+    EXPECT_EQ(t.roundMap(), startMap);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(g.lvl.persons[i].x, startPersons[i].x) << i;
-        EXPECT_EQ(g.lvl.persons[i].y, startPersons[i].y) << i;
-        EXPECT_EQ(g.lvl.persons[i].kind, startPersons[i].kind) << i;
+        EXPECT_EQ(g.round.play.board.persons[i].x, startPersons[i].x) << i;
+        EXPECT_EQ(g.round.play.board.persons[i].y, startPersons[i].y) << i;
+        EXPECT_EQ(g.round.play.board.persons[i].kind, startPersons[i].kind) << i;
     }
     EXPECT_EQ(store.data, before) << "no highscore";
     EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
@@ -313,7 +318,7 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
         });
         EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
         EXPECT_EQ(g.round.finalScore, want.score);
-        EXPECT_EQ(g.round.steps, want.steps);
+        EXPECT_EQ(g.round.steps(), want.steps);
         EXPECT_EQ(g.front.levelNr, n) << "the selection stays";
         // The level is read again afterwards, which writes its table back as it was.
         EXPECT_EQ(w.store.data, before) << "no highscore";
@@ -343,15 +348,15 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
                 w.plat.tap(now, VK_L, 1);
             }
             if (phase == Menu || g.round.frames == 0) return;
-            if (!stepAt.count(g.round.steps)) stepAt[g.round.steps] = now;
+            if (!stepAt.count(g.round.steps())) stepAt[g.round.steps()] = now;
 
-            if (phase == Shown && g.round.steps == 20) {
+            if (phase == Shown && g.round.steps() == 20) {
                 phase = Faster;
                 w.plat.keyDown(now, VK_RIGHT);  // held: one halving per step
-            } else if (phase == Faster && g.round.steps == 22) {
+            } else if (phase == Faster && g.round.steps() == 22) {
                 phase = Fast;
                 w.plat.keyUp(now, VK_RIGHT);
-            } else if (phase == Fast && g.round.steps == 40) {
+            } else if (phase == Fast && g.round.steps() == 40) {
                 phase = Ended;
                 if (c.vk == VK_LBUTTON)
                     w.plat.click(now, 300, 300);
@@ -360,11 +365,11 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
                 w.plat.tap(now + 1000, VK_ESCAPE, 1);
             }
         });
-        ASSERT_EQ(phase, Ended) << "steps " << g.round.steps << " outcome "
+        ASSERT_EQ(phase, Ended) << "steps " << g.round.steps() << " outcome "
                                 << rules::outcomeWord(g.round.outcome) << " at " << w.plat.now();
         EXPECT_EQ(g.round.outcome, rules::Outcome::Unfinished);
-        EXPECT_GE(g.round.steps, 40u);
-        EXPECT_LT(g.round.steps, 45u) << "ended at once";
+        EXPECT_GE(g.round.steps(), 40u);
+        EXPECT_LT(g.round.steps(), 45u) << "ended at once";
         // 200 ms a step at first (each a tick more than the delay), 50 after two halvings.
         EXPECT_EQ(stepAt[15] - stepAt[14], 201u);
         EXPECT_EQ(stepAt[35] - stepAt[34], 51u);
@@ -458,7 +463,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
     EXPECT_EQ(g.front.levelNr, 2) << "no solution shown on level 2 meanwhile";
     EXPECT_EQ(rounds, 1) << "the won round and the one on level 2, nothing between";
     EXPECT_GE(secondStarted, secondAt) << "the next round is the one Enter started";
-    EXPECT_GT(g.round.steps, 5u) << "a round of the player's, not a solution shown";
+    EXPECT_GT(g.round.steps(), 5u) << "a round of the player's, not a solution shown";
     EXPECT_TRUE(levelsolved(g, std::string(1, char(0x8D)) + "TESTLEVEL          "));
 }
 

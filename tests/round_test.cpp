@@ -1,4 +1,4 @@
-// The round through the real spiel on the scripted platform: pacing, pause,
+// The round through the real round loop on the scripted platform: pacing, pause,
 // speed, end conditions and their order, persons, fire, arrows and the ring.
 #include "frontend/round.h"
 
@@ -60,15 +60,15 @@ struct Round : TestGame {
                std::vector<std::array<int, 4>> persons) {
         load(levelText(m.block(), points, stock, persons));
     }
-    // Runs spiel; the hook records steps and runs `each`.
+    // Runs the round; the hook records steps and runs `each`.
     void play() {
         plat.onPump = [this] {
-            if (g.round.frames > 0 && !stepTimes.count(g.round.steps))
-                stepTimes[g.round.steps] = plat.now();
+            if (g.round.frames > 0 && !stepTimes.count(g.round.steps()))
+                stepTimes[g.round.steps()] = plat.now();
             if (each) each();
             return false;
         };
-        spiel(g);
+        playLevel(g);
         plat.onPump = nullptr;
         finished = true;
     }
@@ -80,7 +80,7 @@ struct Round : TestGame {
                 plat.tap(plat.now(), VK_PAUSE, 1);
                 unpaused = true;
             }
-            if (!escaped && g.round.steps >= steps) {
+            if (!escaped && g.round.steps() >= steps) {
                 plat.tap(plat.now(), VK_ESCAPE, 1);
                 escaped = true;
             }
@@ -101,10 +101,10 @@ TEST(RoundPacing, StartsPausedAndNothingMovesWithoutInput) {
     t.plat.tap(20000, VK_ESCAPE);
     t.play();
     EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
-    EXPECT_EQ(t.g.round.steps, 0u);
+    EXPECT_EQ(t.g.round.steps(), 0u);
     EXPECT_EQ(t.g.round.finalScore, 500 + 4 * 60);
-    EXPECT_EQ(t.g.lvl.persons[1].x, 64);
-    EXPECT_EQ(t.g.lvl.persons[2].x, 9 * 32);
+    EXPECT_EQ(t.g.round.play.board.persons[1].x, 64);
+    EXPECT_EQ(t.g.round.play.board.persons[2].x, 9 * 32);
 }
 
 TEST(RoundPacing, FirstStepAfterALongPauseComesAtOnceThenEveryDelay) {
@@ -116,7 +116,7 @@ TEST(RoundPacing, FirstStepAfterALongPauseComesAtOnceThenEveryDelay) {
             unpausedAt = t.plat.now();
             t.plat.tap(unpausedAt, VK_PAUSE, 1);
         }
-        if (t.g.round.steps == 4 && t.g.round.outcome == rules::Outcome::Running)
+        if (t.g.round.steps() == 4 && t.g.round.outcome == rules::Outcome::Running)
             t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
     };
     t.play();
@@ -147,7 +147,7 @@ TEST(RoundPacing, SpeedLimits) {
                 t.plat.keyDown(t.plat.now() + 2, c.key);
                 held = true;
             }
-            if (t.g.round.steps >= 14 && !esc) {
+            if (t.g.round.steps() >= 14 && !esc) {
                 esc = true;
                 t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
             }
@@ -176,11 +176,11 @@ TEST(RoundPacing, AQuickSpeedTapBetweenStepsActsAtTheNextStep) {
                 unpaused = true;
                 t.plat.tap(t.plat.now(), VK_PAUSE, 1);
             }
-            if (t.g.round.steps == 2 && !tapped) {
+            if (t.g.round.steps() == 2 && !tapped) {
                 tapped = true;
                 t.plat.tap(t.plat.now() + 80, c.key, 2);  // wakes a frame of its own
             }
-            if (t.g.round.steps >= 5 && !esc) {
+            if (t.g.round.steps() >= 5 && !esc) {
                 esc = true;
                 t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
             }
@@ -204,7 +204,7 @@ TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
     auto inner = t.each;
     t.each = [&] {
         inner();
-        if (t.g.round.steps == 3 && t.g.round.outcome == rules::Outcome::Running)
+        if (t.g.round.steps() == 3 && t.g.round.outcome == rules::Outcome::Running)
             t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
     };
     t.play();
@@ -244,15 +244,16 @@ TEST(RoundPacing, PauseAndEnterToggleOncePerPressHowLongEverHeld) {
                 ASSERT_EQ(done, presses) << "the presses were not all made";
                 if (presses == 2)
                     // The steps the first press allowed until the second one came.
-                    EXPECT_LE(t.g.round.steps, frames + 2u) << "two presses leave it paused";
+                    EXPECT_LE(t.g.round.steps(), frames + 2u) << "two presses leave it paused";
                 else
-                    EXPECT_GT(t.g.round.steps, 10u) << "one press leaves it running";
+                    EXPECT_GT(t.g.round.steps(), 10u) << "one press leaves it running";
             }
 }
 
-// The student leaves on step 4 (examined at phase 4); the win is seen one frame
-// later. That frame follows at once and carries no step, unless it came late
-// (a slow frame): then its step is played first, and a loss in it wins.
+// The student leaves on step 4 (examined at phase 4); the win is seen in the
+// frame after that step, which the round plays at once, before the next step is
+// even due: a slow frame there changes nothing, so the round ends as its moves
+// played headless end.
 TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
     struct Case {
         int points;
@@ -263,8 +264,8 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
     } cases[] = {
         {4, false, "lost-time", 4, 0},  // the time-out comes before anyone moves
         {5, false, "won", 4, 1},
-        {5, true, "lost-time", 5, 0},  // the late frame after the exit carries a fatal step
-        {6, true, "won", 5, 1},
+        {5, true, "won", 4, 1},  // a late frame after the exit carries no step
+        {6, true, "won", 4, 2},
     };
     for (auto c : cases) {
         Round t;
@@ -276,7 +277,7 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
         bool slowed = false;
         t.each = [&] {
             inner();
-            if (c.slowFrame && !slowed && t.g.round.steps == 4) {
+            if (c.slowFrame && !slowed && t.g.round.steps() == 4) {
                 slowed = true;  // the frame of step 4 takes longer than a step
                 t.plat.setClock(t.plat.now() + 300);
             }
@@ -288,10 +289,10 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
         };
         t.play();
         EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), c.outcome) << c.points << c.slowFrame;
-        EXPECT_EQ(t.g.round.steps, c.steps) << c.points << c.slowFrame;
+        EXPECT_EQ(t.g.round.steps(), c.steps) << c.points << c.slowFrame;
         EXPECT_EQ(t.g.round.finalScore, c.score) << c.points << c.slowFrame;
         if (c.points == 4) {
-            EXPECT_EQ(t.g.lvl.persons[1].kind, STUDENT);
+            EXPECT_EQ(t.g.round.play.board.persons[1].kind, STUDENT);
         }
     }
 }
@@ -302,7 +303,7 @@ TEST(RoundEnd, TimeOutRingsTheEndOfThePoints) {
     t.unpauseThenEscAt(100);
     t.play();
     EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
-    EXPECT_EQ(t.g.round.steps, 2u);
+    EXPECT_EQ(t.g.round.steps(), 2u);
     ASSERT_TRUE(t.g.round.ringShown);
     EXPECT_EQ(t.g.round.ringX, 600);
     EXPECT_EQ(t.g.round.ringY, 448);
@@ -326,7 +327,7 @@ TEST(RoundEnd, BuiltInLevel15IsLostByTimeAtItsFirstStep) {
     t.unpauseThenEscAt(100);
     t.play();
     EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
-    EXPECT_EQ(t.g.round.steps, 1u);
+    EXPECT_EQ(t.g.round.steps(), 1u);
 }
 
 TEST(RoundEnd, StudentCatchingUpWithAnArsonistMeetsHimOnACell) {
@@ -336,7 +337,7 @@ TEST(RoundEnd, StudentCatchingUpWithAnArsonistMeetsHimOnACell) {
     t.unpauseThenEscAt(100);
     t.play();
     EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-collision");
-    EXPECT_EQ(t.g.round.steps, 16u);  // it gains 4 pixels a step on a 64-pixel gap
+    EXPECT_EQ(t.g.round.steps(), 16u);  // it gains 4 pixels a step on a 64-pixel gap
     EXPECT_EQ(t.g.round.ringX, 192);
     EXPECT_EQ(t.g.round.ringY, 224);
 }
@@ -372,7 +373,7 @@ TEST(RoundEnd, SameKindMayShareACellButDifferentKindsLoseAtOnce) {
         t.unpauseThenEscAt(100);
         t.play();
         EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-collision");
-        EXPECT_EQ(t.g.round.steps, 0u);
+        EXPECT_EQ(t.g.round.steps(), 0u);
     }
 }
 
@@ -416,10 +417,10 @@ TEST(RoundEnd, ArsonistDiesInFireAndTheRoundGoesOn) {
     t.unpauseThenEscAt(12);
     t.play();
     EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
-    EXPECT_EQ(t.g.lvl.persons[1].kind, 0);
+    EXPECT_EQ(t.g.round.play.board.persons[1].kind, 0);
 }
 
-// --- persons, one step at a time through showperson ---
+// --- persons, one step at a time through the rules' walk ---
 
 struct Walk : TestGame {
     Walk() { initScreen(); }
@@ -435,9 +436,8 @@ struct Walk : TestGame {
             if (p.dir == DOWN) p.y = int16_t(p.y - d);
             if (p.dir == UP) p.y = int16_t(p.y + d);
         }
-        g.round.stepPhase = 0;
-        g.disp.surfFrame.BltFast(0, 0, g.disp.surfLevel, RECT{}, BLTFAST_WAIT);
-        showperson(g, true);
+        rules::Clock c;  // stepPhase 0: everybody is examined
+        rules::walk(g.lvl, c, true, nullptr);
     }
 };
 
@@ -495,11 +495,12 @@ TEST(Persons, NotMovingStillDrawsAndCountsStudents) {
     Walk w;
     w.load(Walk::levelText(Map().block(), 900, {0, 0, 0, 0},
                            {{STUDENT, 5, 5, RIGHT}, {ARSONIST, 8, 8, LEFT}}));
-    w.g.round.studentsLeft = false;
     w.g.disp.surfFrame.BltFast(0, 0, w.g.disp.surfLevel, RECT{}, BLTFAST_WAIT);
     const uint16_t before = w.g.disp.surfFrame.pixel(128 + 16, 128 + 16);
-    showperson(w.g, false);
-    EXPECT_TRUE(w.g.round.studentsLeft);
+    rules::Clock c;
+    rules::Events ev;
+    EXPECT_TRUE(rules::walk(w.g.lvl, c, false, &ev).studentsLeft);
+    playEvents(w.g, ev, 0);
     EXPECT_EQ(w.g.lvl.persons[1].x, 128);
     bool drawn = false;
     for (int y = 128; y < 160; ++y)
@@ -515,9 +516,10 @@ TEST(Persons, NobodyWalksOffAnOpenMap) {
     for (auto& r : m.rows) r = std::string(20, ' ');
     w.load(Walk::levelText(m.block(), 900, {0, 0, 0, 0},
                            {{STUDENT, 20, 5, RIGHT}, {ARSONIST, 1, 1, UP}}));
+    rules::Clock c;
     for (int s = 0; s < 200; ++s) {
-        w.g.round.stepPhase = int16_t((w.g.round.stepPhase + 1) % 8);
-        showperson(w.g, true);
+        c.stepPhase = int16_t((c.stepPhase + 1) % 8);
+        rules::walk(w.g.lvl, c, true, nullptr);
         for (int i = 1; i <= 2; ++i) {
             const Person& p = w.g.lvl.persons[i];
             ASSERT_GE(p.x, 0);
@@ -543,15 +545,16 @@ TEST(Fire, ASpreadingPassReachesBelowAndRightButNotAboveAndLeft) {
     t.initScreen();
     t.load(TestGame::levelText(
         Map().put(5, 5, 'F').put(10, 1, 'F').put(12, 8, 'F').put(13, 8, 'o').block()));
-    t.g.round.fireTimer = 0;
-    drawlevel(t.g, false);
+    rules::Clock c;
+    c.fireTimer = 0;
+    rules::mapPass(t.g.lvl, c, false, nullptr);
     Map want = Map().put(5, 5, 'F').put(10, 1, 'F').put(12, 8, 'F').put(13, 8, 'o');
     want.put(5, 4, 'f').put(4, 5, 'f').put(5, 6, 'F').put(6, 5, 'F');  // this pass
     want.put(10, 2, 'F');                                              // the wall row stays
     want.put(12, 7, 'f').put(11, 8, 'f').put(12, 9, 'F');              // the arrow stays
     EXPECT_EQ(t.map(), want.block());
-    EXPECT_EQ(t.g.round.fireTimer, 1);
-    drawlevel(t.g, false);  // no spreading now: the new "f" just become fire
+    EXPECT_EQ(c.fireTimer, 1);
+    rules::mapPass(t.g.lvl, c, false, nullptr);  // no spreading now: the new "f" just become fire
     want.put(5, 4, 'F').put(4, 5, 'F').put(12, 7, 'F').put(11, 8, 'F');
     EXPECT_EQ(t.map(), want.block());
 }
@@ -570,9 +573,9 @@ TEST(Fire, SpreadsOnThe39thStepThenEvery39) {
         go();
         size_t n = 0;
         for (int r = 1; r <= 15; ++r)
-            for (char c : t.g.lvl.grid[r]) n += c == 'F' || c == 'f';
+            for (char c : t.g.round.play.board.grid[r]) n += c == 'F' || c == 'f';
         if (n > fires) {
-            grew.push_back(t.g.round.steps);
+            grew.push_back(t.g.round.steps());
             fires = n;
         }
     };
@@ -588,7 +591,7 @@ TEST(Fire, AFreshLevelIsDrawnAsItsTextSays) {
     t.unpauseThenEscAt(100);
     t.play();
     ASSERT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
-    ASSERT_EQ(t.g.round.steps, 39u);
+    ASSERT_EQ(t.g.round.steps(), 39u);
     t.load(TestGame::levelText(m.block(), 39, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}}));
     EXPECT_EQ(t.map(), m.block());
 }
@@ -606,8 +609,7 @@ TEST(MapPictures, TableIs31WideAndFireFollowsTheFrame) {
         ASSERT_EQ(L.pixel(64 + 31, 64 + y), T.pixel(31, y)) << "floor in the last column";
     }
     for (int16_t f = 0; f < 4; ++f) {
-        t.g.round.animFrame = f;
-        drawpos(t.g, 6, 3, false);
+        paintCell(t.g, t.g.lvl, 6, 3, f);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 ASSERT_EQ(L.pixel(160 + x, 64 + y), T.pixel(32 * f + x, 160 + y));
@@ -711,12 +713,12 @@ TEST(Arrows, LayTakeBackAndChoose) {
             c.script(h.plat, t);
             h.plat.tap(t + 3000, VK_ESCAPE);
         });
-        EXPECT_EQ(h.g.lvl.at(7, 6), c.cell) << c.name;
-        EXPECT_EQ(h.g.lvl.stock, c.stock) << c.name;
+        EXPECT_EQ(h.g.round.play.board.at(7, 6), c.cell) << c.name;
+        EXPECT_EQ(h.g.round.play.board.stock, c.stock) << c.name;
         // The level's own loose arrow counts like one in stock: 60 points more.
         EXPECT_EQ(h.g.round.finalScore, c.score) << c.name;
         EXPECT_EQ(h.plat.beeps, c.beeps) << c.name;
-        EXPECT_EQ(h.g.round.steps, 0u) << c.name;
+        EXPECT_EQ(h.g.round.steps(), 0u) << c.name;
     }
 }
 
@@ -729,12 +731,12 @@ TEST(Arrows, AClickArrivingWithItsMoveLaysOnItsCell) {
         Hand h;
         h.start(Map(), 900, {3, 3, 3, 3}, {{STUDENT, 15, 12, RIGHT}});
         h.run([&](uint32_t t) {
-            h.plat.mouseMove(t + 10, 12 * 32 + 10, 9 * 32 + 10);  // floor, cell (13, 10)
+            h.plat.mouseMove(t + 10, 12 * 32 + 10, 9 * 32 + 10);           // floor, cell (13, 10)
             h.plat.click(t + 200 + offset, 6 * 32 + 10, 5 * 32 + 10, 50);  // cell (7, 6)
             h.plat.tap(t + 3000, VK_ESCAPE);
         });
-        EXPECT_EQ(h.g.lvl.at(7, 6), 'o');
-        EXPECT_EQ(h.g.lvl.at(13, 10), ' ');
+        EXPECT_EQ(h.g.round.play.board.at(7, 6), 'o');
+        EXPECT_EQ(h.g.round.play.board.at(13, 10), ' ');
     }
 }
 
@@ -745,7 +747,7 @@ TEST(Arrows, PauseClickTogglesOncePerPress) {
         aim(h.plat, t + 10, 500, 10, 1500);  // one long press on PAUSE: running
         h.plat.tap(t + 3000, VK_ESCAPE);
     });
-    EXPECT_GT(h.g.round.steps, 5u);
+    EXPECT_GT(h.g.round.steps(), 5u);
 }
 
 // The heads-up display of a paused round, drawn from its table: positions,
@@ -776,11 +778,15 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
     DrawText(t.g, want, 4, 576, 0, std::string(1, char(141)), 32, false);
     DrawText(t.g, want, 4, 416, 0, std::string(1, char(142)), 32, false);
     // Left of the points, in the plain font, glyphs 8 apart: what the pause waits for.
-    const char* hint[] = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf", "PAUSE"};
-    for (int l = 0; l < 3; ++l)
-        for (int k = 0; hint[l][k]; ++k)
-            DrawText(t.g, want, 4, int16_t(2 + 8 * k), int16_t(448 + 10 * l),
+    // A line too long for that stands closer.
+    const std::string hint[] = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
+                                "R\xFCcktaste: ein Schritt zur\xFCck"};
+    for (int l = 0; l < 3; ++l) {
+        const int advance = std::min<int>(8, 222 / int(hint[l].size()));
+        for (size_t k = 0; k < hint[l].size(); ++k)
+            DrawText(t.g, want, 4, int16_t(2 + advance * int(k)), int16_t(448 + 10 * l),
                      std::string(1, hint[l][k]), 12, false);
+    }
     for (int y : {0, 448})
         for (int dy = 0; dy < 32; ++dy)
             for (int x = 0; x < 640; ++x)

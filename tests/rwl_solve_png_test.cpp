@@ -135,14 +135,14 @@ Surface composed(int step, int px) {
     Surface shot;
     struct Seen {};
     t.plat.onPump = [&]() {
-        if (t.g.round.steps == uint32_t(step) && t.g.round.frames > 0 && shot.width() == 0) {
+        if (t.g.round.steps() == uint32_t(step) && t.g.round.frames > 0 && shot.width() == 0) {
             shot = *t.g.disp.surfPrimary;
             throw Seen{};
         }
         return false;
     };
     try {
-        spiel(t.g);
+        playLevel(t.g);
     } catch (const Seen&) {
     }
     return shot;

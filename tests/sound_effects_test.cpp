@@ -173,14 +173,17 @@ TEST_F(Effects, TheMapDrawingDrivesTheCrackleCellByCell) {
                 : r <= 6          ? "WFFFFF             W"
                                   : "W                  W";
     t.load(test::TestGame::levelText(rows));
-    g.round.fireTimer = 5;
+    rules::Clock c;
+    c.fireTimer = 5;
     plat.soundCalls.clear();
-    drawlevel(g, false);
+    rules::Events ev;
+    rules::mapPass(g.lvl, c, false, &ev);
+    playEvents(g, ev, c.animFrame);
     EXPECT_EQ(crackleVolume(), -100);
     EXPECT_EQ(calls("loop").size(), 1u);
     // A full redraw draws the fire without touching the sound.
     plat.soundCalls.clear();
-    drawlevel(g, true);
+    paintLevel(g, g.lvl, 0);
     EXPECT_TRUE(plat.soundCalls.empty());
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/highscore.h"
-#include "frontend_kit.h"
 #include "frontend/round.h"
+#include "frontend_kit.h"
 #include "rules/safenr.h"
 
 namespace rw::test {
@@ -94,7 +94,7 @@ TEST(SoundLevels, MInARoundSwitchesTheMusic) {
         f.plat.tap(now + 200, VK_ESCAPE, 1);
         return false;
     };
-    spiel(f.g);
+    playLevel(f.g);
     f.plat.onPump = nullptr;
     EXPECT_EQ(f.plat.musicLevel, 0);
     EXPECT_EQ(f.plat.effectsLevel, 100);

@@ -10,12 +10,14 @@
 
 namespace rw::test {
 
-void TestGame::initScreen() { initdd(g); }
+void TestGame::initScreen() {
+    initdd(g);
+}
 
 void TestGame::load(const std::string& text) {
     freshholders(g);
     openlevel(g, text);
-    drawlevel(g, true);
+    paintLevel(g, g.lvl, 0);
 }
 
 std::string TestGame::levelText(const std::string& mapRows, int points, std::array<int, 4> stock,
@@ -47,10 +49,18 @@ std::string TestGame::oneArrowLevel() {
     return levelText(rows, 999, {0, 1, 0, 0}, {{2, 2, 2, 0}});
 }
 
-std::string TestGame::map() const {
+std::string TestGame::mapOf(const rules::Board& b) {
     std::string s;
-    for (int r = 1; r <= 15; ++r) s += g.lvl.grid[r] + "\n";
+    for (int r = 1; r <= 15; ++r) s += b.grid[r] + "\n";
     return s;
+}
+
+std::string TestGame::map() const {
+    return mapOf(g.lvl);
+}
+
+std::string TestGame::roundMap() const {
+    return mapOf(g.round.play.board);
 }
 
 }  // namespace rw::test

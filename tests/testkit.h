@@ -4,8 +4,8 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "platform/scripted/scripted_platform.h"
@@ -16,7 +16,7 @@ struct TestGame {
     explicit TestGame(PixelFormat fmt = PixelFormat::rgb565()) : plat(fmt), g(plat) {}
     // initdd on the scripted platform (loading waits run on the virtual clock).
     void initScreen();
-    // Loads a level text as the level loop does (fresh holders, openlevel, drawlevel).
+    // Loads a level text as the level loop does (fresh holders, openlevel, its picture).
     void load(const std::string& text);
     // A level text from a readable map block of 15 rows of 20 characters.
     // persons: {kind, column, row, dir} each. Rows may be given with or without
@@ -28,7 +28,10 @@ struct TestGame {
     // (2, 5) from the one in stock, turns him out through the exit there.
     static std::string oneArrowLevel();
     // The 15 map rows as one string with newlines, for comparing with a block.
+    static std::string mapOf(const rules::Board& b);
     std::string map() const;
+    // The map of the round being played, or of the last one.
+    std::string roundMap() const;
     ScriptedPlatform plat;
     Game g;
 };

@@ -81,7 +81,7 @@ void initsurfaces(Game& g, bool first) {
     loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
     if (first) showloading(g, "loadinG GFX", 50);
     loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
-    drawlevel(g, true);
+    repaintLevel(g);
 }
 
 }  // namespace rw

@@ -9,6 +9,11 @@
 
 namespace rw {
 
+namespace rules {
+struct Board;
+struct Clock;
+}  // namespace rules
+
 struct Game;
 
 // The picture the player sees: the top left 640 x 480 of every 672 x 512 surface.
@@ -21,11 +26,16 @@ struct Display {
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).
     std::function<void()> awaitDisplay;
+    // What the level picture shows, painted again after a display loss.
+    const rules::Board* levelBoard = nullptr;
+    const rules::Clock* levelClock = nullptr;  // its fire's phase; none: levelFrame
+    int16_t levelFrame = 0;
 };
 
 // Takes the screen and creates every surface, or shows a message and ends.
 void initdd(Game& g);
-// (Re)loads the eight bitmaps; first shows loading progress. Ends with drawlevel(True).
+// (Re)loads the eight bitmaps; first shows loading progress. Ends by painting the
+// level picture again.
 void initsurfaces(Game& g, bool first);
 
 }  // namespace rw

@@ -2,8 +2,9 @@
 // over the level picture, so what the designer sees is what a round shows.
 #include "display/editdraw.h"
 
+#include "display/mapdraw.h"
 #include "display/text.h"
-#include "frontend/person.h"
+#include "display/tiles.h"
 #include "game.h"
 #include "levels/leveldoc.h"
 
@@ -13,32 +14,11 @@ namespace {
 
 constexpr uint32_t KEYED = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
 
-// The atlas cell of a palette character.
-RECT tileOf(char c) {
-    switch (c) {
-        case 'W':
-            return makerect(64, 0, 32, 32);
-        case 'T':
-            return makerect(32, 0, 31, 32);
-        case 'Z':
-            return makerect(96, 0, 32, 32);
-        case 'F':
-            return makerect(0, 160, 32, 32);
-        case 'H':
-            return makerect(0, 96, 32, 32);
-        case 'O':
-        case 'R':
-        case 'U':
-        case 'L':
-            return makerect(32 * int(std::string("ORUL").find(c)), 32, 32, 32);
-        case 'o':
-        case 'r':
-        case 'u':
-        case 'l':
-            return makerect(32 * int(std::string("orul").find(c)), 64, 32, 32);
-        default:
-            return makerect(0, 0, 32, 32);
-    }
+// The atlas cell of a palette character; fresh fire is shown on the palette
+// as the floor it lies on, with its own mark over it.
+RECT paletteTile(char c) {
+    const TilePiece t = c == 'f' ? TilePiece{} : tileOf(c, 0);
+    return makerect(t.x, t.y, t.w, 32);
 }
 
 void frame(Surface& s, RECT r, int w, uint32_t colour) {
@@ -67,7 +47,7 @@ void topbar(Game& g, const EditScreen& s) {
             const char c = kPaletteChars[k];
             // Arrows and the table show the floor they lie on, as on the map.
             f.BltFast(r.Left, r.Top, d.surfTiles, makerect(0, 0, 32, 32), KEYED);
-            f.BltFast(r.Left, r.Top, d.surfTiles, tileOf(c), KEYED);
+            f.BltFast(r.Left, r.Top, d.surfTiles, paletteTile(c), KEYED);
         } else {
             f.BltFast(r.Left, r.Top, k == kStudentItem ? d.surfGood : d.surfEvil,
                       makerect(0, 0, 32, 32), KEYED);
@@ -184,7 +164,7 @@ void composeedit(Game& g, const EditScreen& s) {
     Display& d = g.disp;
     Surface& f = d.surfFrame;
     f.BltFast(0, 0, d.surfLevel, makerect(0, 0, 640, 480), BLTFAST_WAIT);
-    showperson(g, false);
+    paintPersons(g, g.disp.surfFrame, g.lvl, 0);
     if (s.hoverCol > 0 && s.heading.empty())
         frame(f, makerect((s.hoverCol - 1) * 32, (s.hoverRow - 1) * 32, 32, 32), 1,
               myRGB(f, 255, 255, 255));

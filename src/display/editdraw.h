@@ -46,7 +46,7 @@ struct EditScreen {
 };
 
 // Composes the editor's frame on surfFrame from the level picture in surfLevel
-// (which the caller keeps up to date with drawlevel and drawpos) and the
+// (which the caller keeps up to date with paintLevel and paintCell) and the
 // persons of g.lvl, then shows it.
 void drawedit(Game& g, const EditScreen& s);
 // The same without showing it, for the round's slide-in and for measuring.

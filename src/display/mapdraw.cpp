@@ -2,6 +2,7 @@
 // paints it into the level picture, and the persons onto the frame.
 #include "display/mapdraw.h"
 
+#include "display/tiles.h"
 #include "game.h"
 #include "rules/frame.h"
 #include "sound/sound.h"
@@ -10,105 +11,84 @@ namespace rw {
 
 namespace {
 
-void paintcell(Game& g, int16_t j, int16_t i, char c, bool alles) {
+constexpr uint32_t kKeyed = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
+
+// whole: floor and content; otherwise only the fire over what is there.
+void paintChar(Game& g, int16_t col, int16_t row, char c, bool whole, int16_t frame) {
     Surface& level = g.disp.surfLevel;
     const Surface& tiles = g.disp.surfTiles;
-    const int32_t x = (j - 1) * 32, y = (i - 1) * 32;
-    auto tile = [&](int32_t sx, int32_t sy, int32_t w) {
-        level.BltFast(x, y, tiles, makerect(sx, sy, w, 32), BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    const int32_t x = (col - 1) * rules::kCellSize, y = (row - 1) * rules::kCellSize;
+    auto piece = [&](TilePiece t) {
+        level.BltFast(x, y, tiles, makerect(t.x, t.y, t.w, 32), kKeyed);
     };
-    if (alles) tile(0, 0, 32);
+    if (whole) piece(TilePiece{});
     if (c == 'F') {
-        tile(32 * g.round.animFrame, 160, 32);
+        piece(tileOf('F', frame));
         return;
     }
-    if (!alles) return;
-    switch (c) {
-        case 'H':
-            tile(0, 96, 32);
-            break;
-        case 'W':
-            tile(64, 0, 32);
-            break;
-        case ' ':
-            tile(0, 0, 32);
-            break;
-        case 'T':
-            tile(32, 0, 31);
-            break;  // 31 wide: the floor shows in its last column
-        case 'Z':
-            tile(96, 0, 32);
-            break;
-        case 'O':
-            tile(0, 32, 32);
-            break;
-        case 'R':
-            tile(32, 32, 32);
-            break;
-        case 'U':
-            tile(64, 32, 32);
-            break;
-        case 'L':
-            tile(96, 32, 32);
-            break;
-        case 'o':
-            tile(0, 64, 32);
-            break;
-        case 'r':
-            tile(32, 64, 32);
-            break;
-        case 'u':
-            tile(64, 64, 32);
-            break;
-        case 'l':
-            tile(96, 64, 32);
-            break;
-        default:
-            break;
-    }
+    if (whole && c != ' ' && c != 'f') piece(tileOf(c, frame));
+}
+
+void paintPerson(Game& g, Surface& onto, int16_t kind, int16_t x, int16_t y, int16_t dir,
+                 int16_t frame) {
+    const Surface& sheet = kind == rules::Student ? g.disp.surfGood : g.disp.surfEvil;
+    onto.BltFast(x, y, sheet, makerect(frame * 32, dir * 32, 32, 32), kKeyed);
 }
 
 }  // namespace
 
-void replaymap(Game& g, const rules::Event& e) {
+void paintCell(Game& g, const rules::Board& b, int16_t col, int16_t row, int16_t frame) {
+    if (col < 1 || col > rules::kMapCols || row < 1 || row > rules::kMapRows) return;
+    const char c = b.at(col, row);
+    // Fresh fire catches as a round starts: it is shown burning.
+    paintChar(g, col, row, c == 'f' ? 'F' : c, true, frame);
+}
+
+void paintLevel(Game& g, const rules::Board& b, int16_t frame) {
+    if (g.disp.levelBoard != &b) g.disp.levelClock = nullptr;
+    g.disp.levelBoard = &b;
+    g.disp.levelFrame = frame;
+    for (int16_t row = 1; row <= rules::kMapRows; ++row)
+        for (int16_t col = 1; col <= rules::kMapCols; ++col) paintCell(g, b, col, row, frame);
+}
+
+void repaintLevel(Game& g) {
+    const Display& d = g.disp;
+    const rules::Board& b = d.levelBoard ? *d.levelBoard : g.lvl;
+    const int16_t frame = d.levelClock ? d.levelClock->animFrame : d.levelFrame;
+    for (int16_t row = 1; row <= rules::kMapRows; ++row)
+        for (int16_t col = 1; col <= rules::kMapCols; ++col) paintCell(g, b, col, row, frame);
+}
+
+void paintPersons(Game& g, Surface& onto, const rules::Board& b, int16_t frame) {
+    for (int n = 1; n <= rules::kMaxPersons; ++n) {
+        const rules::Person& p = b.persons[n];
+        if (p.kind != rules::Nobody) paintPerson(g, onto, p.kind, p.x, p.y, p.dir, frame);
+    }
+}
+
+void playEvent(Game& g, const rules::Event& e, int16_t frame) {
     using rules::Event;
     switch (e.kind) {
         case Event::PassStart:
             g.snd.crackling = false;
             break;
         case Event::Paint:
-            paintcell(g, e.x, e.y, e.c, e.full);
+            paintChar(g, e.x, e.y, e.c, e.full, frame);
             break;
         case Event::Sound:
             playsound(g, e.sfx);
             break;
-        case Event::Drawn: {
-            const Surface& sheet =
-                e.personKind == rules::Student ? g.disp.surfGood : g.disp.surfEvil;
-            g.disp.surfFrame.BltFast(e.x, e.y, sheet,
-                                     makerect(g.round.animFrame * 32, e.dir * 32, 32, 32),
-                                     BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        case Event::Drawn:
+            paintPerson(g, g.disp.surfFrame, e.personKind, e.x, e.y, e.dir, frame);
             break;
-        }
         default:
             break;
     }
 }
 
-void replaymap(Game& g, const rules::Events& ev) {
-    for (const rules::Event& e : ev) replaymap(g, e);
-}
-
-void drawlevel(Game& g, bool alles) {
-    rules::Events ev;
-    rules::mapPass(g.lvl, g.round, alles, &ev);
-    replaymap(g, ev);
-}
-
-void drawpos(Game& g, int16_t j, int16_t i, bool alles) {
-    rules::Events ev;
-    rules::repaint(g.lvl, g.round, j, i, alles, &ev);
-    replaymap(g, ev);
+void playEvents(Game& g, const rules::Events& ev, int16_t frame) {
+    for (const rules::Event& e : ev) playEvent(g, e, frame);
 }
 
 }  // namespace rw

@@ -1,23 +1,31 @@
-// Map drawing into the level picture, from the board and the rules' events.
+// Map drawing: the level picture painted from a board, and the rules' events
+// (cells seen again, sounds, persons) played onto the pictures and speakers.
+// Nothing here changes a board.
 #pragma once
 
 #include <cstdint>
 
+#include "rules/board.h"
 #include "rules/events.h"
 
 namespace rw {
 
 struct Game;
+class Surface;
 
-// The map pass of the rules (the fire animates and, at its time, spreads), then
-// its paints, and during play its crackle.
-void drawlevel(Game& g, bool alles);
-// One cell seen again by the rules (fresh fire becomes fire), then painted.
-void drawpos(Game& g, int16_t j, int16_t i, bool alles);
+// Every cell of the board into the level picture, fire in animation frame
+// `frame`. The board is remembered, so that a lost display is painted again
+// from it (repaintLevel); it must outlive its picture.
+void paintLevel(Game& g, const rules::Board& b, int16_t frame);
+void repaintLevel(Game& g);
+// One cell painted again, floor first.
+void paintCell(Game& g, const rules::Board& b, int16_t col, int16_t row, int16_t frame);
+// Every person of the board onto a picture, in animation frame `frame`.
+void paintPersons(Game& g, Surface& onto, const rules::Board& b, int16_t frame);
 // The events of the rules that go to the level picture, the frame's persons and
-// the speakers: map paints, passes, sounds and persons drawn. Others are left to
-// the caller.
-void replaymap(Game& g, const rules::Event& e);
-void replaymap(Game& g, const rules::Events& ev);
+// the speakers: map paints, passes, sounds and persons drawn, in animation frame
+// `frame`. Others are left to the caller.
+void playEvent(Game& g, const rules::Event& e, int16_t frame);
+void playEvents(Game& g, const rules::Events& ev, int16_t frame);
 
 }  // namespace rw

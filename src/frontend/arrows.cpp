@@ -1,10 +1,9 @@
-// The player's hand in a round: the cursor that tells what a click would do,
-// laying and taking back arrows, choosing the type, and the top bar.
+// The player's hand in a round: the cursor, laying and taking back arrows,
+// choosing the type, and the clicks on the top bar.
 #include "frontend/arrows.h"
 
 #include "display/mapdraw.h"
 #include "game.h"
-#include "rules/frame.h"
 
 namespace rw {
 
@@ -13,9 +12,9 @@ namespace {
 // The cell under the mouse; the cursor is kept inside the picture, but a cell
 // outside the map is never named.
 bool cellAt(int32_t mx, int32_t my, int16_t& col, int16_t& row) {
-    col = int16_t(mx / 32 + 1);
-    row = int16_t(my / 32 + 1);
-    return mx >= 0 && my >= 0 && col <= 20 && row <= 15;
+    col = int16_t(mx / rules::kCellSize + 1);
+    row = int16_t(my / rules::kCellSize + 1);
+    return mx >= 0 && my >= 0 && col <= rules::kMapCols && row <= rules::kMapRows;
 }
 
 void pointer(Game& g, int32_t mx, int32_t my, int32_t sx) {
@@ -25,30 +24,29 @@ void pointer(Game& g, int32_t mx, int32_t my, int32_t sx) {
 
 }  // namespace
 
-void slower(RoundLocal& r) {
-    if (r.stepDelay < 1000) r.stepDelay *= 2;
+bool barItemAt(int32_t x, int32_t y, BarItem& item) {
+    if (y < 0 || y >= kTopBarHeight) return false;
+    for (const BarSlot& s : kTopBar)
+        if (x >= s.left && x <= s.right) {
+            item = s.item;
+            return true;
+        }
+    return false;
 }
 
-void faster(RoundLocal& r) {
-    if (r.stepDelay < 2) return;
-    const uint32_t half = r.stepDelay / 2;
-    // An odd delay halves to a .5: round it to the even neighbour.
-    r.stepDelay = (r.stepDelay % 2 == 0 || half % 2 == 0) ? half : half + 1;
-}
-
-void drawcursor(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
+void drawCursor(Game& g, const rules::Round& round, int16_t arrowType, int32_t mx, int32_t my) {
     int16_t col, row;
-    if (my < 32 || !cellAt(mx, my, col, row)) {
+    if (my < kTopBarHeight || !cellAt(mx, my, col, row)) {
         pointer(g, mx, my, 32);
         return;
     }
-    switch (rules::clickPreview(g.lvl, col, row, r.arrowType)) {
+    switch (round.preview(col, row, arrowType)) {
         case rules::Click::Laid:
         case rules::Click::NoStock:
             g.disp.surfFrame.BltFast((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
-                                     makerect(r.arrowType * 32, 128, 32, 32),
+                                     makerect(arrowType * 32, 128, 32, 32),
                                      BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-            pointer(g, mx, my, g.lvl.stock[r.arrowType] >= 1 ? 32 : 64);
+            pointer(g, mx, my, round.board.stock[arrowType] >= 1 ? 32 : 64);
             break;
         case rules::Click::Taken:
             pointer(g, mx, my, 96);
@@ -59,37 +57,38 @@ void drawcursor(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
     }
 }
 
-void mousestep(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
-    if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) {
-        if (r.mouseLatch != 1) {
-            int16_t col, row;
-            if (my < 32) {
-                if (mx >= 32 && mx <= 416) {
-                    r.arrowType = int16_t(mx <= 127 ? 0 : mx <= 223 ? 1 : mx <= 319 ? 2 : 3);
-                } else if (mx >= 417 && mx <= 448) {
-                    if (r.running) slower(r);
-                } else if (mx >= 449 && mx <= 575) {
-                    r.running = !r.running;
-                } else if (mx >= 576 && mx <= 607) {
-                    if (r.running) faster(r);
-                }
-            } else if (cellAt(mx, my, col, row)) {
-                rules::Events ev;
-                rules::click(g.lvl, g.round, *r.score, col, row, r.arrowType, &ev);
-                replaymap(g, ev);
-                for (const rules::Event& e : ev)
-                    if (e.kind == rules::Event::Refused) g.plat.beep();
-            }
+void leftClick(Game& g, rules::Round& round, rules::History& history, RoundControls& c, int32_t x,
+               int32_t y) {
+    if (y < kTopBarHeight) {
+        BarItem item;
+        if (!barItemAt(x, y, item)) return;
+        switch (item) {
+            case BarItem::Slower:
+                if (c.running) round.slower();
+                break;
+            case BarItem::Pause:
+                c.running = !c.running;
+                break;
+            case BarItem::Faster:
+                if (c.running) round.faster();
+                break;
+            default:
+                c.arrowType = int16_t(item);
+                break;
         }
-        r.mouseLatch = 1;
-    } else if (g.plat.GetAsyncKeyState(VK_RBUTTON) != 0) {
-        if (r.mouseLatch != 2) {
-            r.arrowType = int16_t((r.arrowType + 1) % 4);
-            r.mouseLatch = 2;
-        }
-    } else {
-        r.mouseLatch = 0;
+        return;
     }
+    int16_t col, row;
+    if (!cellAt(x, y, col, row)) return;
+    rules::Events ev;
+    const rules::Click k = round.click(col, row, c.arrowType, &ev);
+    history.clicked(round, col, row, c.arrowType, k);
+    playEvents(g, ev, round.clock.animFrame);
+    if (k == rules::Click::Refused) g.plat.beep();
+}
+
+void rightClick(RoundControls& c) {
+    c.arrowType = int16_t((c.arrowType + 1) % 4);
 }
 
 }  // namespace rw

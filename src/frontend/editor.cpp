@@ -39,9 +39,7 @@ bool inside(const RECT& r, int32_t x, int32_t y) {
 // round: fire and persons as the round will start them.
 void showlevel(Game& g, Editor& e) {
     setlevel(g, e.doc.data());
-    g.round.animFrame = 0;
-    g.round.fireTimer = 1;  // drawing must never spread the fire
-    drawlevel(g, true);
+    paintLevel(g, g.lvl, 0);
     e.redraw = true;
 }
 
@@ -290,13 +288,10 @@ void testplay(Game& g, Editor& e) {
     composeedit(g, still);
     d.surfScratch.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
     setlevel(g, e.doc.data());
-    g.round.animFrame = 0;
-    g.round.stepPhase = 0;
-    g.round.fireTimer = 1;
-    drawlevel(g, true);
-    personsintolevel(g);
+    paintLevel(g, g.lvl, 0);
+    personsintolevel(g, 0);
     g.front.testPlay = true;
-    spiel(g);
+    playLevel(g);
     g.front.testPlay = false;
     const std::string result = outcomeText(g);
     // Keys and clicks of the round are not the editor's.
@@ -391,7 +386,7 @@ void paintcell(Game& g, Editor& e, int col, int row) {
     const char c = kPaletteChars[e.view.tool];
     if (!e.doc.paint(col, row, c)) return;
     g.lvl.at(col, row) = c;
-    drawpos(g, int16_t(col), int16_t(row), true);
+    paintCell(g, g.lvl, int16_t(col), int16_t(row), 0);
     e.redraw = true;
 }
 

@@ -8,7 +8,6 @@
 #include "display/mapdraw.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
-#include "frontend/person.h"
 #include "game.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
@@ -22,20 +21,17 @@ void Form_KeyPress(Game& g, int16_t key) {
 }
 
 void preparelevel(Game& g) {
-    // The preview shows fire and persons in animation frame 3.
-    g.round.animFrame = 3;
-    g.round.stepPhase = 3;
     freshholders(g);
     openlevel(g, g.front.levelTexts[g.front.levelNr]);
-    drawlevel(g, true);
-    personsintolevel(g);
+    paintLevel(g, g.lvl, kPreviewFrame);
+    personsintolevel(g, kPreviewFrame);
 }
 
-void personsintolevel(Game& g) {
+void personsintolevel(Game& g, int16_t frame) {
     // The persons go into the level picture once, not on every menu frame.
     Display& d = g.disp;
     d.surfFrame.BltFast(0, 0, d.surfLevel, kWholePicture, BLTFAST_WAIT);
-    showperson(g, false);
+    paintPersons(g, d.surfFrame, g.lvl, frame);
     d.surfLevel.BltFast(0, 0, d.surfFrame, kWholePicture, BLTFAST_WAIT);
     g.front.levelPicture = d.surfLevel.version();
 }

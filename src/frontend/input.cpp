@@ -11,6 +11,11 @@ void GetKeyStates(Game& g) {
     for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE}) g.plat.GetAsyncKeyState(vk);
 }
 
+void forgetPresses(Game& g) {
+    for (int vk = 0; vk < 256; ++vk) g.plat.GetAsyncKeyState(vk);
+    g.plat.clearInput();
+}
+
 // Called once the display test has reported a loss: pump, then test again.
 void recoverdisplay(Game& g, bool music) {
     do {

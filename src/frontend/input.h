@@ -6,6 +6,9 @@ namespace rw {
 struct Game;
 
 void GetKeyStates(Game& g);
+// Every press not yet read, polled or queued, is let go: a screen that reads its
+// input as events leaves nothing behind for the next one to act on.
+void forgetPresses(Game& g);
 // Waits until the left button, Enter and Escape are let go. True when the left
 // button read as pressed on any pass: a caller that has just found it up learns
 // of a click made while it waited, instead of losing it.

@@ -188,7 +188,7 @@ bool startround(Game& g) {
     }
     playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
-    spiel(g);
+    playLevel(g);
     return true;
 }
 
@@ -220,7 +220,7 @@ bool showsolution(Game& g) {
     }
     playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
-    demo(g, moves);
+    showSolution(g, moves);
     return true;
 }
 

@@ -1,51 +1,52 @@
-// The persons on the screen: the rules walk them, the pictures follow, and a
-// lost round waits under its red ring for the player.
+// A lost round waits under its red ring for the player; a shown solution's end
+// waits for the player too.
 #include "frontend/person.h"
 
-#include "display/mapdraw.h"
 #include "frontend/input.h"
 #include "game.h"
-#include "rules/frame.h"
 #include "sound/sound.h"
 
 namespace rw {
 
-void tot(Game& g, int16_t x, int16_t y) {
-    g.round.ringShown = true;
-    g.round.ringX = x;
-    g.round.ringY = y;
-    waitrelease(g);
-    Surface& frame = g.disp.surfFrame;
-    frame.SetDrawWidth(4);
-    frame.SetForeColor(myRGB(frame, 255, 0, 0));
-    frame.DrawCircle(x + 16, y + 16, 20);
-    showuntilanswer(g);
-    waitrelease(g);
-    stopcrackle(g);
-}
+namespace {
 
-void showuntilanswer(Game& g) {
+// Shows the frame until one of the answers comes; presses made before the
+// wait began are not answers.
+LossAnswer waitForAnswer(Game& g, bool canGoBack) {
+    waitrelease(g);
+    g.plat.clearInput();
     for (;;) {
         MyDoEvents(g);
-        // Queried one after the other, as a player's answer may be any of the three.
-        const bool esc = g.plat.GetAsyncKeyState(VK_ESCAPE) < 0;
-        const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
-        const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
-        if (esc || enter || click) break;
+        InputEvent in;
+        while (g.plat.nextInput(in)) {
+            const bool down = in.kind == InputEvent::Kind::KeyDown && !in.repeat;
+            if (in.kind == InputEvent::Kind::ButtonDown && in.key == VK_LBUTTON)
+                return LossAnswer::Leave;
+            if (down && (in.key == VK_ESCAPE || in.key == VK_RETURN)) return LossAnswer::Leave;
+            if (down && canGoBack && in.key == VK_BACK) return LossAnswer::Rewind;
+            if (down && canGoBack && in.key == VK_R) return LossAnswer::Restart;
+        }
         g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, kWholePicture, BLTFAST_WAIT);
     }
 }
 
-void showperson(Game& g, bool tuwas) {
-    rules::Events ev;
-    const rules::Ending e = rules::walk(g.lvl, g.round, tuwas, &ev);
-    if (e.studentsLeft) g.round.studentsLeft = true;
-    replaymap(g, ev);
-    if (e.outcome != rules::Outcome::Running) {
-        g.round.outcome = e.outcome;
-        tot(g, e.ringX, e.ringY);
-        g.round.roundLost = true;
-    }
+}  // namespace
+
+LossAnswer showLossRing(Game& g, int16_t x, int16_t y, bool canGoBack) {
+    g.round.ringShown = true;
+    g.round.ringX = x;
+    g.round.ringY = y;
+    Surface& frame = g.disp.surfFrame;
+    frame.SetDrawWidth(4);
+    frame.SetForeColor(myRGB(frame, 255, 0, 0));
+    frame.DrawCircle(x + 16, y + 16, 20);
+    const LossAnswer a = waitForAnswer(g, canGoBack);
+    stopcrackle(g);
+    return a;
+}
+
+void showUntilAnswer(Game& g) {
+    waitForAnswer(g, false);
 }
 
 }  // namespace rw

@@ -1,5 +1,5 @@
-// The persons on the screen: drawn and walked by the rules, and the red ring
-// that shows where a round was lost.
+// The red ring that shows where a round was lost, and the waits for the
+// player's answer over a still picture.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,14 @@ namespace rw {
 
 struct Game;
 
-// Every person drawn onto the frame and, on a step, walked; a loss in the walk
-// shows its ring and marks the round lost.
-void showperson(Game& g, bool tuwas);
-// The red ring at pixel (x, y) over the last frame, until a key or click.
-void tot(Game& g, int16_t x, int16_t y);
-// The frame as it stands, shown until Esc, Enter or the left button is held.
-void showuntilanswer(Game& g);
+// What the player answered on a lost round's picture.
+enum class LossAnswer { Leave, Rewind, Restart };
+
+// The red ring at pixel (x, y) over the last frame, until Enter, Escape or a
+// click (leave), Backspace (go back) or R (afresh); `canGoBack` false: only
+// leaving is offered.
+LossAnswer showLossRing(Game& g, int16_t x, int16_t y, bool canGoBack);
+// The frame as it stands, shown until Esc, Enter or a click.
+void showUntilAnswer(Game& g);
 
 }  // namespace rw

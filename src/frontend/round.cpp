@@ -16,6 +16,7 @@
 #include "game.h"
 #include "rules/frame.h"
 #include "rules/moves.h"
+#include "rules/round.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -33,30 +34,35 @@ std::string fmtStock(int16_t n) {
 // wall row left of the points, where nothing else is drawn. The glyphs stand
 // closer than their cells, so a line of 27 fits there at a readable size.
 using Lines = std::vector<std::string>;
-const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf", "PAUSE"};
+const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
+                      "R\xFCcktaste: ein Schritt zur\xFCck"};
 const Lines DEMO = {"Vorf\xFChrung der L\xF6sung", "Ende mit Esc oder Klick"};
 const Lines SHOWN = {"So ist das Level gel\xF6st.", "Weiter mit Enter oder Klick"};
-const char* const GO_ON = "Weiter mit Enter oder Klick";
-constexpr int16_t HINT_SIZE = 12, HINT_ADVANCE = 8, HINT_LEAD = 10;
+const char* const GO_ON = "Enter weiter, R\xFCcktaste zur\xFCck";
+constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
-void hintlines(Game& g, const Lines& lines) {
+void hintLines(Game& g, const Lines& lines) {
     Surface& frame = g.disp.surfFrame;
     // The wall under them first: a line may replace another.
     frame.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
-    int y = 448 + (3 - int(lines.size())) * HINT_LEAD / 2;
+    int y = 448 + (3 - int(lines.size())) * kHintLead / 2;
     for (const std::string& l : lines) {
+        // A longer line stands closer, so it still ends before the points.
+        const int advance =
+            std::min<int>(kHintAdvance, kHintWidth / std::max<int>(1, int(l.size())));
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, frame, Black, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
-                     std::string(1, l[k]), HINT_SIZE, false);
-        y += HINT_LEAD;
+            DrawText(g, frame, Black, int16_t(2 + advance * int(k)), int16_t(y),
+                     std::string(1, l[k]), kHintSize, false);
+        y += kHintLead;
     }
 }
 
 // Why the round was lost, and how to go on.
-Lines lossLines(Game& g, const rules::Ending& e) {
-    switch (e.outcome) {
+Lines lossLines(const rules::Round& round) {
+    const rules::Ending& e = round.ending;
+    switch (round.outcome) {
         case rules::Outcome::LostFire:
-            if (g.lvl.at(e.ringX / 32 + 1, e.ringY / 32 + 1) == 'H')
+            if (round.board.at(e.ringX / 32 + 1, e.ringY / 32 + 1) == 'H')
                 return {"Ein Sch\xFCler ist auf eine", "Bombe getreten.", GO_ON};
             return {"Ein Sch\xFCler ist ins Feuer", "gelaufen.", GO_ON};
         case rules::Outcome::LostExit:
@@ -68,25 +74,43 @@ Lines lossLines(Game& g, const rules::Ending& e) {
     }
 }
 
-void hud(Game& g, RoundLocal& r) {
+void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint8_t flame,
+                bool demo) {
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
-    DrawText(g, frame, r.hudFont, 224, 448, "Punkte: " + fmt00000(r.score->Value()), 32, false);
-    for (int k = 0; k < 4; ++k) {
-        const RECT icon =
-            k == r.arrowType ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
-        frame.BltFast(k * 96 + 32, 0, g.disp.surfTiles, icon, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-        DrawText(g, frame, k == r.arrowType ? r.hudFont : black, int16_t(k * 96 + 65), 8,
-                 fmtStock(g.lvl.stock[k]), 16, false);
+    DrawText(g, frame, flame, 224, 448, "Punkte: " + fmt00000(round.score.Value()), 32, false);
+    for (const BarSlot& s : kTopBar) {
+        const bool on = c.running;
+        switch (s.item) {
+            case BarItem::Slower:
+                DrawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(142)), 32,
+                         false);
+                break;
+            case BarItem::Pause:
+                DrawText(g, frame, on ? black : flame, s.drawX, 2, "PAUSE", 24, false);
+                break;
+            case BarItem::Faster:
+                DrawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(141)), 32,
+                         false);
+                break;
+            default: {
+                const int k = int(s.item);
+                const bool chosen = k == c.arrowType;
+                const RECT icon =
+                    chosen ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
+                frame.BltFast(s.drawX, 0, g.disp.surfTiles, icon,
+                              BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+                DrawText(g, frame, chosen ? flame : black, int16_t(s.drawX + 33), 8,
+                         fmtStock(round.board.stock[k]), 16, false);
+                break;
+            }
+        }
     }
-    DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, "PAUSE", 24, false);
-    DrawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
-    DrawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
-    if (r.demo)
-        hintlines(g, DEMO);
-    else if (!r.running)
-        hintlines(g, PAUSED);
+    if (demo)
+        hintLines(g, DEMO);
+    else if (!c.running)
+        hintLines(g, PAUSED);
 }
 
 // The hand of a shown solution: it glides to the cell of each move, clicks there
@@ -104,17 +128,18 @@ struct Hand {
         return moves && next < moves->size() && (*moves)[next].step <= steps;
     }
     // Moves on by one frame; true when it clicked.
-    bool tick(Game& g, RoundLocal& r, uint32_t now) {
-        if (!busy(g.round.steps)) return false;
+    bool tick(Game& g, rules::Round& round, rules::History& history, RoundControls& c,
+              uint32_t now) {
+        if (!busy(round.clock.steps)) return false;
         const rules::Move& m = (*moves)[next];
         if (!gliding) {
             gliding = true;
             since = now;
             fromX = x, fromY = y;
-            if (m.lay) r.arrowType = m.type;
+            if (m.lay) c.arrowType = m.type;
         }
         // As quick as the round: a step's time per move, within what the eye follows.
-        const uint32_t span = std::clamp<uint32_t>(r.stepDelay, 60, 300);
+        const uint32_t span = std::clamp<uint32_t>(round.stepDelay, 60, 300);
         const uint32_t t = std::min(now - since, span);
         const int32_t tx = (m.col - 1) * 32 + 12, ty = (m.row - 1) * 32 + 12;
         x = fromX + int32_t((int64_t(tx) - fromX) * t / span);
@@ -122,34 +147,47 @@ struct Hand {
         g.plat.nextDue(now + 16);
         if (t < span) return false;
         rules::Events ev;
-        rules::click(g.lvl, g.round, *r.score, m.col, m.row, r.arrowType, &ev);
-        replaymap(g, ev);
+        const rules::Click k = round.click(m.col, m.row, c.arrowType, &ev);
+        history.clicked(round, m.col, m.row, c.arrowType, k);
+        playEvents(g, ev, round.clock.animFrame);
         gliding = false;
         ++next;
         return true;
     }
 };
 
-void normalend(Game& g) {
+// A key the round reads at its steps: held, or pressed since the last read (a
+// tap between two reads still counts once).
+struct StepKey {
+    bool held = false, pressed = false;
+    void down() { held = pressed = true; }
+    void up() { held = false; }
+    bool read() {
+        const bool on = held || pressed;
+        pressed = false;
+        return on;
+    }
+};
+
+// Backspace held in a paused round goes on stepping back at this pace.
+constexpr uint32_t kBackRepeatAfterMs = 350, kBackRepeatMs = 90;
+// A rewind from the loss picture goes back about this much round time.
+constexpr uint32_t kRewindMs = 3000;
+
+void normalEnd(Game& g) {
     waitrelease(g);
     stopcrackle(g);
+    forgetPresses(g);
     g.front.lastKey = 0;
 }
 
-}  // namespace
-
-namespace {
-
-void playround(Game& g, const std::vector<rules::Move>* demo) {
+void runRound(Game& g, const std::vector<rules::Move>* demo) {
     RoundState& R = g.round;
     Display& D = g.disp;
     R.outcome = rules::Outcome::Running;
     R.ringShown = false;
-    R.steps = 0;
     R.frames = 0;
-    // The level as it was handed over, for R: the round starts again from it.
-    const rules::Board startBoard = g.lvl;
-    const int32_t startPoints = g.lvl.points->Value();
+    R.rewinds = 0;
 
     // The level pushes in from the left over the menu picture; a held button,
     // Enter or Esc halts it until released.
@@ -164,83 +202,104 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         waitrelease(g);
     }
 
-    RoundLocal r;
-    r.demo = demo != nullptr;
+    rules::Round& round = R.play;
+    RoundControls c;
     Hand hand;
     hand.moves = demo;
     bool demoStarted = false;
+    uint32_t lastTick = 0;
+    bool stepDue = false;
+    uint8_t flame = 0;
+    StepKey slowerKey, fasterKey;
+    bool backHeld = false;
+    uint32_t backNext = 0;
+    rules::Events ev;
+
+    // The level picture follows the round from here, also after a lost display.
+    D.levelBoard = &round.board;
+    D.levelClock = &round.clock;
+    auto showRound = [&] {
+        stopcrackle(g);
+        paintLevel(g, round.board, round.clock.animFrame);
+    };
+    // The fresh level, paused, its points from the start; nothing of a round before is kept.
     auto begin = [&] {
-        r.score = std::make_unique<SafeNr>();
-        r.score->Value(g.lvl.points->Value() +
-                       60 * (g.lvl.stock[0] + g.lvl.stock[1] + g.lvl.stock[2] + g.lvl.stock[3]));
-        R.animFrame = 0;
-        R.stepPhase = 0;
-        R.steps = 0;
-        r.stepDelay = 200;
-        r.running = false;
-        r.tuwas = false;
-        r.hudFont = 0;
-        r.arrowType = 0;
-        r.mouseLatch = 0;
-        R.fireTimer = 1;
-        r.lastTick = g.plat.tickCount();
-        drawlevel(g, true);
+        ev.clear();
+        round = rules::Round::start(g.lvl, g.lvl.points->Value(), &ev);
+        playEvents(g, ev, round.clock.animFrame);
+        R.history.begin(round);
+        c = RoundControls{};
+        stepDue = false;
+        flame = 0;
+        lastTick = g.plat.tickCount();
+    };
+    // Back to the round as it stood after `step`, paused, at the speed chosen now.
+    auto rewindTo = [&](uint32_t step) {
+        const uint32_t speed = round.stepDelay;
+        round = R.history.rewind(step);
+        round.stepDelay = speed;
+        R.ringShown = false;
+        R.outcome = rules::Outcome::Running;
+        ++R.rewinds;
+        c.running = false;
+        stepDue = false;
+        showRound();
     };
     begin();
     // A Pause pressed in the menu or on the last loss picture, or a focus lost
     // before, must not start the round or change it before the player acts.
     GetKeyStates(g);
     g.plat.focusLost();
+    g.plat.clearInput();
 
-    rules::Events ev;
     for (;;) {
         ++R.frames;
-        if (r.tuwas) r.hudFont = uint8_t((r.hudFont + 1) % kFlamePhases);
+        if (stepDue) flame = uint8_t((flame + 1) % kFlamePhases);
         ev.clear();
-        const rules::Ending e = rules::frame(g.lvl, R, *r.score, r.tuwas, &ev);
-#ifdef RW_STEPLOG
-        if (r.tuwas)
-            std::fprintf(stderr, "step %u tick %u\n", unsigned(R.steps), unsigned(r.lastTick));
-#endif
+        const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
+        if (stepDue) R.history.stepped(round);
         // The rules have run; the pictures and the sounds follow in their order.
-        R.studentsLeft = e.studentsLeft;
-        R.roundLost = false;
         for (const rules::Event& x : ev) {
             if (x.kind == rules::Event::Picture) {
                 D.surfFrame.BltFast(0, 0, D.surfLevel, RECT{}, BLTFAST_WAIT);
-                hud(g, r);
+                drawTopBar(g, round, c, flame, demo != nullptr);
             } else {
-                replaymap(g, x);
+                playEvent(g, x, round.clock.animFrame);
             }
         }
         if (e.outcome != rules::Outcome::Running) {
             R.outcome = e.outcome;
-            R.finalScore = r.score->Value();
-            if (e.outcome != rules::Outcome::Won) hintlines(g, lossLines(g, e));
-            switch (e.outcome) {
-                case rules::Outcome::LostFire:
-                case rules::Outcome::LostExit:
-                    tot(g, e.ringX, e.ringY);
-                    R.roundLost = true;
-                    normalend(g);
-                    break;
-                case rules::Outcome::Won:
-                    // A shown solution wins no place in the table.
-                    if (demo) {
-                        hintlines(g, SHOWN);
-                        // The frozen picture of a shown solution, until the player answers.
-                        waitrelease(g);
-                        showuntilanswer(g);
-                    } else {
-                        highscores(g, *r.score);
-                    }
-                    normalend(g);
-                    break;
-                default:  // the time-out and a meeting
-                    tot(g, e.ringX, e.ringY);
-                    break;
+            R.finalScore = round.score.Value();
+            if (e.outcome == rules::Outcome::Won) {
+                // A shown solution wins no place in the table.
+                if (demo) {
+                    hintLines(g, SHOWN);
+                    showUntilAnswer(g);
+                } else {
+                    highscores(g, round.score);
+                }
+                normalEnd(g);
+                return;
             }
-            return;
+            hintLines(g, lossLines(round));
+            const uint32_t lost = round.clock.steps;
+            const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
+            if (a == LossAnswer::Leave) {
+                normalEnd(g);
+                return;
+            }
+            waitrelease(g);
+            if (a == LossAnswer::Rewind) {
+                const uint32_t back = (kRewindMs + round.stepDelay - 1) / round.stepDelay;
+                rewindTo(lost > back ? lost - back : 0);
+            } else {
+                begin();
+                showRound();
+                R.ringShown = false;
+                R.outcome = rules::Outcome::Running;
+            }
+            g.plat.clearInput();
+            continue;
         }
 
         int32_t mx, my;
@@ -249,97 +308,120 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         } else {
             g.plat.GetCursorPos(mx, my);
         }
-        drawcursor(g, r, mx, my);
+        drawCursor(g, round, c.arrowType, mx, my);
         D.surfPrimary->BltFast(0, 0, D.surfFrame, kWholePicture, BLTFAST_WAIT);
 
         // The frame after a step follows at once, as on a machine that draws as
         // fast as it can: that is where a win is seen, before the next step.
         // After it nothing moves until the next step is due, so the pump may
         // sleep till then.
-        if (r.running) g.plat.nextDue(r.tuwas ? g.plat.tickCount() : r.lastTick + r.stepDelay + 1);
-        if (hand.busy(R.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
+        if (c.running)
+            g.plat.nextDue(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
+        if (hand.busy(round.clock.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
+        if (backHeld && !c.running) g.plat.nextDue(backNext);
         MyDoEvents(g);
 
-        if (r.lastTick + r.stepDelay < g.plat.tickCount() && r.running && !hand.busy(R.steps)) {
-            r.tuwas = true;
-            r.lastTick = g.plat.tickCount();
+        if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
+            !hand.busy(round.clock.steps)) {
+            stepDue = true;
+            lastTick = g.plat.tickCount();
         } else {
-            r.tuwas = false;
+            stepDue = false;
         }
 
         if (demo) {
             // The moves of the start are laid while paused, as a player would.
-            hand.tick(g, r, g.plat.tickCount());
+            hand.tick(g, round, R.history, c, g.plat.tickCount());
             if (!demoStarted && !hand.busy(0)) {
                 demoStarted = true;
-                r.running = true;
-                r.lastTick = g.plat.tickCount();
+                c.running = true;
+                lastTick = g.plat.tickCount();
             }
-            if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) {
-                R.outcome = rules::Outcome::Unfinished;
-                R.finalScore = r.score->Value();
-                normalend(g);
-                return;
-            }
-        } else {
-            // The click acts where the pointer was when it was made: the frame's
-            // pointer was read before the pump, and a quick move and click that
-            // arrive together would otherwise land on the cell it came from.
-            g.plat.GetCursorPos(mx, my);
-            mousestep(g, r, mx, my);
         }
 
-        // Pause and Enter toggle once per press, as the click on "PAUSE" does: a
-        // press of a tenth of a second spans a dozen paused frames, and toggling
-        // on each made the state it left behind a toss of a coin.
-        if (g.plat.GetAsyncKeyState(VK_PAUSE) & 1) r.running = !r.running;
-        // Another window chosen pauses, as Pause would; coming back does not resume.
-        if (g.plat.focusLost()) r.running = false;
-        soundkeys(g);
-        // The speed keys act at most once a step. A running round asks them only on
-        // a step's frame, so that a quick tap between two steps waits for the next
-        // one instead of being used up by a frame without a step; a paused round
-        // asks them every frame, and a tap there is spent as before.
-        if (!r.running || r.tuwas) {
-            const bool left = g.plat.GetAsyncKeyState(VK_LEFT) != 0;
-            const bool right = g.plat.GetAsyncKeyState(VK_RIGHT) != 0;
-            if (left && r.running) slower(r);
-            if (right && r.running) faster(r);
-        }
-        if (g.plat.GetAsyncKeyState(VK_RETURN) & 1) {
-            r.running = !r.running;
-            g.front.lastKey = 0;
-        }
-        // R starts the level again at once, once per press: the fresh level,
-        // paused, its points from the start; nothing of the round is kept.
-        if ((g.plat.GetAsyncKeyState(VK_R) & 1) && !demo) {
-            stopcrackle(g);
-            static_cast<rules::Board&>(g.lvl) = startBoard;
-            g.lvl.points->Value(startPoints);
-            begin();
-        }
-
-        if (r.running) g.plat.nextDue(g.plat.tickCount());
+        if (c.running) g.plat.nextDue(g.plat.tickCount());
         g.plat.pumpEvents();
         if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
 
-        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
+        // What the player did, in the order done; a click counts where it was made.
+        bool leave = false;
+        InputEvent in;
+        while (!leave && g.plat.nextInput(in)) {
+            using Kind = InputEvent::Kind;
+            const bool press = in.kind == Kind::KeyDown && !in.repeat;
+            if (in.kind == Kind::FocusLost) {
+                // Another window chosen pauses, as Pause would; coming back does not resume.
+                c.running = false;
+                slowerKey = fasterKey = StepKey{};
+                backHeld = false;
+            } else if (in.kind == Kind::ButtonDown && !in.repeat) {
+                if (demo) {
+                    if (in.key == VK_LBUTTON) leave = true;
+                } else if (in.key == VK_LBUTTON) {
+                    leftClick(g, round, R.history, c, in.x, in.y);
+                } else if (in.key == VK_RBUTTON) {
+                    rightClick(c);
+                }
+            } else if (in.kind == Kind::KeyDown || in.kind == Kind::KeyUp) {
+                const bool down = in.kind == Kind::KeyDown;
+                if (in.key == VK_LEFT) down ? slowerKey.down() : slowerKey.up();
+                if (in.key == VK_RIGHT) down ? fasterKey.down() : fasterKey.up();
+                if (in.key == VK_ESCAPE && down) leave = true;
+                // Pause and Enter toggle once per press, as the click on "PAUSE" does.
+                if (press && (in.key == VK_PAUSE || in.key == VK_RETURN)) {
+                    c.running = !c.running;
+                    if (in.key == VK_RETURN) g.front.lastKey = 0;
+                }
+                // R starts the level again at once.
+                if (press && in.key == VK_R && !demo) {
+                    stopcrackle(g);
+                    begin();
+                    showRound();
+                }
+                if (in.key == VK_BACK && !demo) {
+                    if (press && !c.running && round.clock.steps > 0) {
+                        rewindTo(round.clock.steps - 1);
+                        backHeld = true;
+                        backNext = in.ms + kBackRepeatAfterMs;
+                    }
+                    if (!down) backHeld = false;
+                }
+            }
+        }
+        if (leave) {
             R.outcome = rules::Outcome::Unfinished;
-            R.finalScore = r.score->Value();
-            normalend(g);
+            R.finalScore = round.score.Value();
+            normalEnd(g);
             return;
         }
+        // Held, Backspace runs the paused round backwards, the persons walking back.
+        if (backHeld && !c.running && round.clock.steps > 0 &&
+            int32_t(g.plat.tickCount() - backNext) >= 0) {
+            rewindTo(round.clock.steps - 1);
+            backNext = g.plat.tickCount() + kBackRepeatMs;
+        }
+        soundkeys(g);
+        // The speed keys act at most once a step. A running round reads them only on
+        // a step's frame, so that a quick tap between two steps waits for the next
+        // one instead of being used up by a frame without a step; a paused round
+        // reads them every frame, and a tap there is spent as before.
+        if (!c.running || stepDue) {
+            const bool slower = slowerKey.read(), faster = fasterKey.read();
+            if (slower && c.running) round.slower();
+            if (faster && c.running) round.faster();
+        }
+        g.plat.focusLost();
     }
 }
 
 }  // namespace
 
-void spiel(Game& g) {
-    playround(g, nullptr);
+void playLevel(Game& g) {
+    runRound(g, nullptr);
 }
 
-void demo(Game& g, const std::vector<rules::Move>& moves) {
-    playround(g, &moves);
+void showSolution(Game& g, const std::vector<rules::Move>& moves) {
+    runRound(g, &moves);
 }
 
 }  // namespace rw

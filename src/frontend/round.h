@@ -1,4 +1,4 @@
-// The round loop spiel: pacing, pause, speed, points, heads-up display, end.
+// The round loop: pacing, pause, speed, rewind, points, the top bar, the end.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,11 @@ namespace rw {
 
 struct Game;
 
-void spiel(Game& g);
+// The player's round on the current level (g.lvl), until it is won, lost or left.
+void playLevel(Game& g);
 // The round played by a stored solution while the player watches: the hand
 // moves to each cell and clicks it; Esc or a click ends it, a win is not
 // entered in the highscores.
-void demo(Game& g, const std::vector<rules::Move>& moves);
+void showSolution(Game& g, const std::vector<rules::Move>& moves);
 
 }  // namespace rw

@@ -211,4 +211,17 @@ double Platform::rnd() {
     return double(r >> 11) / double(1ull << 53);
 }
 
+bool Platform::nextInput(InputEvent& e) {
+    if (input_.empty()) return false;
+    e = input_.front();
+    input_.pop_front();
+    return true;
+}
+
+void Platform::queueInput(const InputEvent& e) {
+    constexpr size_t kKept = 256;
+    if (input_.size() >= kKept) input_.pop_front();
+    input_.push_back(e);
+}
+
 }  // namespace rw

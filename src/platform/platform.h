@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,18 @@ enum : int {
     VK_F1 = 112,
     VK_F5 = 116,
     VK_F6 = 117,
+};
+
+// One thing the player did, as it happened: where the pointer was at a button,
+// and when. The round takes its clicks and keys from these, so a click counts
+// where it was made however late the frame that reads it.
+struct InputEvent {
+    enum class Kind : uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Motion, FocusLost };
+    Kind kind = Kind::KeyDown;
+    int key = 0;           // the key's code, or VK_LBUTTON / VK_RBUTTON for a button
+    int32_t x = 0, y = 0;  // picture coordinates of the pointer then
+    uint32_t ms = 0;       // tickCount when it happened
+    bool repeat = false;   // a key held down, repeating
 };
 
 // initDisplay results.
@@ -94,6 +107,10 @@ public:
     // True once for each time the window lost the keyboard focus (another
     // window chosen, Alt+Tab, minimised) since the previous call.
     virtual bool focusLost() = 0;
+    // The oldest input not yet taken, filled in by the pumps; false when none is
+    // left. A screen that does not read them lets them go with clearInput.
+    bool nextInput(InputEvent& e);
+    void clearInput() { input_.clear(); }
 
     // --- dialogs and ending ---
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
@@ -154,8 +171,13 @@ public:
     // volume set above.
     virtual void setLevels(int effects, int music) = 0;
 
+protected:
+    // A queue that nobody reads keeps only the newest events.
+    void queueInput(const InputEvent& e);
+
 private:
     uint64_t rndState_ = 1;
+    std::deque<InputEvent> input_;
 };
 
 }  // namespace rw

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "display/tiles.h"
 
 namespace artgen {
 namespace {
@@ -73,49 +74,9 @@ Image mapPicture(const Image& tiles, int frame) {
         for (int j = 0; j < 20; ++j) {
             int x = j * 32, y = i * 32;
             cell(lvl, tiles, 0, 0, x, y);
-            switch (kMap[i][j]) {
-                case 'F':
-                    cell(lvl, tiles, 32 * frame, 160, x, y);
-                    break;
-                case 'H':
-                    cell(lvl, tiles, 0, 96, x, y);
-                    break;
-                case 'W':
-                    cell(lvl, tiles, 64, 0, x, y);
-                    break;
-                case 'T':
-                    cell(lvl, tiles, 32, 0, x, y, 31);
-                    break;
-                case 'Z':
-                    cell(lvl, tiles, 96, 0, x, y);
-                    break;
-                case 'O':
-                    cell(lvl, tiles, 0, 32, x, y);
-                    break;
-                case 'R':
-                    cell(lvl, tiles, 32, 32, x, y);
-                    break;
-                case 'U':
-                    cell(lvl, tiles, 64, 32, x, y);
-                    break;
-                case 'L':
-                    cell(lvl, tiles, 96, 32, x, y);
-                    break;
-                case 'o':
-                    cell(lvl, tiles, 0, 64, x, y);
-                    break;
-                case 'r':
-                    cell(lvl, tiles, 32, 64, x, y);
-                    break;
-                case 'u':
-                    cell(lvl, tiles, 64, 64, x, y);
-                    break;
-                case 'l':
-                    cell(lvl, tiles, 96, 64, x, y);
-                    break;
-                default:
-                    break;
-            }
+            if (kMap[i][j] == ' ') continue;
+            const rw::TilePiece t = rw::tileOf(kMap[i][j], frame);
+            cell(lvl, tiles, t.x, t.y, x, y, t.w);
         }
     return lvl;
 }

@@ -35,7 +35,7 @@ public:
     Surface picture;
     void GetCursorPos(int32_t& x, int32_t& y) override {
         const RoundState& R = game->round;
-        if (!taken && R.frames >= 1 && R.steps == step) {
+        if (!taken && R.frames >= 1 && R.steps() == step) {
             picture = Surface(640, 480, pixelFormat());
             picture.BltFast(0, 0, game->disp.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
             taken = true;
@@ -172,7 +172,7 @@ int rwlPng(int argc, char** argv) {
     g.front.levelCount = 1;
     freshholders(g);
     setlevel(g, d);
-    drawlevel(g, true);
+    paintLevel(g, g.lvl, 0);
 
     RoundState& R = g.round;
     std::vector<Action> queue;
@@ -186,7 +186,7 @@ int rwlPng(int argc, char** argv) {
         if (qpos == queue.size()) {
             queue.clear();
             qpos = 0;
-            if (next < moves.size() && moves[next].step == R.steps) {
+            if (next < moves.size() && moves[next].step == R.steps()) {
                 const rules::Move& m = moves[next++];
                 auto click = [&](int x, int y) {
                     queue.push_back({ScriptEvent::MouseMove, x, y, 3});  // at rest before the press
@@ -213,13 +213,13 @@ int rwlPng(int argc, char** argv) {
         return true;
     };
     try {
-        spiel(g);
+        playLevel(g);
     } catch (const Done&) {
     }
     plat.onPump = nullptr;
     if (!plat.taken) {
         std::cerr << "rwl png: the round ended (" << rules::outcomeWord(R.outcome) << ") at step "
-                  << R.steps << ", before step " << step << "\n";
+                  << R.steps() << ", before step " << step << "\n";
         return 1;
     }
     if (!writePng(plat.picture, out, why)) {

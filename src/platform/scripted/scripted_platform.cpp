@@ -41,15 +41,37 @@ void ScriptedPlatform::typeText(uint32_t time, const std::string& text, uint32_t
 void ScriptedPlatform::apply(const ScriptEvent& e) {
     switch (e.type) {
         case ScriptEvent::KeyDown:
-            keys_.press(e.a);
+        case ScriptEvent::KeyUp: {
+            const bool down = e.type == ScriptEvent::KeyDown;
+            const bool button = e.a == VK_LBUTTON || e.a == VK_RBUTTON;
+            InputEvent in;
+            in.kind = button ? (down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp)
+                             : (down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp);
+            in.key = e.a;
+            in.x = mx_, in.y = my_;
+            in.ms = clock_;
+            in.repeat = down && held_.count(e.a) != 0;
+            if (down)
+                held_.insert(e.a);
+            else
+                held_.erase(e.a);
+            queueInput(in);
+            if (down)
+                keys_.press(e.a);
+            else
+                keys_.release(e.a);
             break;
-        case ScriptEvent::KeyUp:
-            keys_.release(e.a);
-            break;
-        case ScriptEvent::MouseMove:
+        }
+        case ScriptEvent::MouseMove: {
             mx_ = std::clamp(e.a, 0, 639);
             my_ = std::clamp(e.b, 0, 479);
+            InputEvent in;
+            in.kind = InputEvent::Kind::Motion;
+            in.x = mx_, in.y = my_;
+            in.ms = clock_;
+            queueInput(in);
             break;
+        }
         case ScriptEvent::Char:
             if (onKeyPress) onKeyPress(int16_t(e.a));
             break;
@@ -60,8 +82,15 @@ void ScriptedPlatform::apply(const ScriptEvent& e) {
             lost_ = false;
             break;
         case ScriptEvent::LoseFocus:
-            if (focused) focusLost_ = true;
+            if (focused) {
+                focusLost_ = true;
+                InputEvent in;
+                in.kind = InputEvent::Kind::FocusLost;
+                in.ms = clock_;
+                queueInput(in);
+            }
             focused = false;
+            held_.clear();
             break;
         case ScriptEvent::GainFocus:
             focused = true;

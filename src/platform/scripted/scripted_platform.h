@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,7 @@ private:
     uint64_t pumps_ = 0;
     std::deque<ScriptEvent> script_;  // kept sorted by time, stable
     KeyStates keys_;
+    std::set<int> held_;  // keys down now, so a second down is a repeat
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
     bool focusLost_ = false;

@@ -423,6 +423,16 @@ void SdlPlatform::release(int vk) {
     keys_.release(vk);
 }
 
+void SdlPlatform::queue(InputEvent::Kind kind, int key, bool repeat) {
+    InputEvent in;
+    in.kind = kind;
+    in.key = key;
+    in.x = mx_, in.y = my_;
+    in.ms = ticks();
+    in.repeat = repeat;
+    queueInput(in);
+}
+
 void SdlPlatform::typed(int16_t code) {
     if (onKeyPress) onKeyPress(code);
 }
@@ -440,13 +450,19 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 if (!e.key.repeat) toggleFullscreen();
                 break;
             }
-            if (int vk = virtualKey(sym); vk && !e.key.repeat) press(vk);
+            if (int vk = virtualKey(sym)) {
+                if (!e.key.repeat) press(vk);
+                queue(InputEvent::Kind::KeyDown, vk, e.key.repeat != 0);
+            }
             // Key-press messages repeat while the key is held.
             if (int c = controlChar(sym, e.key.keysym.mod)) typed(int16_t(c));
             break;
         }
         case SDL_KEYUP:
-            if (int vk = virtualKey(e.key.keysym.sym)) release(vk);
+            if (int vk = virtualKey(e.key.keysym.sym)) {
+                release(vk);
+                queue(InputEvent::Kind::KeyUp, vk);
+            }
             break;
         case SDL_TEXTINPUT:
             for (unsigned char c : cp1252::fromUtf8(e.text.text)) typed(int16_t(c));
@@ -461,12 +477,17 @@ void SdlPlatform::handle(const SDL_Event& e) {
             my_ = clampY(e.button.y);
             if (vk && e.type == SDL_MOUSEBUTTONDOWN) press(vk);
             if (vk && e.type == SDL_MOUSEBUTTONUP) release(vk);
+            if (vk)
+                queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown
+                                                    : InputEvent::Kind::ButtonUp,
+                      vk);
             break;
         }
         case SDL_MOUSEMOTION:
             mx_ = clampX(e.motion.x);
             my_ = clampY(e.motion.y);
             mouseOutside_ = false;
+            queue(InputEvent::Kind::Motion, 0);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -483,6 +504,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // Keys let go elsewhere never send their release here.
                     keys_.letGoAll();
+                    queue(InputEvent::Kind::FocusLost, 0);
                     focusLost_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -105,6 +105,7 @@ private:
     void handle(const SDL_Event& e);
     void press(int vk);
     void release(int vk);
+    void queue(InputEvent::Kind kind, int key, bool repeat = false);
     void typed(int16_t code);
     bool createTexture();
     void presentIfDue(uint32_t now);
