@@ -68,7 +68,9 @@ int hintdiff(Game& g, const Surface& shown, const std::vector<std::string>& line
 
 const std::vector<std::string> kPaused = {"Pause \x96 weiter mit Pause,",
                                           "Enter oder Klick auf PAUSE;",
-                                          "R\xFCcktaste: ein Schritt zur\xFCck"};
+                                          "R\xFC"
+                                          "cktaste: ein Schritt zur\xFC"
+                                          "ck"};
 
 // A store of its own, so what a test stores can be compared whole.
 using Store = MemorySettings;
@@ -124,7 +126,10 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
 // Every kind of loss says why under its ring, and how to go on; the ring and
 // the rest of the picture stay as they were.
 TEST(RoundHints, ALostRoundSaysWhy) {
-    const std::string on = "Enter weiter, R\xFCcktaste zur\xFCck";
+    const std::string on =
+        "Enter weiter, R\xFC"
+        "cktaste zur\xFC"
+        "ck";
     struct Case {
         const char* name;
         Room room;
@@ -250,6 +255,186 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     }
     EXPECT_EQ(store.data, before) << "no highscore";
     EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
+}
+
+// --- going back ---
+
+// A corridor on row 8 that ends on a bomb: the student walks into it on step 36.
+// At the start the hand lays a right arrow on (6, 8), which he fixes on his way.
+struct Bombed : Round {
+    Bombed() {
+        Room room;
+        for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
+        start(room.put(12, 8, 'H'), 900, {1, 1, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    }
+    // Right click to the right arrow, the arrow laid, then Pause.
+    void layAndGo(uint32_t now) {
+        plat.mouseMove(now, 300, 300);
+        plat.keyDown(now + 5, VK_RBUTTON);
+        plat.keyUp(now + 8, VK_RBUTTON);
+        plat.click(now + 20, 5 * 32 + 16, 7 * 32 + 16, 1);
+        plat.tap(now + 40, VK_PAUSE, 1);
+    }
+    char arrowCell() const { return g.round.play.board.at(6, 8); }
+};
+
+// Backspace on the loss picture: about three seconds back (15 steps of 200 ms),
+// paused, the arrow of the start in place; Pause runs on to the very same loss.
+TEST(RoundRewind, FromTheLossPictureBackThreeSecondsAndOnToTheSameLoss) {
+    Bombed t;
+    Game& g = t.g;
+    enum { Start, Lost, Back, LostAgain } phase = Start;
+    uint32_t lossStep = 0, backStep = 0, pausedFor = 0;
+    int32_t lossScore = 0;
+    std::array<int16_t, 4> backStock{};
+    char backCell = 0;
+    t.each = [&] {
+        const uint32_t now = t.plat.now();
+        if (g.round.frames == 0) return;
+        if (phase == Start && g.round.frames == 2) {
+            t.layAndGo(now);
+        } else if (phase == Start && g.round.ringShown) {
+            phase = Lost;
+            lossStep = g.round.steps();
+            lossScore = g.round.play.score.Value();
+            t.plat.tap(now + 50, VK_BACK, 1);
+        } else if (phase == Lost && !g.round.ringShown && pausedFor++ == 20) {
+            phase = Back;
+            backStep = g.round.steps();
+            backStock = g.round.play.board.stock;
+            backCell = t.arrowCell();
+            t.plat.tap(now, VK_PAUSE, 1);
+        } else if (phase == Back && g.round.ringShown) {
+            phase = LostAgain;
+            t.plat.tap(now + 50, VK_RETURN, 1);
+        }
+    };
+    t.play();
+    ASSERT_EQ(phase, LostAgain);
+    EXPECT_EQ(lossStep, 36u);
+    EXPECT_EQ(backStep, lossStep - 15) << "paused all the while it was looked at";
+    EXPECT_EQ(backStock, (std::array<int16_t, 4>{1, 0, 0, 0}))
+        << "the arrow laid at the start stays";
+    EXPECT_EQ(backCell, 'R') << "fixed by the student before the step gone back to";
+    EXPECT_EQ(g.round.outcome, rules::Outcome::LostFire);
+    EXPECT_EQ(g.round.steps(), lossStep);
+    EXPECT_EQ(g.round.finalScore, lossScore);
+    EXPECT_EQ(g.round.rewinds, 1u);
+}
+
+// In a paused round each press of Backspace goes one step back, a held one goes
+// on stepping back; at the start there is nothing to go back to, and an arrow
+// taken back comes back with the step it was taken in.
+TEST(RoundRewind, PausedStepsBackOneAPressOrHeld) {
+    struct Case {
+        const char* name;
+        uint32_t pauseAt;           // step to pause at; 0: never unpaused
+        bool takeBack;              // the arrow taken back once paused
+        int presses;                // single presses of Backspace
+        uint32_t holdMs;            // then Backspace held this long
+        uint32_t wantMin, wantMax;  // the step it ends at
+        char wantCell;
+        int16_t wantRightStock;
+    } cases[] = {
+        {"three presses", 10, false, 3, 0, 7, 7, 'r', 0},
+        {"held a second", 30, false, 0, 1000, 30 - 1 - 9, 30 - 1 - 5, 'R', 0},
+        {"at the start", 0, false, 2, 0, 0, 0, 'r', 0},
+        {"after a take-back", 10, true, 1, 0, 9, 9, 'r', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bombed t;
+        Game& g = t.g;
+        enum { Start, Running, Paused, Pressing, Done } phase = Start;
+        uint32_t since = 0;
+        std::vector<int16_t> xs;  // the student's place at each frame while going back
+        t.each = [&] {
+            const uint32_t now = t.plat.now();
+            if (g.round.frames == 0) return;
+            if (phase == Start && g.round.frames == 2) {
+                phase = Running;
+                t.layAndGo(now);
+                if (c.pauseAt == 0) t.plat.tap(now + 60, VK_PAUSE, 1);
+            } else if (phase == Running && g.round.steps() == c.pauseAt) {
+                phase = Paused;
+                if (c.pauseAt > 0) t.plat.tap(now, VK_PAUSE, 1);
+                since = now;
+            } else if (phase == Paused && now > since + 300) {
+                phase = Pressing;
+                EXPECT_EQ(g.round.steps(), c.pauseAt) << "paused there";
+                uint32_t at = now;
+                if (c.takeBack) t.plat.click(at, 5 * 32 + 16, 7 * 32 + 16, 1), at += 20;
+                for (int k = 0; k < c.presses; ++k, at += 60) t.plat.tap(at, VK_BACK, 5);
+                if (c.holdMs) t.plat.tap(at, VK_BACK, c.holdMs), at += c.holdMs;
+                since = at + 300;
+            } else if (phase == Pressing) {
+                xs.push_back(g.round.play.board.persons[1].x);
+                if (now > since) {
+                    phase = Done;
+                    t.plat.tap(now, VK_ESCAPE, 1);
+                }
+            }
+        };
+        t.play();
+        ASSERT_EQ(phase, Done);
+        EXPECT_GE(g.round.steps(), c.wantMin);
+        EXPECT_LE(g.round.steps(), c.wantMax);
+        EXPECT_EQ(t.arrowCell(), c.wantCell);
+        EXPECT_EQ(g.round.play.board.stock[1], c.wantRightStock);
+        for (size_t k = 1; k < xs.size(); ++k)
+            ASSERT_LE(xs[k], xs[k - 1]) << "he only ever walks back, frame " << k;
+        // Score and clocks are those of the step gone back to.
+        const rules::Played again = rules::playRound(g.lvl, g.lvl.points->Value(),
+                                                     g.round.history.moves(), g.round.steps());
+        EXPECT_EQ(again.score, g.round.play.score.Value());
+        EXPECT_EQ(again.board.stock, g.round.play.board.stock);
+        EXPECT_EQ(again.board.persons[1].x, g.round.play.board.persons[1].x);
+    }
+}
+
+// A round won after going back is entered with the score its kept moves give
+// when played from the start.
+TEST(RoundRewind, AWinAfterGoingBackScoresWhatItsMovesScore) {
+    Store store;
+    Round t;
+    Game& g = t.g;
+    t.plat.settingsOverride = &store;
+    // A corridor to an exit on column 12; a stray up arrow would send the student
+    // into the wall above and back, costing steps and points.
+    Room room;
+    for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
+    t.start(room.put(12, 8, 'Z'), 900, {1, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    enum { Start, Stray, Back, Won } phase = Start;
+    uint32_t answered = 0;
+    t.each = [&] {
+        const uint32_t now = t.plat.now();
+        if (g.round.frames == 0) return;
+        if (phase == Start && g.round.frames == 2) {
+            phase = Stray;
+            t.plat.tap(now, VK_PAUSE, 1);
+        } else if (phase == Stray && g.round.steps() == 6) {
+            phase = Back;
+            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.click(now + 20, 8 * 32 + 16, 7 * 32 + 16, 1);  // an arrow on (9, 8)
+            t.plat.tap(now + 100, VK_BACK, 1);                    // and back before it
+            t.plat.tap(now + 200, VK_PAUSE, 1);
+        } else if (phase == Back && g.round.outcome == rules::Outcome::Won) {
+            phase = Won;
+        }
+        if (phase == Won && now >= answered + 300) {
+            answered = now;  // leave the highscore screen
+            t.plat.typeChar(now, 13);
+            t.plat.tap(now, VK_LBUTTON, 1);
+        }
+    };
+    t.play();
+    ASSERT_EQ(phase, Won);
+    EXPECT_EQ(g.round.play.board.stock[0], 1) << "the arrow went with the step it was laid in";
+    const rules::Played again =
+        rules::playRound(g.lvl, g.lvl.points->Value(), g.round.history.moves(), 1u << 20);
+    EXPECT_EQ(again.end.outcome, rules::Outcome::Won);
+    EXPECT_EQ(again.score, g.round.finalScore);
+    EXPECT_EQ(again.steps, g.round.steps());
 }
 
 }  // namespace

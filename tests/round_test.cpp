@@ -780,7 +780,7 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
     // Left of the points, in the plain font, glyphs 8 apart: what the pause waits for.
     // A line too long for that stands closer.
     const std::string hint[] = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
-                                "R\xFCcktaste: ein Schritt zur\xFCck"};
+                                "R\xFC""cktaste: ein Schritt zur\xFC""ck"};
     for (int l = 0; l < 3; ++l) {
         const int advance = std::min<int>(8, 222 / int(hint[l].size()));
         for (size_t k = 0; k < hint[l].size(); ++k)

@@ -35,10 +35,10 @@ std::string fmtStock(int16_t n) {
 // closer than their cells, so a line of 27 fits there at a readable size.
 using Lines = std::vector<std::string>;
 const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
-                      "R\xFCcktaste: ein Schritt zur\xFCck"};
+                      "R\xFC""cktaste: ein Schritt zur\xFC""ck"};
 const Lines DEMO = {"Vorf\xFChrung der L\xF6sung", "Ende mit Esc oder Klick"};
 const Lines SHOWN = {"So ist das Level gel\xF6st.", "Weiter mit Enter oder Klick"};
-const char* const GO_ON = "Enter weiter, R\xFCcktaste zur\xFCck";
+const char* const GO_ON = "Enter weiter, R\xFC""cktaste zur\xFC""ck";
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
 void hintLines(Game& g, const Lines& lines) {
