@@ -42,6 +42,8 @@ int virtualKey(SDL_Keycode sym) {
             return VK_PAUSE;
         case SDLK_ESCAPE:
             return VK_ESCAPE;
+        case SDLK_BACKSPACE:
+            return VK_BACK;
         case SDLK_LEFT:
             return VK_LEFT;
         case SDLK_RIGHT:
