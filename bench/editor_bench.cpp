@@ -25,12 +25,12 @@ struct Setup {
     Setup() {
         plat.noSoundDevice = true;
         plat.deadline = UINT32_MAX;
-        plat.keyDown(0, rw::VK_CONTROL);  // no loading waits
-        rw::initdd(g);
+        plat.keyDown(0, rw::kKeyControl);  // no loading waits
+        rw::openScreen(g);
         std::string text, why;
         rw::builtinString(106, text);
         doc.open(text, why);
-        rw::setlevel(g, doc.data());
+        rw::setLevel(g, doc.data());
         rw::paintLevel(g, g.lvl, 0);
         view.level = &doc.data();
         view.field = rw::EditField::Title;
@@ -47,7 +47,7 @@ struct Setup {
 void EditorFrame(benchmark::State& state) {
     Setup s;
     for (auto _ : state) {
-        rw::composeedit(s.g, s.view);
+        rw::composeEdit(s.g, s.view);
         benchmark::DoNotOptimize(s.g.disp.surfFrame.data());
     }
 }
@@ -64,7 +64,7 @@ void EditorFramePainting(benchmark::State& state) {
         s.doc.paint(col, row, c);
         s.g.lvl.at(col, row) = c;
         rw::paintCell(s.g, s.g.lvl, int16_t(col), int16_t(row), 0);
-        rw::composeedit(s.g, s.view);
+        rw::composeEdit(s.g, s.view);
         benchmark::DoNotOptimize(s.g.disp.surfFrame.data());
     }
 }

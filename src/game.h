@@ -42,13 +42,13 @@ struct Frontend {
 struct Game {
     explicit Game(Platform& platform);
     Platform& plat;
-    Level lvl;         // levels/level.cpp
-    Hiscore hiscore;   // levels/hiscore.cpp
-    Display disp;      // display/display.cpp
-    RoundState round;  // frontend/round.cpp, frontend/person.cpp, display/mapdraw.cpp
-    Sound snd;         // sound/sound.cpp
-    BgMusic music;     // sound/music.cpp
-    Frontend front;    // frontend/
+    Level lvl;              // levels/level.cpp
+    Hiscore hiscore;        // levels/hiscore.cpp
+    Display disp;           // display/display.cpp
+    RoundState round;       // frontend/round.cpp, frontend/person.cpp, display/mapdraw.cpp
+    Sound snd;              // sound/sound.cpp
+    BackgroundMusic music;  // sound/music.cpp
+    Frontend front;         // frontend/
     // levels/hiscore.cpp: levels whose forged table could not be deleted yet.
     std::set<std::string> unrepairedTables;
 };

@@ -51,12 +51,12 @@ struct Room {
 // three lines the row holds.
 Surface hinted(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
     Surface s = shown;
-    s.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
+    s.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
     int y = 448 + (3 - int(lines.size())) * 5;
     for (const std::string& l : lines) {
         const int advance = std::min<int>(8, 222 / int(l.size()));
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, s, 4, int16_t(2 + advance * k), int16_t(y), std::string(1, l[k]), 12,
+            drawText(g, s, 4, int16_t(2 + advance * k), int16_t(y), std::string(1, l[k]), 12,
                      false);
         y += 10;
     }
@@ -107,16 +107,16 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
             phase = Running;
             EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "the pause line";
             EXPECT_GT(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0);
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
         } else if (phase == Running && g.round.steps() == 2) {
             phase = PausedAgain;
             EXPECT_EQ(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0) << "gone while running";
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
             pausedAt = now;
         } else if (phase == PausedAgain && now > pausedAt + 500) {
             phase = Done;
             EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "back when paused again";
-            t.plat.tap(now, VK_ESCAPE, 1);
+            t.plat.tap(now, kKeyEscape, 1);
         }
     };
     t.play();
@@ -181,14 +181,14 @@ TEST(RoundHints, ALostRoundSaysWhy) {
             if (g.round.frames == 0) return;
             if (!started) {
                 started = true;
-                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+                t.plat.tap(t.plat.now(), kKeyPause, 1);
             }
             // The loss picture as it waits for an answer.
             if (ringAt == 0 && g.round.ringShown) ringAt = t.plat.now();
             if (!answered && ringAt != 0 && t.plat.now() >= ringAt + 50) {
                 answered = true;
                 atRing = t.plat.primary();
-                t.plat.tap(t.plat.now(), VK_RETURN, 1);
+                t.plat.tap(t.plat.now(), kKeyEnter, 1);
             }
         };
         t.play();
@@ -196,7 +196,7 @@ TEST(RoundHints, ALostRoundSaysWhy) {
         ASSERT_TRUE(answered);
         EXPECT_EQ(hintdiff(g, atRing, c.lines), 0);
         // The ring is still drawn over the picture the round ended with.
-        const uint16_t red = uint16_t(myRGB(atRing, 255, 0, 0));
+        const uint16_t red = uint16_t(packRgb(atRing, 255, 0, 0));
         EXPECT_EQ(atRing.pixel(g.round.ringX + 16 + 20, g.round.ringY + 16), red);
     }
 }
@@ -227,17 +227,17 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
             phase = Running;
             t.plat.mouseMove(now, 400, 300);
             t.plat.click(now + 20, 400, 300);  // an arrow on column 13, row 10
-            t.plat.tap(now + 100, VK_PAUSE, 1);
+            t.plat.tap(now + 100, kKeyPause, 1);
         } else if (phase == Running && g.round.steps() >= 45) {
             phase = Restarted;
             mapBeforeR = t.roundMap();
             framesAtR = g.round.frames;
             tappedAt = now;
-            t.plat.tap(now, VK_R, 1);
+            t.plat.tap(now, kKeyR, 1);
         } else if (phase == Restarted && g.round.frames > framesAtR + 3) {
             phase = Checked;
             seenAt = now;
-            t.plat.tap(now + 1000, VK_ESCAPE, 1);
+            t.plat.tap(now + 1000, kKeyEscape, 1);
         }
     };
     t.play();
@@ -270,10 +270,10 @@ struct Bombed : Round {
     // Right click to the right arrow, the arrow laid, then Pause.
     void layAndGo(uint32_t now) {
         plat.mouseMove(now, 300, 300);
-        plat.keyDown(now + 5, VK_RBUTTON);
-        plat.keyUp(now + 8, VK_RBUTTON);
+        plat.keyDown(now + 5, kMouseRight);
+        plat.keyUp(now + 8, kMouseRight);
         plat.click(now + 20, 5 * 32 + 16, 7 * 32 + 16, 1);
-        plat.tap(now + 40, VK_PAUSE, 1);
+        plat.tap(now + 40, kKeyPause, 1);
     }
     char arrowCell() const { return g.round.play.board.at(6, 8); }
 };
@@ -296,17 +296,17 @@ TEST(RoundRewind, FromTheLossPictureBackThreeSecondsAndOnToTheSameLoss) {
         } else if (phase == Start && g.round.ringShown) {
             phase = Lost;
             lossStep = g.round.steps();
-            lossScore = g.round.play.score.Value();
-            t.plat.tap(now + 50, VK_BACK, 1);
+            lossScore = g.round.play.score.get();
+            t.plat.tap(now + 50, kKeyBackspace, 1);
         } else if (phase == Lost && !g.round.ringShown && pausedFor++ == 20) {
             phase = Back;
             backStep = g.round.steps();
             backStock = g.round.play.board.stock;
             backCell = t.arrowCell();
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
         } else if (phase == Back && g.round.ringShown) {
             phase = LostAgain;
-            t.plat.tap(now + 50, VK_RETURN, 1);
+            t.plat.tap(now + 50, kKeyEnter, 1);
         }
     };
     t.play();
@@ -354,24 +354,24 @@ TEST(RoundRewind, PausedStepsBackOneAPressOrHeld) {
             if (phase == Start && g.round.frames == 2) {
                 phase = Running;
                 t.layAndGo(now);
-                if (c.pauseAt == 0) t.plat.tap(now + 60, VK_PAUSE, 1);
+                if (c.pauseAt == 0) t.plat.tap(now + 60, kKeyPause, 1);
             } else if (phase == Running && g.round.steps() == c.pauseAt) {
                 phase = Paused;
-                if (c.pauseAt > 0) t.plat.tap(now, VK_PAUSE, 1);
+                if (c.pauseAt > 0) t.plat.tap(now, kKeyPause, 1);
                 since = now;
             } else if (phase == Paused && now > since + 300) {
                 phase = Pressing;
                 EXPECT_EQ(g.round.steps(), c.pauseAt) << "paused there";
                 uint32_t at = now;
                 if (c.takeBack) t.plat.click(at, 5 * 32 + 16, 7 * 32 + 16, 1), at += 20;
-                for (int k = 0; k < c.presses; ++k, at += 60) t.plat.tap(at, VK_BACK, 5);
-                if (c.holdMs) t.plat.tap(at, VK_BACK, c.holdMs), at += c.holdMs;
+                for (int k = 0; k < c.presses; ++k, at += 60) t.plat.tap(at, kKeyBackspace, 5);
+                if (c.holdMs) t.plat.tap(at, kKeyBackspace, c.holdMs), at += c.holdMs;
                 since = at + 300;
             } else if (phase == Pressing) {
                 xs.push_back(g.round.play.board.persons[1].x);
                 if (now > since) {
                     phase = Done;
-                    t.plat.tap(now, VK_ESCAPE, 1);
+                    t.plat.tap(now, kKeyEscape, 1);
                 }
             }
         };
@@ -384,9 +384,9 @@ TEST(RoundRewind, PausedStepsBackOneAPressOrHeld) {
         for (size_t k = 1; k < xs.size(); ++k)
             ASSERT_LE(xs[k], xs[k - 1]) << "he only ever walks back, frame " << k;
         // Score and clocks are those of the step gone back to.
-        const rules::Played again = rules::playRound(g.lvl, g.lvl.points->Value(),
-                                                     g.round.history.moves(), g.round.steps());
-        EXPECT_EQ(again.score, g.round.play.score.Value());
+        const rules::Played again =
+            rules::playRound(g.lvl, g.lvl.points->get(), g.round.history.moves(), g.round.steps());
+        EXPECT_EQ(again.score, g.round.play.score.get());
         EXPECT_EQ(again.board.stock, g.round.play.board.stock);
         EXPECT_EQ(again.board.persons[1].x, g.round.play.board.persons[1].x);
     }
@@ -411,27 +411,27 @@ TEST(RoundRewind, AWinAfterGoingBackScoresWhatItsMovesScore) {
         if (g.round.frames == 0) return;
         if (phase == Start && g.round.frames == 2) {
             phase = Stray;
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
         } else if (phase == Stray && g.round.steps() == 6) {
             phase = Back;
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
             t.plat.click(now + 20, 8 * 32 + 16, 7 * 32 + 16, 1);  // an arrow on (9, 8)
-            t.plat.tap(now + 100, VK_BACK, 1);                    // and back before it
-            t.plat.tap(now + 200, VK_PAUSE, 1);
+            t.plat.tap(now + 100, kKeyBackspace, 1);              // and back before it
+            t.plat.tap(now + 200, kKeyPause, 1);
         } else if (phase == Back && g.round.outcome == rules::Outcome::Won) {
             phase = Won;
         }
         if (phase == Won && now >= answered + 300) {
             answered = now;  // leave the highscore screen
             t.plat.typeChar(now, 13);
-            t.plat.tap(now, VK_LBUTTON, 1);
+            t.plat.tap(now, kMouseLeft, 1);
         }
     };
     t.play();
     ASSERT_EQ(phase, Won);
     EXPECT_EQ(g.round.play.board.stock[0], 1) << "the arrow went with the step it was laid in";
     const rules::Played again =
-        rules::playRound(g.lvl, g.lvl.points->Value(), g.round.history.moves(), 1u << 20);
+        rules::playRound(g.lvl, g.lvl.points->get(), g.round.history.moves(), 1u << 20);
     EXPECT_EQ(again.end.outcome, rules::Outcome::Won);
     EXPECT_EQ(again.score, g.round.finalScore);
     EXPECT_EQ(again.steps, g.round.steps());
@@ -453,7 +453,7 @@ struct Watch : FrontGame {
             each();
             return false;
         };
-        run([](Game& g) { levelloop(g); });
+        run([](Game& g) { levelLoop(g); });
         plat.onPump = nullptr;
     }
 };
@@ -493,12 +493,12 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
             if (g.round.frames > 0) roundSeen = true;
             if (phase == Menu && now > 300 && !roundSeen) {
                 phase = Shown;
-                w.plat.tap(now, VK_L, 1);
+                w.plat.tap(now, kKeyL, 1);
                 before = w.store.data;
             } else if (phase == Shown && g.round.outcome == rules::Outcome::Won) {
                 phase = Answered;
-                w.plat.tap(now + 100, VK_RETURN, 1);
-                w.plat.tap(now + 600, VK_ESCAPE, 1);
+                w.plat.tap(now + 100, kKeyEnter, 1);
+                w.plat.tap(now + 600, kKeyEscape, 1);
             }
         });
         EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
@@ -507,7 +507,7 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
         EXPECT_EQ(g.front.levelNr, n) << "the selection stays";
         // The level is read again afterwards, which writes its table back as it was.
         EXPECT_EQ(w.store.data, before) << "no highscore";
-        EXPECT_FALSE(levelsolved(g, d.title));
+        EXPECT_FALSE(levelSolved(g, d.title));
     }
 }
 
@@ -517,7 +517,7 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
     struct Case {
         const char* name;
         int vk;
-    } cases[] = {{"Esc", VK_ESCAPE}, {"click", VK_LBUTTON}};
+    } cases[] = {{"Esc", kKeyEscape}, {"click", kMouseLeft}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Watch w;
@@ -530,24 +530,24 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
             if (phase == Menu && now > 300) {
                 phase = Shown;
                 before = w.store.data;
-                w.plat.tap(now, VK_L, 1);
+                w.plat.tap(now, kKeyL, 1);
             }
             if (phase == Menu || g.round.frames == 0) return;
             if (!stepAt.count(g.round.steps())) stepAt[g.round.steps()] = now;
 
             if (phase == Shown && g.round.steps() == 20) {
                 phase = Faster;
-                w.plat.keyDown(now, VK_RIGHT);  // held: one halving per step
+                w.plat.keyDown(now, kKeyRight);  // held: one halving per step
             } else if (phase == Faster && g.round.steps() == 22) {
                 phase = Fast;
-                w.plat.keyUp(now, VK_RIGHT);
+                w.plat.keyUp(now, kKeyRight);
             } else if (phase == Fast && g.round.steps() == 40) {
                 phase = Ended;
-                if (c.vk == VK_LBUTTON)
+                if (c.vk == kMouseLeft)
                     w.plat.click(now, 300, 300);
                 else
                     w.plat.tap(now, c.vk, 1);
-                w.plat.tap(now + 1000, VK_ESCAPE, 1);
+                w.plat.tap(now + 1000, kKeyEscape, 1);
             }
         });
         ASSERT_EQ(phase, Ended) << "steps " << g.round.steps() << " outcome "
@@ -584,19 +584,19 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
         Game& g = w.g;
         w.plat.files["/game/eigen.rwl"] = level;
         if (c.moves) w.plat.files["/game/eigen.moves"] = c.moves;
-        buildlevellist(g);
+        buildLevelList(g);
         ASSERT_EQ(g.front.levelCount, 19);
         bool asked = false, answered = false;
         w.browse(19, [&] {
             const uint32_t now = w.plat.now();
             if (!asked && now > 300) {
                 asked = true;
-                w.plat.tap(now, VK_L, 1);
-                w.plat.tap(now + 8000, VK_ESCAPE, 1);
+                w.plat.tap(now, kKeyL, 1);
+                w.plat.tap(now + 8000, kKeyEscape, 1);
             }
             if (!answered && g.round.outcome == rules::Outcome::Won) {
                 answered = true;
-                w.plat.tap(now + 100, VK_RETURN, 1);
+                w.plat.tap(now + 100, kKeyEnter, 1);
             }
         });
         EXPECT_EQ(g.round.outcome, c.shown ? rules::Outcome::Won : rules::Outcome::Running);
@@ -614,7 +614,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
     for (int r = 3; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
     w.plat.strings[101] = TestGame::levelText(rows, 500, {0, 0, 0, 0}, {{2, 2, 2, 1}});
     w.plat.strings[102] = builtin(1);
-    buildlevellist(g);
+    buildLevelList(g);
     enum { Menu, Playing, Typed, Second, Done } phase = Menu;
     uint32_t secondAt = 0;
     int rounds = 0;
@@ -625,11 +625,11 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
         lastFrames = g.round.frames;
         if (phase == Menu && now > 300) {
             phase = Playing;
-            w.plat.tap(now, VK_RETURN, 1);
-            w.plat.tap(now + 800, VK_PAUSE, 1);
+            w.plat.tap(now, kKeyEnter, 1);
+            w.plat.tap(now + 800, kKeyPause, 1);
         } else if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
             phase = Typed;
-            w.plat.tap(now + 200, VK_L, 5);
+            w.plat.tap(now + 200, kKeyL, 5);
             w.plat.typeChar(now + 200, 'L');
             w.plat.typeChar(now + 240, 'i');
             w.plat.typeChar(now + 400, 13);
@@ -637,10 +637,10 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
         } else if (phase == Typed && now >= secondAt) {
             // Level 2 in the menu, untouched by the letters: start its round.
             phase = Second;
-            w.plat.tap(now, VK_RETURN, 1);
-            w.plat.tap(now + 1000, VK_PAUSE, 1);
-            w.plat.tap(now + 3000, VK_ESCAPE, 1);
-            w.plat.tap(now + 4000, VK_ESCAPE, 1);
+            w.plat.tap(now, kKeyEnter, 1);
+            w.plat.tap(now + 1000, kKeyPause, 1);
+            w.plat.tap(now + 3000, kKeyEscape, 1);
+            w.plat.tap(now + 4000, kKeyEscape, 1);
         }
     });
     EXPECT_EQ(phase, Second);
@@ -649,7 +649,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
     EXPECT_EQ(rounds, 1) << "the won round and the one on level 2, nothing between";
     EXPECT_GE(secondStarted, secondAt) << "the next round is the one Enter started";
     EXPECT_GT(g.round.steps(), 5u) << "a round of the player's, not a solution shown";
-    EXPECT_TRUE(levelsolved(g, std::string(1, char(0x8D)) + "TESTLEVEL          "));
+    EXPECT_TRUE(levelSolved(g, std::string(1, char(0x8D)) + "TESTLEVEL          "));
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(RulesHistory, ARewoundRoundIsTheRoundThatStoodThere) {
             const Round r = p.history.rewind(target);
             EXPECT_EQ(r.clock.steps, target) << "level " << level << " back " << back;
             EXPECT_TRUE(r == p.at[target]) << "level " << level << " step " << target;
-            EXPECT_EQ(r.score.Value(), p.at[target].score.Value());
+            EXPECT_EQ(r.score.get(), p.at[target].score.get());
             EXPECT_EQ(r.board.stock, p.at[target].board.stock);
         }
     }
@@ -133,7 +133,7 @@ TEST(RulesHistory, TheMovesKeptReplayToTheSameResult) {
     const rules::Played again =
         rules::playRound(Round::start(d).board, d.points, h.moves(), 1u << 20);
     EXPECT_EQ(again.end.outcome, rules::Outcome::Won);
-    EXPECT_EQ(again.score, r.score.Value());
+    EXPECT_EQ(again.score, r.score.get());
     EXPECT_EQ(again.steps, r.clock.steps);
 }
 

@@ -11,12 +11,12 @@
 namespace rw::test {
 
 void TestGame::initScreen() {
-    initdd(g);
+    openScreen(g);
 }
 
 void TestGame::load(const std::string& text) {
-    freshholders(g);
-    openlevel(g, text);
+    freshHolders(g);
+    openLevel(g, text);
     paintLevel(g, g.lvl, 0);
 }
 

@@ -11,7 +11,7 @@ namespace rw {
 
 namespace {
 
-constexpr uint32_t kKeyed = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
+constexpr uint32_t kKeyed = kCopyPlain | kCopyKeyed;
 
 // whole: floor and content; otherwise only the fire over what is there.
 void paintChar(Game& g, int16_t col, int16_t row, char c, bool whole, int16_t frame) {
@@ -19,7 +19,7 @@ void paintChar(Game& g, int16_t col, int16_t row, char c, bool whole, int16_t fr
     const Surface& tiles = g.disp.surfTiles;
     const int32_t x = (col - 1) * rules::kCellSize, y = (row - 1) * rules::kCellSize;
     auto piece = [&](TilePiece t) {
-        level.BltFast(x, y, tiles, makerect(t.x, t.y, t.w, 32), kKeyed);
+        level.copyRect(x, y, tiles, makeRect(t.x, t.y, t.w, 32), kKeyed);
     };
     if (whole) piece(TilePiece{});
     if (c == 'F') {
@@ -32,7 +32,7 @@ void paintChar(Game& g, int16_t col, int16_t row, char c, bool whole, int16_t fr
 void paintPerson(Game& g, Surface& onto, int16_t kind, int16_t x, int16_t y, int16_t dir,
                  int16_t frame) {
     const Surface& sheet = kind == rules::Student ? g.disp.surfGood : g.disp.surfEvil;
-    onto.BltFast(x, y, sheet, makerect(frame * 32, dir * 32, 32, 32), kKeyed);
+    onto.copyRect(x, y, sheet, makeRect(frame * 32, dir * 32, 32, 32), kKeyed);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void playEvent(Game& g, const rules::Event& e, int16_t frame) {
             paintChar(g, e.x, e.y, e.c, e.full, frame);
             break;
         case Event::Sound:
-            playsound(g, e.sfx);
+            playSound(g, e.sfx);
             break;
         case Event::Drawn:
             paintPerson(g, g.disp.surfFrame, e.personKind, e.x, e.y, e.dir, frame);

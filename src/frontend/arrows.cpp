@@ -18,8 +18,8 @@ bool cellAt(int32_t mx, int32_t my, int16_t& col, int16_t& row) {
 }
 
 void pointer(Game& g, int32_t mx, int32_t my, int32_t sx) {
-    g.disp.surfFrame.BltFast(mx, my, g.disp.surfTiles, makerect(sx, 96, 32, 32),
-                             BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    g.disp.surfFrame.copyRect(mx, my, g.disp.surfTiles, makeRect(sx, 96, 32, 32),
+                              kCopyPlain | kCopyKeyed);
 }
 
 }  // namespace
@@ -43,9 +43,9 @@ void drawCursor(Game& g, const rules::Round& round, int16_t arrowType, int32_t m
     switch (round.preview(col, row, arrowType)) {
         case rules::Click::Laid:
         case rules::Click::NoStock:
-            g.disp.surfFrame.BltFast((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
-                                     makerect(arrowType * 32, 128, 32, 32),
-                                     BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+            g.disp.surfFrame.copyRect((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
+                                      makeRect(arrowType * 32, 128, 32, 32),
+                                      kCopyPlain | kCopyKeyed);
             pointer(g, mx, my, round.board.stock[arrowType] >= 1 ? 32 : 64);
             break;
         case rules::Click::Taken:

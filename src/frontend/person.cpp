@@ -13,20 +13,20 @@ namespace {
 // Shows the frame until one of the answers comes; presses made before the
 // wait began are not answers.
 LossAnswer waitForAnswer(Game& g, bool canGoBack) {
-    waitrelease(g);
+    waitForRelease(g);
     g.plat.clearInput();
     for (;;) {
-        MyDoEvents(g);
+        pumpGame(g);
         InputEvent in;
         while (g.plat.nextInput(in)) {
             const bool down = in.kind == InputEvent::Kind::KeyDown && !in.repeat;
-            if (in.kind == InputEvent::Kind::ButtonDown && in.key == VK_LBUTTON)
+            if (in.kind == InputEvent::Kind::ButtonDown && in.key == kMouseLeft)
                 return LossAnswer::Leave;
-            if (down && (in.key == VK_ESCAPE || in.key == VK_RETURN)) return LossAnswer::Leave;
-            if (down && canGoBack && in.key == VK_BACK) return LossAnswer::Rewind;
-            if (down && canGoBack && in.key == VK_R) return LossAnswer::Restart;
+            if (down && (in.key == kKeyEscape || in.key == kKeyEnter)) return LossAnswer::Leave;
+            if (down && canGoBack && in.key == kKeyBackspace) return LossAnswer::Rewind;
+            if (down && canGoBack && in.key == kKeyR) return LossAnswer::Restart;
         }
-        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, kWholePicture, BLTFAST_WAIT);
+        g.disp.surfPrimary->copyRect(0, 0, g.disp.surfFrame, kWholePicture, kCopyPlain);
     }
 }
 
@@ -37,11 +37,11 @@ LossAnswer showLossRing(Game& g, int16_t x, int16_t y, bool canGoBack) {
     g.round.ringX = x;
     g.round.ringY = y;
     Surface& frame = g.disp.surfFrame;
-    frame.SetDrawWidth(4);
-    frame.SetForeColor(myRGB(frame, 255, 0, 0));
-    frame.DrawCircle(x + 16, y + 16, 20);
+    frame.setPenWidth(4);
+    frame.setPenColor(packRgb(frame, 255, 0, 0));
+    frame.drawCircle(x + 16, y + 16, 20);
     const LossAnswer a = waitForAnswer(g, canGoBack);
-    stopcrackle(g);
+    stopCrackle(g);
     return a;
 }
 

@@ -35,23 +35,28 @@ std::string fmtStock(int16_t n) {
 // closer than their cells, so a line of 27 fits there at a readable size.
 using Lines = std::vector<std::string>;
 const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
-                      "R\xFC""cktaste: ein Schritt zur\xFC""ck"};
+                      "R\xFC"
+                      "cktaste: ein Schritt zur\xFC"
+                      "ck"};
 const Lines DEMO = {"Vorf\xFChrung der L\xF6sung", "Ende mit Esc oder Klick"};
 const Lines SHOWN = {"So ist das Level gel\xF6st.", "Weiter mit Enter oder Klick"};
-const char* const GO_ON = "Enter weiter, R\xFC""cktaste zur\xFC""ck";
+const char* const GO_ON =
+    "Enter weiter, R\xFC"
+    "cktaste zur\xFC"
+    "ck";
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
 void hintLines(Game& g, const Lines& lines) {
     Surface& frame = g.disp.surfFrame;
     // The wall under them first: a line may replace another.
-    frame.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
+    frame.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
     int y = 448 + (3 - int(lines.size())) * kHintLead / 2;
     for (const std::string& l : lines) {
         // A longer line stands closer, so it still ends before the points.
         const int advance =
             std::min<int>(kHintAdvance, kHintWidth / std::max<int>(1, int(l.size())));
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, frame, Black, int16_t(2 + advance * int(k)), int16_t(y),
+            drawText(g, frame, Black, int16_t(2 + advance * int(k)), int16_t(y),
                      std::string(1, l[k]), kHintSize, false);
         y += kHintLead;
     }
@@ -79,29 +84,28 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
-    DrawText(g, frame, flame, 224, 448, "Punkte: " + fmt00000(round.score.Value()), 32, false);
+    drawText(g, frame, flame, 224, 448, "Punkte: " + fiveDigits(round.score.get()), 32, false);
     for (const BarSlot& s : kTopBar) {
         const bool on = c.running;
         switch (s.item) {
             case BarItem::Slower:
-                DrawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(142)), 32,
+                drawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(142)), 32,
                          false);
                 break;
             case BarItem::Pause:
-                DrawText(g, frame, on ? black : flame, s.drawX, 2, "PAUSE", 24, false);
+                drawText(g, frame, on ? black : flame, s.drawX, 2, "PAUSE", 24, false);
                 break;
             case BarItem::Faster:
-                DrawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(141)), 32,
+                drawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(141)), 32,
                          false);
                 break;
             default: {
                 const int k = int(s.item);
                 const bool chosen = k == c.arrowType;
-                const RECT icon =
-                    chosen ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
-                frame.BltFast(s.drawX, 0, g.disp.surfTiles, icon,
-                              BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-                DrawText(g, frame, chosen ? flame : black, int16_t(s.drawX + 33), 8,
+                const Rect icon =
+                    chosen ? makeRect(k * 32, 128, 32, 32) : makeRect(k * 32, 32, 32, 32);
+                frame.copyRect(s.drawX, 0, g.disp.surfTiles, icon, kCopyPlain | kCopyKeyed);
+                drawText(g, frame, chosen ? flame : black, int16_t(s.drawX + 33), 8,
                          fmtStock(round.board.stock[k]), 16, false);
                 break;
             }
@@ -175,8 +179,8 @@ constexpr uint32_t kBackRepeatAfterMs = 350, kBackRepeatMs = 90;
 constexpr uint32_t kRewindMs = 3000;
 
 void normalEnd(Game& g) {
-    waitrelease(g);
-    stopcrackle(g);
+    waitForRelease(g);
+    stopCrackle(g);
     forgetPresses(g);
     g.front.lastKey = 0;
 }
@@ -194,12 +198,12 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     const uint32_t slideStart = g.plat.tickCount();
     for (int v = 640, n = 0; v >= 0; v -= 10, ++n) {
         if (v < 640)
-            D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
-        D.surfPrimary->BltFast(0, 0, D.surfScratch, kWholePicture, BLTFAST_WAIT);
+            D.surfScratch.copyRect(0, 0, D.surfLevel, makeRect(v, 0, 640 - v, 480), kCopyPlain);
+        D.surfPrimary->copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
         g.plat.nextDue(slideStart + 8 * (n + 1));
-        MyDoEvents(g);
+        pumpGame(g);
         g.plat.nextDue(g.plat.tickCount());
-        waitrelease(g);
+        waitForRelease(g);
     }
 
     rules::Round& round = R.play;
@@ -219,13 +223,13 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     D.levelBoard = &round.board;
     D.levelClock = &round.clock;
     auto showRound = [&] {
-        stopcrackle(g);
+        stopCrackle(g);
         paintLevel(g, round.board, round.clock.animFrame);
     };
     // The fresh level, paused, its points from the start; nothing of a round before is kept.
     auto begin = [&] {
         ev.clear();
-        round = rules::Round::start(g.lvl, g.lvl.points->Value(), &ev);
+        round = rules::Round::start(g.lvl, g.lvl.points->get(), &ev);
         playEvents(g, ev, round.clock.animFrame);
         R.history.begin(round);
         c = RoundControls{};
@@ -248,7 +252,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     begin();
     // A Pause pressed in the menu or on the last loss picture, or a focus lost
     // before, must not start the round or change it before the player acts.
-    GetKeyStates(g);
+    forgetRoundKeys(g);
     g.plat.focusLost();
     g.plat.clearInput();
 
@@ -261,7 +265,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         // The rules have run; the pictures and the sounds follow in their order.
         for (const rules::Event& x : ev) {
             if (x.kind == rules::Event::Picture) {
-                D.surfFrame.BltFast(0, 0, D.surfLevel, RECT{}, BLTFAST_WAIT);
+                D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
                 drawTopBar(g, round, c, flame, demo != nullptr);
             } else {
                 playEvent(g, x, round.clock.animFrame);
@@ -269,14 +273,14 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         }
         if (e.outcome != rules::Outcome::Running) {
             R.outcome = e.outcome;
-            R.finalScore = round.score.Value();
+            R.finalScore = round.score.get();
             if (e.outcome == rules::Outcome::Won) {
                 // A shown solution wins no place in the table.
                 if (demo) {
                     hintLines(g, SHOWN);
                     showUntilAnswer(g);
                 } else {
-                    highscores(g, round.score);
+                    enterHighscore(g, round.score);
                 }
                 normalEnd(g);
                 return;
@@ -288,7 +292,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 normalEnd(g);
                 return;
             }
-            waitrelease(g);
+            waitForRelease(g);
             if (a == LossAnswer::Rewind) {
                 const uint32_t back = (kRewindMs + round.stepDelay - 1) / round.stepDelay;
                 rewindTo(lost > back ? lost - back : 0);
@@ -306,10 +310,10 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         if (demo) {
             mx = hand.x, my = hand.y;
         } else {
-            g.plat.GetCursorPos(mx, my);
+            g.plat.pointerPos(mx, my);
         }
         drawCursor(g, round, c.arrowType, mx, my);
-        D.surfPrimary->BltFast(0, 0, D.surfFrame, kWholePicture, BLTFAST_WAIT);
+        D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
 
         // The frame after a step follows at once, as on a machine that draws as
         // fast as it can: that is where a win is seen, before the next step.
@@ -319,7 +323,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             g.plat.nextDue(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
         if (hand.busy(round.clock.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
         if (backHeld && !c.running) g.plat.nextDue(backNext);
-        MyDoEvents(g);
+        pumpGame(g);
 
         if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
             !hand.busy(round.clock.steps)) {
@@ -341,7 +345,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
 
         if (c.running) g.plat.nextDue(g.plat.tickCount());
         g.plat.pumpEvents();
-        if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+        if (g.plat.displayLost() != 0) recoverDisplay(g, false);
 
         // What the player did, in the order done; a click counts where it was made.
         bool leave = false;
@@ -356,29 +360,29 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 backHeld = false;
             } else if (in.kind == Kind::ButtonDown && !in.repeat) {
                 if (demo) {
-                    if (in.key == VK_LBUTTON) leave = true;
-                } else if (in.key == VK_LBUTTON) {
+                    if (in.key == kMouseLeft) leave = true;
+                } else if (in.key == kMouseLeft) {
                     leftClick(g, round, R.history, c, in.x, in.y);
-                } else if (in.key == VK_RBUTTON) {
+                } else if (in.key == kMouseRight) {
                     rightClick(c);
                 }
             } else if (in.kind == Kind::KeyDown || in.kind == Kind::KeyUp) {
                 const bool down = in.kind == Kind::KeyDown;
-                if (in.key == VK_LEFT) down ? slowerKey.down() : slowerKey.up();
-                if (in.key == VK_RIGHT) down ? fasterKey.down() : fasterKey.up();
-                if (in.key == VK_ESCAPE && down) leave = true;
+                if (in.key == kKeyLeft) down ? slowerKey.down() : slowerKey.up();
+                if (in.key == kKeyRight) down ? fasterKey.down() : fasterKey.up();
+                if (in.key == kKeyEscape && down) leave = true;
                 // Pause and Enter toggle once per press, as the click on "PAUSE" does.
-                if (press && (in.key == VK_PAUSE || in.key == VK_RETURN)) {
+                if (press && (in.key == kKeyPause || in.key == kKeyEnter)) {
                     c.running = !c.running;
-                    if (in.key == VK_RETURN) g.front.lastKey = 0;
+                    if (in.key == kKeyEnter) g.front.lastKey = 0;
                 }
                 // R starts the level again at once.
-                if (press && in.key == VK_R && !demo) {
-                    stopcrackle(g);
+                if (press && in.key == kKeyR && !demo) {
+                    stopCrackle(g);
                     begin();
                     showRound();
                 }
-                if (in.key == VK_BACK && !demo) {
+                if (in.key == kKeyBackspace && !demo) {
                     if (press && !c.running && round.clock.steps > 0) {
                         rewindTo(round.clock.steps - 1);
                         backHeld = true;
@@ -390,7 +394,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         }
         if (leave) {
             R.outcome = rules::Outcome::Unfinished;
-            R.finalScore = round.score.Value();
+            R.finalScore = round.score.get();
             normalEnd(g);
             return;
         }
@@ -400,7 +404,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             rewindTo(round.clock.steps - 1);
             backNext = g.plat.tickCount() + kBackRepeatMs;
         }
-        soundkeys(g);
+        soundKeys(g);
         // The speed keys act at most once a step. A running round reads them only on
         // a step's frame, so that a quick tap between two steps waits for the next
         // one instead of being used up by a frame without a step; a paused round

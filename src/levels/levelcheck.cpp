@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "rules/round.h"
+
 namespace rw {
 
 std::vector<LevelWarning> levelWarnings(const LevelData& d) {
@@ -34,13 +36,15 @@ std::vector<LevelWarning> levelWarnings(const LevelData& d) {
                     break;
                 }
     }
-    // The round starts with points + 60 per arrow in stock; an arrow laid costs
-    // 60, a loose one taken back gives 60. At best every loose arrow is taken
-    // back before one is laid; a step must still follow.
+    // An arrow laid costs what one in stock is worth at the start, and a loose one
+    // taken back gives as much. At best every loose arrow is taken back before
+    // one is laid; a step must still follow.
     const int stock = d.stock[0] + d.stock[1] + d.stock[2] + d.stock[3];
+    rules::Board b;
+    rules::setBoard(b, d);
     if (stock == 0 && loose == 0)
         w.push_back({LevelWarning::NoArrow});
-    else if (d.points + 60 * (stock + loose - 1) <= 1)
+    else if (rules::startingScore(b, d.points) + rules::kArrowCost * (loose - 1) <= 1)
         w.push_back({LevelWarning::ArrowTooDear});
     return w;
 }

@@ -42,7 +42,7 @@ int16_t arrowDir(char cell) {
     }
 }
 
-int16_t richtx(int16_t richt) {
+int16_t dirCol(int16_t richt) {
     switch (richt) {
         case -1:
             return -1;
@@ -55,7 +55,7 @@ int16_t richtx(int16_t richt) {
     }
 }
 
-int16_t richty(int16_t richt) {
+int16_t dirRow(int16_t richt) {
     switch (richt) {
         case 0:
             return 1;
@@ -68,7 +68,7 @@ int16_t richty(int16_t richt) {
     }
 }
 
-bool gehbar(const Board& b, int16_t col, int16_t row) {
+bool walkable(const Board& b, int16_t col, int16_t row) {
     if (col < 1 || col > kMapCols || row < 1 || row > kMapRows) return false;
     const char c = b.at(col, row);
     return c != 'W' && c != 'T';

@@ -19,7 +19,7 @@ Played playRound(const Board& start, int32_t points, std::vector<Move> moves, ui
         r.end = e;
         r.end.studentsOut = round.studentsOut;
         r.steps = round.clock.steps;
-        r.score = round.score.Value();
+        r.score = round.score.get();
         r.ring = isLoss(e.outcome);
         r.studentsOut = round.studentsOut;
         r.board = round.board;

@@ -12,7 +12,7 @@ int32_t startingScore(const Board& b, int32_t points) {
 Round Round::start(const Board& level, int32_t points, Events* ev) {
     Round r;
     r.board = level;
-    r.score.Value(startingScore(level, points));
+    r.score.set(startingScore(level, points));
     // The first pass must not spread the fire: the player has not seen it yet.
     r.clock.fireTimer = 1;
     mapPass(r.board, r.clock, true, ev);
@@ -60,7 +60,7 @@ void Round::faster() {
 }
 
 bool Round::operator==(const Round& o) const {
-    return board == o.board && clock == o.clock && score.Value() == o.score.Value() &&
+    return board == o.board && clock == o.clock && score.get() == o.score.get() &&
            stepDelay == o.stepDelay && outcome == o.outcome && studentsOut == o.studentsOut;
 }
 

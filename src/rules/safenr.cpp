@@ -37,16 +37,16 @@ uint32_t checkOf(uint32_t masked, uint32_t key) {
 }  // namespace
 
 SafeNr::SafeNr() : key_(freshKey(this)) {
-    Value(0);
+    set(0);
 }
 
-int32_t SafeNr::Value() const {
+int32_t SafeNr::get() const {
     uint32_t masked = words_[0];
-    if (words_[1] != checkOf(masked, key_) && CheatAlarm) CheatAlarm();
+    if (words_[1] != checkOf(masked, key_) && onTamper) onTamper();
     return int32_t(masked ^ key_);
 }
 
-void SafeNr::Value(int32_t v) {
+void SafeNr::set(int32_t v) {
     words_[0] = uint32_t(v) ^ key_;
     words_[1] = checkOf(words_[0], key_);
 }

@@ -30,6 +30,7 @@
 
 #include "rules/board.h"
 #include "rules/headless.h"
+#include "rules/round.h"
 #include "solve/wayout.h"
 
 namespace rw::solve {
@@ -118,7 +119,7 @@ public:
         rules::setBoard(start_, d);
         points_ = d.points;
         dist_ = exitDistance(start_);
-        const int budget = points_ + 60 * (d.stock[0] + d.stock[1] + d.stock[2] + d.stock[3]);
+        const int budget = rules::startingScore(start_, points_);
         // Taken arrows raise the points, so a round may last longer than the budget.
         maxSteps_ = uint32_t(std::max(budget, 0) + 2400);
         threads_ = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -227,7 +228,7 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
             for (int t = 0; t < 4; ++t) {
                 const int nc = c + dc[t], nr = r + dr[t];
                 const bool open = nc >= 1 && nc <= 20 && nr >= 1 && nr <= 15 &&
-                                  rules::gehbar(start_, int16_t(nc), int16_t(nr));
+                                  rules::walkable(start_, int16_t(nc), int16_t(nr));
                 order[size_t(t)] = {open ? dist_[nr][nc] : 2 * kFar, t};
             }
             std::sort(order.begin(), order.end());
@@ -282,8 +283,8 @@ void Search::play(Node& n, bool traced) const {
         int col = q.x / 32 + 1, row = q.y / 32 + 1;
         const bool on = q.x % 32 == 0 && q.y % 32 == 0;
         if (on || q.dir == rules::Down || q.dir == rules::Right) {
-            col += rules::richtx(q.dir);
-            row += rules::richty(q.dir);
+            col += rules::dirCol(q.dir);
+            row += rules::dirRow(q.dir);
         }
         n.way += wayOf(col, row, q.dir);
     }
@@ -327,8 +328,8 @@ void Search::score(Node& n) const {
                 way += dw.second;
             }
     }
-    n.fit = n.studentsOut * 1000.0 - near * 10.0 - way * 1.0 +
-            std::min<uint32_t>(n.steps, 2000) * 0.05;
+    n.fit =
+        n.studentsOut * 1000.0 - near * 10.0 - way * 1.0 + std::min<uint32_t>(n.steps, 2000) * 0.05;
 }
 
 // Runs f(i) for every i below n on every processor, until the time is up.
@@ -452,8 +453,8 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
                 // Only arrows that point a student nearer to an exit, by distance
                 // or by the cost of his way out from there.
                 const bool nearer = dist_[nr][nc] < dist_[e.row][e.col];
-                const bool cheaper = kArrowCost + 1 + wayOf(nc, nr, kDirOfType[t]) <
-                                     wayOf(e.col, e.row, e.dirIn);
+                const bool cheaper =
+                    kArrowCost + 1 + wayOf(nc, nr, kDirOfType[t]) < wayOf(e.col, e.row, e.dirIn);
                 if (!nearer && !cheaper) continue;
             }
             lay(n.moves, {e.step - 1, true, e.col, e.row, t});
@@ -519,8 +520,8 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
                                 ok = false;
                                 break;
                             }
-                            m.push_back({0, false, int16_t(spare[0].first),
-                                         int16_t(spare[0].second), 0});
+                            m.push_back(
+                                {0, false, int16_t(spare[0].first), int16_t(spare[0].second), 0});
                         }
                         m.push_back(arrow);
                     }

@@ -30,8 +30,8 @@ Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cel
     p.dir = dir;
     // One walk at step phase 0 moves him the last 8 pixels onto the cell and
     // examines it there.
-    p.x = int16_t((col - 1) * 32 - 8 * rules::richtx(dir));
-    p.y = int16_t((row - 1) * 32 - 8 * rules::richty(dir));
+    p.x = int16_t((col - 1) * 32 - 8 * rules::dirCol(dir));
+    p.y = int16_t((row - 1) * 32 - 8 * rules::dirRow(dir));
     rules::Clock c;
     const rules::Ending e = rules::walk(scratch, c, true, nullptr);
     ch = was;
@@ -41,9 +41,9 @@ Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cel
         h.out = true;
     } else {
         h.dir = p.dir;
-        h.col = int16_t(col + rules::richtx(p.dir));
-        h.row = int16_t(row + rules::richty(p.dir));
-        h.dead = !rules::gehbar(scratch, h.col, h.row);
+        h.col = int16_t(col + rules::dirCol(p.dir));
+        h.row = int16_t(row + rules::dirRow(p.dir));
+        h.dead = !rules::walkable(scratch, h.col, h.row);
     }
     return h;
 }
@@ -77,13 +77,16 @@ WayOut::WayOut(const Board& start) {
     std::vector<int> goal;
     for (int16_t r = 1; r <= 15; ++r)
         for (int16_t c = 1; c <= 20; ++c) {
-            if (!rules::gehbar(start, c, r)) continue;
+            if (!rules::walkable(start, c, r)) continue;
             const char here = start.at(c, r);
             const bool bare = here == ' ', loose = here != 0 && std::strchr(rules::kArrows, here);
             const bool fixed = here != 0 && std::strchr("ORUL", here);
             fixedCell[size_t(r * 22 + c)] = fixed;
             for (int16_t d = 0; d < 4; ++d)
-                for (int o = 0; o < (bare ? 5 : loose || fixed ? 6 : 1); o += fixed && o == 0 ? 5 : 1) {
+                for (int o = 0; o < (bare             ? 5
+                                     : loose || fixed ? 6
+                                                      : 1);
+                     o += fixed && o == 0 ? 5 : 1) {
                     const char cell = o == 0 ? here : o == 5 ? ' ' : rules::kArrows[o - 1];
                     const Heading h = walkOnce(scratch, c, r, d, cell);
                     int& to = next[size_t(id(c, r, d))][size_t(o)];
@@ -127,7 +130,9 @@ bool WayOut::plan(int c, int r, int d, std::vector<std::array<int, 4>>& arrows) 
         int pick = -1;
         for (int o = 0; o < 6 && pick < 0; ++o) {
             const int to = next[size_t(s)][size_t(o)];
-            if (to >= 0 && cost[size_t(to)] + 1 + optionCost(o, fixedCell[size_t(s / 4)]) == cost[size_t(s)]) pick = o;
+            if (to >= 0 &&
+                cost[size_t(to)] + 1 + optionCost(o, fixedCell[size_t(s / 4)]) == cost[size_t(s)])
+                pick = o;
         }
         if (pick < 0) return false;
         if (pick > 0) arrows.push_back({s / 4 % 22, s / 4 / 22, pick - 1, k});
