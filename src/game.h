@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "frontend/input.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "platform/platform.h"
@@ -49,6 +50,7 @@ struct Game {
     Sound snd;              // sound/sound.cpp
     BackgroundMusic music;  // sound/music.cpp
     Frontend front;         // frontend/
+    Input input;            // frontend/input.cpp: what the player did
     // levels/hiscore.cpp: levels whose forged table could not be deleted yet.
     std::set<std::string> unrepairedTables;
 };

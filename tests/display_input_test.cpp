@@ -202,7 +202,7 @@ TEST(Loading, BlackScreenOneLineAndAWaitThatCtrlSkips) {
         t.initScreen();
         t.plat.keyUp(t.plat.now(), kKeyControl);
         t.plat.pumpEvents();
-        t.plat.keyState(kKeyControl);
+        keyState(t.g, kKeyControl);
         if (ctrl) {
             t.plat.keyDown(t.plat.now(), kKeyControl);
             t.plat.pumpEvents();
@@ -245,7 +245,7 @@ struct Input : ::testing::Test {
         plat.keyUp(plat.now(), kKeyControl);
         plat.pumpEvents();
         forgetRoundKeys(g);
-        g.plat.keyState(kKeyControl);
+        keyState(g, kKeyControl);
         t0 = plat.now();
     }
     uint32_t t0 = 0;
@@ -274,7 +274,7 @@ TEST_F(Input, WaitreleaseWaitsForEscEnterAndTheLeftButtonOnly) {
         EXPECT_EQ(plat.now() >= t + 500, c.holds) << c.vk;
         while (plat.now() < t + 600) plat.pumpEvents();
         forgetRoundKeys(g);
-        for (int vk : {kMouseLeft, kMouseRight}) plat.keyState(vk);
+        for (int vk : {kMouseLeft, kMouseRight}) keyState(g, vk);
     }
 }
 
@@ -294,15 +294,15 @@ TEST_F(Input, ACharacterTypedDuringWaitreleaseStaysInLastKey) {
     EXPECT_EQ(g.front.lastKey, 'a');
 }
 
-TEST_F(Input, GetKeyStatesForgetsPendingPressesButNotTheMouse) {
+TEST_F(Input, ForgettingRoundKeysLeavesTheMouse) {
     for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause, kMouseLeft})
         plat.tap(t0, vk, 1);
     plat.pumpEvents();
     plat.pumpEvents();
     forgetRoundKeys(g);
     for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause})
-        EXPECT_EQ(plat.keyState(vk), 0) << vk;
-    EXPECT_NE(plat.keyState(kMouseLeft), 0);
+        EXPECT_EQ(keyState(g, vk), 0) << vk;
+    EXPECT_NE(keyState(g, kMouseLeft), 0);
 }
 
 TEST_F(Input, AfterALostDisplayPressesAreForgottenAndBitmapsReloaded) {
@@ -321,8 +321,8 @@ TEST_F(Input, AfterALostDisplayPressesAreForgottenAndBitmapsReloaded) {
         EXPECT_GE(plat.now(), t + 400);
         EXPECT_EQ(plat.restores, restores + 1);
         EXPECT_EQ(g.disp.surfTiles.width(), 128);
-        EXPECT_EQ(plat.keyState(kKeyLeft), 0);
-        EXPECT_EQ(plat.keyState(kKeyEnter), 0);
+        EXPECT_EQ(keyState(g, kKeyLeft), 0);
+        EXPECT_EQ(keyState(g, kKeyEnter), 0);
     }
 }
 

@@ -76,7 +76,7 @@ TEST(Info, EscapeOnEitherPageGoesBack) {
         EXPECT_EQ(sawPage2, c.onPage == 2);
         EXPECT_GE(f.plat.now(), t + 500) << "left only after the release";
         EXPECT_LT(f.plat.now(), t + 1000);
-        EXPECT_EQ(f.plat.keyState(kKeyEscape), 0) << "the press is used up";
+        EXPECT_EQ(keyState(f.g, kKeyEscape), 0) << "the press is used up";
     }
 }
 

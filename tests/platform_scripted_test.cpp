@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "input_kit.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace rw {
@@ -26,6 +27,7 @@ TEST(ScriptedKeys, HeldPressedSinceAndClearedOnQuery) {
         {Up, 0, 0},
     };
     ScriptedPlatform p;
+    KeyReader keys{p};
     uint32_t t = 0;
     for (const Step& s : steps) {
         t += 10;
@@ -33,29 +35,30 @@ TEST(ScriptedKeys, HeldPressedSinceAndClearedOnQuery) {
         if (s.ev == Up) p.keyUp(t, kKeyEnter);
         p.pumpEvents();
         ASSERT_EQ(p.now(), t);
-        EXPECT_EQ(p.keyState(kKeyEnter), s.first) << "at " << t;
-        EXPECT_EQ(p.keyState(kKeyEnter), s.second) << "at " << t;
+        EXPECT_EQ(keys.keyState(kKeyEnter), s.first) << "at " << t;
+        EXPECT_EQ(keys.keyState(kKeyEnter), s.second) << "at " << t;
     }
 }
 
 TEST(ScriptedKeys, APressBetweenQueriesIsNotLost) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.tap(5, kKeyEscape, 1);  // down and up before anyone asks
     p.pumpEvents();
     p.pumpEvents();
     // Held until a query has seen it, so a wait for "held now" sees a tap too.
-    EXPECT_EQ(p.keyState(kKeyEscape), int16_t(0x8001));
-    EXPECT_EQ(p.keyState(kKeyEscape), 0);
+    EXPECT_EQ(keys.keyState(kKeyEscape), int16_t(0x8001));
+    EXPECT_EQ(keys.keyState(kKeyEscape), 0);
     // Keys are independent; a query of one does not clear another.
     p.keyDown(20, kKeyLeft);
     p.keyDown(20, kKeyRight);
     p.nextDue(20);
     p.pumpEvents();
-    EXPECT_EQ(p.keyState(kKeyLeft), int16_t(0x8001));
-    EXPECT_EQ(p.keyState(kKeyRight), int16_t(0x8001));
-    EXPECT_LT(p.keyState(kKeyRight), 0) << "held reads negative";
-    EXPECT_EQ(p.keyState(-1), 0);
-    EXPECT_EQ(p.keyState(256), 0);
+    EXPECT_EQ(keys.keyState(kKeyLeft), int16_t(0x8001));
+    EXPECT_EQ(keys.keyState(kKeyRight), int16_t(0x8001));
+    EXPECT_LT(keys.keyState(kKeyRight), 0) << "held reads negative";
+    EXPECT_EQ(keys.keyState(-1), 0);
+    EXPECT_EQ(keys.keyState(256), 0);
 }
 
 // Presses and releases that all fall between two queries. Each step applies its
@@ -81,6 +84,7 @@ TEST(ScriptedKeys, TapsBetweenQueriesReadAsHeldOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPlatform p;
+        KeyReader keys{p};
         uint32_t t = 0;
         for (const Step& s : c.steps) {
             t += 10;
@@ -89,7 +93,7 @@ TEST(ScriptedKeys, TapsBetweenQueriesReadAsHeldOnce) {
             p.nextDue(t);
             p.pumpEvents();
             for (size_t i = 0; i < s.reads.size(); ++i)
-                EXPECT_EQ(p.keyState(kMouseLeft), s.reads[i])
+                EXPECT_EQ(keys.keyState(kMouseLeft), s.reads[i])
                     << "step " << s.events << ", read " << i;
         }
     }
@@ -116,6 +120,7 @@ TEST(ScriptedPump, ClockRules) {
     };
     for (const Case& c : cases) {
         ScriptedPlatform p;
+        KeyReader keys{p};
         p.setClock(c.start);
         if (c.eventAt >= 0) p.mouseMove(uint32_t(c.eventAt), 1, 1);
         if (c.hint) p.nextDue(c.due);
@@ -127,6 +132,7 @@ TEST(ScriptedPump, ClockRules) {
 
 TEST(ScriptedPump, HintLastsOnePumpOnly) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.nextDue(500);
     p.pumpEvents();
     EXPECT_EQ(p.now(), 500u);
@@ -137,6 +143,7 @@ TEST(ScriptedPump, HintLastsOnePumpOnly) {
 
 TEST(ScriptedPump, OnPumpCanHoldTheClockAndAddEventsNow) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.setClock(40);
     int calls = 0;
     p.onPump = [&] {
@@ -149,7 +156,7 @@ TEST(ScriptedPump, OnPumpCanHoldTheClockAndAddEventsNow) {
     };
     p.pumpEvents();
     EXPECT_EQ(p.now(), 40u);
-    EXPECT_EQ(p.keyState(kKeyPause), int16_t(0x8001)) << "applied in the same pump";
+    EXPECT_EQ(keys.keyState(kKeyPause), int16_t(0x8001)) << "applied in the same pump";
     p.pumpEvents();
     EXPECT_EQ(p.now(), 50u);
     EXPECT_EQ(calls, 2);
@@ -157,6 +164,7 @@ TEST(ScriptedPump, OnPumpCanHoldTheClockAndAddEventsNow) {
 
 TEST(ScriptedPump, EventsApplyInTimeOrderAndStableForEqualTimes) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     std::vector<int> typed;
     p.onKeyPress = [&](int16_t c) { typed.push_back(c); };
     p.typeChar(30, 'c');
@@ -175,6 +183,7 @@ TEST(ScriptedPump, EventsApplyInTimeOrderAndStableForEqualTimes) {
 
 TEST(ScriptedPump, HelpersMouseAndDisplayLoss) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     std::string typed;
     p.onKeyPress = [&](int16_t c) { typed += char(c); };
     p.click(100, 700, -5, 30);
@@ -188,10 +197,10 @@ TEST(ScriptedPump, HelpersMouseAndDisplayLoss) {
     p.pointerPos(x, y);
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(p.keyState(kMouseLeft), int16_t(0x8001));
+    EXPECT_EQ(keys.keyState(kMouseLeft), int16_t(0x8001));
     p.nextDue(130);
     p.pumpEvents();
-    EXPECT_EQ(p.keyState(kMouseLeft), 0);
+    EXPECT_EQ(keys.keyState(kMouseLeft), 0);
 
     p.nextDue(200);
     p.pumpEvents();
@@ -216,6 +225,7 @@ TEST(ScriptedPump, HelpersMouseAndDisplayLoss) {
 
 TEST(ScriptedPump, DeadlineEndsTheProgram) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.deadline = 50;
     p.setClock(40);
     p.pumpEvents();  // reaching the deadline is still allowed
@@ -253,6 +263,7 @@ TEST(ScriptedDisplay, ResultsAndPrimary) {
 
 TEST(ScriptedFiles, ListingAndReading) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.files["/game/b.rwl"] = "B";
     p.files["/game/a.rwl"] = "A";
     p.files["/game/c.txt"] = "C";
@@ -276,6 +287,7 @@ TEST(ScriptedFiles, ListingAndReading) {
 
 TEST(ScriptedResources, StringsReplaceTheBuiltInOnes) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     std::string s;
     p.strings[101] = "mine";
     EXPECT_TRUE(p.loadString(101, s));
@@ -292,6 +304,7 @@ TEST(ScriptedResources, StringsReplaceTheBuiltInOnes) {
 
 TEST(ScriptedSettings, OverrideTakesPrecedence) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.settings().save("A", "S", "K", "mem");
     EXPECT_EQ(p.memSettings.get("A", "S", "K", ""), "mem");
     MemorySettings other;
@@ -301,6 +314,7 @@ TEST(ScriptedSettings, OverrideTakesPrecedence) {
 
 TEST(ScriptedSound, RecordsCallsHandlesAndVolumes) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     ASSERT_TRUE(p.soundOpen());
     int a = p.soundLoad("RIFF");
     int b = p.soundLoad("RIFF");
@@ -335,6 +349,7 @@ TEST(ScriptedSound, RecordsCallsHandlesAndVolumes) {
 
 TEST(ScriptedMusic, PlaysOnTheVirtualClock) {
     ScriptedPlatform p;
+    KeyReader keys{p};
     p.musicFiles["/m/a.mp3"] = 2.5;
     p.setClock(1000);
     double d = 0, pos = 0;

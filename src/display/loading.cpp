@@ -12,10 +12,10 @@ void showLoading(Game& g, const std::string& text, uint32_t delay) {
     primary.fillRect(kWholePicture, 0);
     drawText(g, primary, Flame0, 144, 224, text, 32, false);
     const uint32_t start = g.plat.tickCount();
-    if (g.plat.keyState(kKeyControl) != 0) return;
+    if (keyState(g, kKeyControl) != 0) return;
     do {
         g.plat.nextDue(start + delay + 1);
-        g.plat.pumpEvents();
+        pumpInput(g);
     } while (!(g.plat.tickCount() > start + delay));
 }
 

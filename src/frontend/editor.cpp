@@ -232,8 +232,8 @@ void solvelevel(Game& g, Editor& e) {
             drawEdit(g, e.view);
         }
         g.plat.nextDue(g.plat.tickCount());
-        g.plat.pumpEvents();
-        if (g.plat.keyState(kKeyEscape) != 0) stop = true;
+        pumpInput(g);
+        if (keyState(g, kKeyEscape) != 0) stop = true;
         if (g.plat.displayLost() != 0) {
             recoverDisplay(g, false);
             showLevel(g, e);
@@ -297,7 +297,7 @@ void testPlayLevel(Game& g, Editor& e) {
     // Keys and clicks of the round are not the editor's.
     e.typed.clear();
     forgetRoundKeys(g);
-    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) g.plat.keyState(vk);
+    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
     e.leftDown = e.rightDown = e.stroke = false;
     showLevel(g, e);
     status(e, result);
@@ -626,7 +626,7 @@ void editorLoop(Game& g, Editor& e) {
     e.view.level = &e.doc.data();
     e.view.status = "F1: Hilfe";
     forgetRoundKeys(g);
-    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) g.plat.keyState(vk);
+    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
     showLevel(g, e);
     while (!e.done) {
         if (e.redraw) {
@@ -638,7 +638,7 @@ void editorLoop(Game& g, Editor& e) {
         // Nothing changes on its own but the caret; the pump sleeps until input.
         const uint32_t now = g.plat.tickCount();
         g.plat.nextDue(e.view.field != EditField::None ? e.caretDue : now + 1000);
-        g.plat.pumpEvents();
+        pumpInput(g);
         if (g.plat.displayLost() != 0) {
             recoverDisplay(g, false);
             showLevel(g, e);
@@ -663,10 +663,12 @@ void editorLoop(Game& g, Editor& e) {
             e.redraw = true;
         }
 
-        const int16_t left = g.plat.keyState(kMouseLeft);
+        int32_t px, py;
+        const int16_t left = leftButton(g, px, py);
         if (left != 0 && !e.leftDown) {
+            // A new click acts where it was made, not where the pointer went since.
             e.leftDown = true;
-            press(g, e, e.view.mx, e.view.my);
+            press(g, e, px, py);
         }
         if (e.leftDown && left >= 0) {
             e.leftDown = false;
@@ -676,17 +678,17 @@ void editorLoop(Game& g, Editor& e) {
                 e.redraw = true;
             }
         }
-        const int16_t right = g.plat.keyState(kMouseRight);
+        const int16_t right = keyState(g, kMouseRight);
         if (right != 0 && !e.rightDown) rightpress(g, e, e.view.mx, e.view.my);
         e.rightDown = right < 0;
 
         // Letters typed into a field are no sound switches here, nor in a test play.
-        g.plat.keyState(kKeyM);
-        g.plat.keyState(kKeyN);
-        if (g.plat.keyState(kKeyEscape) != 0) onescape(g, e);
-        const bool f5 = g.plat.keyState(kKeyF5) != 0;
-        const bool f6 = g.plat.keyState(kKeyF6) != 0;
-        const bool f1 = g.plat.keyState(kKeyF1) != 0;
+        keyState(g, kKeyM);
+        keyState(g, kKeyN);
+        if (keyState(g, kKeyEscape) != 0) onescape(g, e);
+        const bool f5 = keyState(g, kKeyF5) != 0;
+        const bool f6 = keyState(g, kKeyF6) != 0;
+        const bool f1 = keyState(g, kKeyF1) != 0;
         if (e.box == Editor::Box::None && !e.done) {
             if (f5) testPlayLevel(g, e);
             if (f6) solvelevel(g, e);
@@ -711,8 +713,8 @@ void editormain(Game& g, const std::string& file) {
         g.plat.endProgram(1);
         std::abort();
     }
-    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) g.plat.keyState(vk);
-    g.plat.pumpEvents();
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) keyState(g, vk);
+    pumpInput(g);
     openScreen(g);
     openSound(g);
     editorLoop(g, e);

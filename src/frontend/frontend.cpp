@@ -50,11 +50,11 @@ void levelLoop(Game& g) {
 
 void runGame(Game& g) {
     // Presses made before the game was up must not act in the first menu frame.
-    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) g.plat.keyState(vk);
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) keyState(g, vk);
     g.front.menuFont = 0;
     buildLevelList(g);
 
-    g.plat.pumpEvents();
+    pumpInput(g);
     openScreen(g);
     loadSoundLevels(g);
     openSound(g);

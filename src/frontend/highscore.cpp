@@ -24,7 +24,7 @@ constexpr uint32_t PASS_MS = 100;
 void pacepass(Game& g, uint32_t due) {
     do {
         g.plat.nextDue(due);
-        g.plat.pumpEvents();
+        pumpInput(g);
     } while (int32_t(g.plat.tickCount() - due) < 0 && g.front.lastKey == 0);
 }
 
@@ -97,7 +97,7 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
             }
             g.front.lastKey = 0;
         }
-        if (g.plat.keyState(kMouseLeft) != 0) break;
+        if (keyState(g, kMouseLeft) != 0) break;
         // The button was up just now, so a press the wait sees is a new click.
         if (waitForRelease(g)) break;
         blink = uint8_t((blink + 1) % kFlamePhases);

@@ -22,9 +22,9 @@ void info(Game& g) {
             g.plat.nextDue(g.plat.tickCount() + 16);
             pumpGame(g);
             // All are asked every pass, so none keeps a stale press for later.
-            const int16_t button = g.plat.keyState(kMouseLeft);
-            const int16_t enter = g.plat.keyState(kKeyEnter);
-            const int16_t escape = g.plat.keyState(kKeyEscape);
+            const int16_t button = keyState(g, kMouseLeft);
+            const int16_t enter = keyState(g, kKeyEnter);
+            const int16_t escape = keyState(g, kKeyEscape);
             if (escape != 0) {
                 // Back to the menu; the wait keeps this Escape from quitting it too.
                 waitForRelease(g);

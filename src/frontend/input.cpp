@@ -1,5 +1,6 @@
-// Input polling helpers and the event pump. Keys are polled, never queued; the
-// pump is also where a lost display is waited out and reloaded.
+// The input the screens read, taken from the platform's queue after each pump,
+// and the pump of the game, which is also where a lost display is waited out
+// and reloaded.
 #include "frontend/input.h"
 
 #include "display/display.h"
@@ -7,19 +8,84 @@
 
 namespace rw {
 
+void Input::take(const InputEvent& e) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+        case Kind::KeyDown:
+        case Kind::ButtonDown:
+            // A down while the key is already down is a repeat, not a new press.
+            keys.press(e.key);
+            if (e.key == kMouseLeft && !e.repeat) pressX = e.x, pressY = e.y;
+            break;
+        case Kind::KeyUp:
+        case Kind::ButtonUp:
+            keys.release(e.key);
+            break;
+        case Kind::FocusLost:
+            // Keys let go elsewhere never send their release here.
+            keys.letGoAll();
+            break;
+        case Kind::Motion:
+            break;
+    }
+    // A queue nobody reads keeps only the newest events.
+    constexpr size_t kKept = 256;
+    if (events.size() >= kKept) events.pop_front();
+    events.push_back(e);
+}
+
+void takeInput(Game& g) {
+    InputEvent e;
+    while (g.plat.nextInput(e)) g.input.take(e);
+}
+
+void pumpInput(Game& g) {
+    g.plat.pumpEvents();
+    takeInput(g);
+}
+
+bool nextEvent(Game& g, InputEvent& e) {
+    takeInput(g);
+    if (g.input.events.empty()) return false;
+    e = g.input.events.front();
+    g.input.events.pop_front();
+    return true;
+}
+
+void clearEvents(Game& g) {
+    takeInput(g);
+    g.input.events.clear();
+}
+
+int16_t keyState(Game& g, int vk) {
+    takeInput(g);
+    return g.input.keys.query(vk);
+}
+
+int16_t leftButton(Game& g, int32_t& x, int32_t& y) {
+    const int16_t s = keyState(g, kMouseLeft);
+    if (s & 1) {
+        x = g.input.pressX;
+        y = g.input.pressY;
+    } else {
+        g.plat.pointerPos(x, y);
+    }
+    return s;
+}
+
 void forgetRoundKeys(Game& g) {
-    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause}) g.plat.keyState(vk);
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause}) keyState(g, vk);
 }
 
 void forgetPresses(Game& g) {
-    for (int vk = 0; vk < 256; ++vk) g.plat.keyState(vk);
-    g.plat.clearInput();
+    for (int vk = 0; vk < 256; ++vk) keyState(g, vk);
+    clearEvents(g);
 }
 
 // Called once the display test has reported a loss: pump, then test again.
 void recoverDisplay(Game& g, bool music) {
     do {
-        g.plat.pumpEvents();
+        pumpInput(g);
         if (music) g.music.watchMusic();
     } while (g.plat.displayLost() != 0);
     g.plat.restoreSurfaces();
@@ -31,11 +97,11 @@ bool waitForRelease(Game& g) {
     g.front.lastKey = 0;
     bool clicked = false;
     for (;;) {
-        g.plat.pumpEvents();
-        // All three are queried on every pass, so their pressed-since bits clear together.
-        const int16_t a = g.plat.keyState(kMouseLeft);
-        const int16_t b = g.plat.keyState(kKeyEnter);
-        const int16_t c = g.plat.keyState(kKeyEscape);
+        pumpInput(g);
+        // All three are looked at on every pass, so their pressed-since bits clear together.
+        const int16_t a = keyState(g, kMouseLeft);
+        const int16_t b = keyState(g, kKeyEnter);
+        const int16_t c = keyState(g, kKeyEscape);
         clicked = clicked || a != 0;
         if (a == 0 && b == 0 && c == 0) break;
     }
@@ -44,7 +110,7 @@ bool waitForRelease(Game& g) {
 }
 
 void pumpGame(Game& g) {
-    g.plat.pumpEvents();
+    pumpInput(g);
     g.music.watchMusic();
     if (g.plat.displayLost() != 0) recoverDisplay(g, true);
 }

@@ -50,7 +50,7 @@ void pace(Game& g) {
     if (int32_t(g.plat.tickCount() - f.nextMenuFrame) > 100) f.nextMenuFrame = g.plat.tickCount();
     do {
         g.plat.nextDue(f.nextMenuFrame);
-        g.plat.pumpEvents();
+        pumpInput(g);
     } while (int32_t(g.plat.tickCount() - f.nextMenuFrame) < 0);
     f.nextMenuFrame = nextframe(f.nextMenuFrame);
 }
@@ -254,12 +254,11 @@ bool menuframe(Game& g) {
     // map alone; the preview gets its persons back before it is shown.
     if (d.surfLevel.version() != f.levelPicture) personsIntoLevel(g);
     composeMenu(g);
-    int32_t x, y;
-    g.plat.pointerPos(x, y);
-
-    // Every key is queried on every frame, even when the frame cannot act on it,
+    // Every key is looked at on every frame, even when the frame cannot act on it,
     // so a press made during a transition is used up there and does not act later.
-    if (g.plat.keyState(kMouseLeft) != 0 && f.slideOffset == 0) {
+    // A new click acts where it was made.
+    int32_t x, y;
+    if (leftButton(g, x, y) != 0 && f.slideOffset == 0) {
         clickstar(g, x, y);
         if (insideRect(x, y, 57, 367, 95, 405) && f.levelNr > 1) {
             changelevel(g, -1);
@@ -283,11 +282,11 @@ bool menuframe(Game& g) {
     }
 
     soundKeys(g);
-    const bool shift = g.plat.keyState(kKeyShift) < 0;
-    const bool ctrl = g.plat.keyState(kKeyControl) < 0;
+    const bool shift = keyState(g, kKeyShift) < 0;
+    const bool ctrl = keyState(g, kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
 
-    if (g.plat.keyState(kKeyEscape) != 0) {
+    if (keyState(g, kKeyEscape) != 0) {
         playSound(g, rules::Sfx::ManTot);
         f.quitRequested = true;
         waitForRelease(g);
@@ -299,7 +298,7 @@ bool menuframe(Game& g) {
     // it, as before, one level per transition.
     int act = 0;
     for (int vk : {kKeyRight, kKeyLeft, kKeyEnter, kKeyL}) {
-        const int16_t s = g.plat.keyState(vk);
+        const int16_t s = keyState(g, vk);
         if (s == 0) continue;
         if (f.slideOffset == 0 && act == 0 && f.pendingKeys.empty())
             act = vk;
@@ -335,7 +334,7 @@ bool menuframe(Game& g) {
 
     pace(g);
     if (g.plat.displayLost() != 0) {
-        while (g.plat.displayLost() != 0) g.plat.pumpEvents();
+        while (g.plat.displayLost() != 0) pumpInput(g);
         g.music.watchMusic();
         g.plat.restoreSurfaces();
         loadBitmaps(g, false);
@@ -350,9 +349,9 @@ bool menuframe(Game& g) {
 void menuLoop(Game& g) {
     g.front.solvedCount = countsolved(g);
     // The letters of a highscore name are not the sound switches, nor L.
-    g.plat.keyState(kKeyM);
-    g.plat.keyState(kKeyN);
-    g.plat.keyState(kKeyL);
+    keyState(g, kKeyM);
+    keyState(g, kKeyN);
+    keyState(g, kKeyL);
     while (!menuframe(g)) {
     }
 }

@@ -14,11 +14,11 @@ namespace {
 // wait began are not answers.
 LossAnswer waitForAnswer(Game& g, bool canGoBack) {
     waitForRelease(g);
-    g.plat.clearInput();
+    clearEvents(g);
     for (;;) {
         pumpGame(g);
         InputEvent in;
-        while (g.plat.nextInput(in)) {
+        while (nextEvent(g, in)) {
             const bool down = in.kind == InputEvent::Kind::KeyDown && !in.repeat;
             if (in.kind == InputEvent::Kind::ButtonDown && in.key == kMouseLeft)
                 return LossAnswer::Leave;

@@ -254,7 +254,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     // before, must not start the round or change it before the player acts.
     forgetRoundKeys(g);
     g.plat.focusLost();
-    g.plat.clearInput();
+    clearEvents(g);
 
     for (;;) {
         ++R.frames;
@@ -302,7 +302,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 R.ringShown = false;
                 R.outcome = rules::Outcome::Running;
             }
-            g.plat.clearInput();
+            clearEvents(g);
             continue;
         }
 
@@ -344,13 +344,13 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         }
 
         if (c.running) g.plat.nextDue(g.plat.tickCount());
-        g.plat.pumpEvents();
+        pumpInput(g);
         if (g.plat.displayLost() != 0) recoverDisplay(g, false);
 
         // What the player did, in the order done; a click counts where it was made.
         bool leave = false;
         InputEvent in;
-        while (!leave && g.plat.nextInput(in)) {
+        while (!leave && nextEvent(g, in)) {
             using Kind = InputEvent::Kind;
             const bool press = in.kind == Kind::KeyDown && !in.repeat;
             if (in.kind == Kind::FocusLost) {

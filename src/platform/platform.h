@@ -16,7 +16,7 @@
 
 namespace rw {
 
-// Virtual-key codes the game polls.
+// The codes of the keys and buttons the game reads.
 enum : int {
     kMouseLeft = 1,
     kMouseRight = 2,
@@ -90,10 +90,6 @@ public:
     virtual void nextDue(uint32_t tick) = 0;
 
     // --- input ---
-    // Bit 15 while held; bit 0 when pressed since the previous query of the code,
-    // cleared by this query. A press let go before any query saw it still reads
-    // as held at that query (KeyStates), so no tap is lost to a wait for "held".
-    virtual int16_t keyState(int vk) = 0;
     // Picture coordinates, 0..639 and 0..479.
     virtual void pointerPos(int32_t& x, int32_t& y) = 0;
     // Processes pending window events, delivering typed characters to the key-press

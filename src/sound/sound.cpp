@@ -129,8 +129,8 @@ void loadSoundLevels(Game& g) {
 
 void soundKeys(Game& g) {
     // Only a fresh press switches: a key held down must not flicker the sound.
-    const bool music = (g.plat.keyState(kKeyM) & 1) != 0;
-    const bool effects = (g.plat.keyState(kKeyN) & 1) != 0;
+    const bool music = (keyState(g, kKeyM) & 1) != 0;
+    const bool effects = (keyState(g, kKeyN) & 1) != 0;
     if (!music && !effects) return;
     Sound& s = g.snd;
     if (music) {

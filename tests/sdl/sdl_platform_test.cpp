@@ -16,6 +16,8 @@
 #include <optional>
 #include <thread>
 
+#include "frontend/input.h"
+
 namespace rw {
 namespace {
 
@@ -93,7 +95,15 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    // The platform's events read as the screens read them.
+    int16_t keyState(int vk) {
+        InputEvent e;
+        while (plat->nextInput(e)) reader.take(e);
+        return reader.keys.query(vk);
+    }
+
     std::unique_ptr<HeldClockSdl> plat;
+    Input reader;
     std::vector<int> typed;
     std::string config;
 };
@@ -153,27 +163,27 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();
-        EXPECT_EQ(plat->keyState(c.vk), int16_t(0x8001)) << c.sym;
-        EXPECT_EQ(plat->keyState(c.vk), int16_t(0x8000)) << c.sym;
+        EXPECT_EQ(keyState(c.vk), int16_t(0x8001)) << c.sym;
+        EXPECT_EQ(keyState(c.vk), int16_t(0x8000)) << c.sym;
         key(SDL_KEYDOWN, c.sym, 0, true);  // auto-repeat
         pump();
-        EXPECT_EQ(plat->keyState(c.vk), int16_t(0x8000)) << "a repeat is no press";
+        EXPECT_EQ(keyState(c.vk), int16_t(0x8000)) << "a repeat is no press";
         key(SDL_KEYUP, c.sym);
         pump();
-        EXPECT_EQ(plat->keyState(c.vk), 0) << c.sym;
+        EXPECT_EQ(keyState(c.vk), 0) << c.sym;
     }
     // Pressed and let go between two queries reads as pressed, and as held, once.
     key(SDL_KEYDOWN, SDLK_LEFT);
     key(SDL_KEYUP, SDLK_LEFT);
     pump();
-    EXPECT_EQ(plat->keyState(kKeyLeft), int16_t(0x8001));
-    EXPECT_EQ(plat->keyState(kKeyLeft), 0);
+    EXPECT_EQ(keyState(kKeyLeft), int16_t(0x8001));
+    EXPECT_EQ(keyState(kKeyLeft), 0);
     // Keys the game does not poll leave no state.
     key(SDL_KEYDOWN, SDLK_TAB);
     key(SDL_KEYDOWN, SDLK_a);
     pump();
-    EXPECT_EQ(plat->keyState(kKeyTab), 0);
-    EXPECT_EQ(plat->keyState('A'), 0);
+    EXPECT_EQ(keyState(kKeyTab), 0);
+    EXPECT_EQ(keyState('A'), 0);
 }
 
 TEST_F(SdlTest, TypedCharactersInWindows1252) {
@@ -205,13 +215,13 @@ TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
     key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
     pump();
     EXPECT_FALSE(plat->fullscreen());
-    EXPECT_EQ(plat->keyState(kKeyEnter), 0);
+    EXPECT_EQ(keyState(kKeyEnter), 0);
     EXPECT_TRUE(typed.empty());
     key(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT, true);  // its repeat switches nothing
     key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
     pump();
     EXPECT_FALSE(plat->fullscreen());
-    EXPECT_EQ(plat->keyState(kKeyEnter), 0);
+    EXPECT_EQ(keyState(kKeyEnter), 0);
     EXPECT_TRUE(typed.empty());
     int w, h;
     SDL_GetWindowSize(plat->window(), &w, &h);
@@ -279,12 +289,12 @@ TEST_F(SdlTest, MouseButtonsAndPositionInPictureCoordinates) {
     for (auto [sdlButton, vk] : {std::pair{SDL_BUTTON_LEFT, 1}, std::pair{SDL_BUTTON_RIGHT, 2}}) {
         button(SDL_MOUSEBUTTONDOWN, uint8_t(sdlButton));
         pump();
-        EXPECT_EQ(plat->keyState(vk), int16_t(0x8001));
+        EXPECT_EQ(keyState(vk), int16_t(0x8001));
         plat->pointerPos(x, y);
         EXPECT_NEAR(x, 320, 1) << "a click moves the cursor too";
         button(SDL_MOUSEBUTTONUP, uint8_t(sdlButton));
         pump();
-        EXPECT_EQ(plat->keyState(vk), 0);
+        EXPECT_EQ(keyState(vk), 0);
     }
 }
 
@@ -331,53 +341,50 @@ TEST_F(SdlTest, InstantClicksAndTapsAreNeverLost) {
         c.inject();
         pump();
         pump();
-        EXPECT_EQ(plat->keyState(kKeyEscape), 0);
-        EXPECT_LT(plat->keyState(c.vk), 0) << "held at the first query";
-        EXPECT_EQ(plat->keyState(c.vk), 0) << "and let go after it";
+        EXPECT_EQ(keyState(kKeyEscape), 0);
+        EXPECT_LT(keyState(c.vk), 0) << "held at the first query";
+        EXPECT_EQ(keyState(c.vk), 0) << "and let go after it";
         pump();
-        EXPECT_EQ(plat->keyState(c.vk), 0) << "counted once";
+        EXPECT_EQ(keyState(c.vk), 0) << "counted once";
     }
     // A press the game has seen lets go with its release, not one query later.
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
     pump();
-    EXPECT_EQ(plat->keyState(kMouseLeft), int16_t(0x8001));
+    EXPECT_EQ(keyState(kMouseLeft), int16_t(0x8001));
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     pump();
-    EXPECT_EQ(plat->keyState(kMouseLeft), 0);
+    EXPECT_EQ(keyState(kMouseLeft), 0);
 }
 
 // A click and a move behind it, both in the queue when a slow frame pumps (an
 // instant click and a flick away): the game must see the click where it was
 // made, and the move only at the next pump, which does not rest first.
-TEST_F(SdlTest, AMoveBehindAClickWaitsForTheNextPump) {
+// A click and a move behind it arrive in one pump: the pointer has gone on, and
+// the click is read where it was made.
+TEST_F(SdlTest, AClickAndAMoveBehindItArriveInOnePump) {
     int w, h;
     SDL_GetWindowSize(plat->window(), &w, &h);
     motion(0, 0);
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);  // in the window's middle
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     motion(w - 1, h - 1);
-    const uint64_t slept = plat->sleeps();
-    plat->pumpEvents();  // no hint: a pump with nothing held back rests
-    EXPECT_EQ(plat->sleeps(), slept) << "it rested with a move waiting";
+    plat->pumpEvents();
     int32_t x, y;
-    plat->pointerPos(x, y);
-    EXPECT_NEAR(x, 320, 1);
-    EXPECT_NEAR(y, 240, 1);
-    EXPECT_LT(plat->keyState(kMouseLeft), 0) << "the click, once";
-    pump();
     plat->pointerPos(x, y);
     EXPECT_NEAR(x, 639, 1);
     EXPECT_NEAR(y, 479, 1);
-    EXPECT_EQ(plat->keyState(kMouseLeft), 0);
-    // Moves before a click and keys behind it are not held back.
+    reader.pressX = reader.pressY = -1;
+    EXPECT_LT(keyState(kMouseLeft), 0) << "the click, once";
+    EXPECT_NEAR(reader.pressX, 320, 1);
+    EXPECT_NEAR(reader.pressY, 240, 1);
+    EXPECT_EQ(keyState(kMouseLeft), 0);
+    // Keys behind a click come in the same pump.
     motion(0, 0);
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
     key(SDL_KEYDOWN, SDLK_ESCAPE);
     pump();
-    EXPECT_LT(plat->keyState(kMouseRight), 0);
-    EXPECT_LT(plat->keyState(kKeyEscape), 0);
-    plat->pointerPos(x, y);
-    EXPECT_NEAR(x, 320, 1);
+    EXPECT_LT(keyState(kMouseRight), 0);
+    EXPECT_LT(keyState(kKeyEscape), 0);
 }
 
 // The queue gives each press with where the pointer was when it was made, in
@@ -436,7 +443,7 @@ TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
     SDL_PushEvent(&e);
     EXPECT_FALSE(plat->focusLost());
     pump();
-    EXPECT_EQ(plat->keyState(kKeyRight), 1) << "released, the press still counts";
+    EXPECT_EQ(keyState(kKeyRight), 1) << "released, the press still counts";
     EXPECT_TRUE(plat->focusLost());
     EXPECT_FALSE(plat->focusLost()) << "told once per loss";
 }
@@ -503,7 +510,7 @@ TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
     plat->pumpEvents();
     const auto woke = clock::now() - t0;
     pusher.join();
-    EXPECT_EQ(plat->keyState(kKeyEscape), int16_t(0x8001)) << "it waited for the key";
+    EXPECT_EQ(keyState(kKeyEscape), int16_t(0x8001)) << "it waited for the key";
     EXPECT_LT(woke, std::chrono::milliseconds(250))
         << "the longest rest, 250 ms, was not cut short";
 }

@@ -56,10 +56,6 @@ void ScriptedPlatform::apply(const ScriptEvent& e) {
             else
                 held_.erase(e.a);
             queueInput(in);
-            if (down)
-                keys_.press(e.a);
-            else
-                keys_.release(e.a);
             break;
         }
         case ScriptEvent::MouseMove: {
@@ -123,10 +119,6 @@ void ScriptedPlatform::pumpEvents() {
     }
     hasDue_ = false;
     if (clock_ > deadline) throw ProgramEnded{99};
-}
-
-int16_t ScriptedPlatform::keyState(int vk) {
-    return keys_.query(vk);
 }
 
 // ---------------------------------------------------------------- screen, dialogs

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/keystates.h"
 #include "platform/platform.h"
 
 namespace rw {
@@ -99,7 +98,6 @@ public:
     uint32_t tickCount() override { return clock_; }
     void nextDue(uint32_t tick) override { due_ = tick, hasDue_ = true; }
 
-    int16_t keyState(int vk) override;
     void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
@@ -151,8 +149,7 @@ private:
     bool hasDue_ = false;
     uint64_t pumps_ = 0;
     std::deque<ScriptEvent> script_;  // kept sorted by time, stable
-    KeyStates keys_;
-    std::set<int> held_;  // keys down now, so a second down is a repeat
+    std::set<int> held_;              // keys down now, so a second down is a repeat
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
     bool focusLost_ = false;

@@ -414,17 +414,6 @@ uint32_t SdlPlatform::tickCount() {
     return ticks();
 }
 
-int16_t SdlPlatform::keyState(int vk) {
-    return keys_.query(vk);
-}
-
-void SdlPlatform::press(int vk) {
-    keys_.press(vk);
-}
-void SdlPlatform::release(int vk) {
-    keys_.release(vk);
-}
-
 void SdlPlatform::queue(InputEvent::Kind kind, int key, bool repeat) {
     InputEvent in;
     in.kind = kind;
@@ -452,19 +441,13 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 if (!e.key.repeat) toggleFullscreen();
                 break;
             }
-            if (int vk = virtualKey(sym)) {
-                if (!e.key.repeat) press(vk);
-                queue(InputEvent::Kind::KeyDown, vk, e.key.repeat != 0);
-            }
+            if (int vk = virtualKey(sym)) queue(InputEvent::Kind::KeyDown, vk, e.key.repeat != 0);
             // Key-press messages repeat while the key is held.
             if (int c = controlChar(sym, e.key.keysym.mod)) typed(int16_t(c));
             break;
         }
         case SDL_KEYUP:
-            if (int vk = virtualKey(e.key.keysym.sym)) {
-                release(vk);
-                queue(InputEvent::Kind::KeyUp, vk);
-            }
+            if (int vk = virtualKey(e.key.keysym.sym)) queue(InputEvent::Kind::KeyUp, vk);
             break;
         case SDL_TEXTINPUT:
             for (unsigned char c : cp1252::fromUtf8(e.text.text)) typed(int16_t(c));
@@ -477,8 +460,6 @@ void SdlPlatform::handle(const SDL_Event& e) {
             // The renderer has already turned the position into picture coordinates.
             mx_ = clampX(e.button.x);
             my_ = clampY(e.button.y);
-            if (vk && e.type == SDL_MOUSEBUTTONDOWN) press(vk);
-            if (vk && e.type == SDL_MOUSEBUTTONUP) release(vk);
             if (vk)
                 queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown
                                                     : InputEvent::Kind::ButtonUp,
@@ -504,8 +485,8 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    // Keys let go elsewhere never send their release here.
-                    keys_.letGoAll();
+                    // Keys let go elsewhere never send their release here: the
+                    // reader lets go of them all.
                     queue(InputEvent::Kind::FocusLost, 0);
                     focusLost_ = true;
                     break;
@@ -552,24 +533,12 @@ bool SdlPlatform::focusLost() {
     return lost;
 }
 
-bool SdlPlatform::handleEvents() {
-    // The game reads where the pointer is after the pump, not where it was at a
-    // click: a move behind a click in the queue (a slow frame, a quick click and
-    // flick) waits for the next pump, so the click counts where it was made.
-    SDL_PumpEvents();
-    bool clicked = false, held = false;
+void SdlPlatform::handleEvents() {
+    // Every event goes on the queue with the pointer where it was then, so a
+    // click counts where it was made whatever moves follow it in this pump.
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (clicked && e.type == SDL_MOUSEMOTION) {
-            held = true;
-            break;
-        }
-        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        handle(e);
-        clicked = clicked || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
-    }
+    while (SDL_PollEvent(&e)) handle(e);
     if (mouseOutside_) updateCursorOutside();
-    return held;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -583,12 +552,11 @@ void SdlPlatform::pumpEvents() {
         web::sleep(0);
         return;
     }
-    // A move held back behind a click is the next pump's, not this one's.
-    const bool held = handleEvents();
+    handleEvents();
     presentIfDue(SDL_GetTicks());
     const uint32_t now = tickCount();
     uint32_t wait = 0;
-    if (!web::testClock() && !held) {
+    if (!web::testClock()) {
         const uint32_t wake = hasDue_ ? due_ : now + 10;
         wait = uint32_t(std::clamp<int32_t>(int32_t(wake - now), 0, int32_t(kMaxSleepMs)));
         // A picture not yet shown is shown on time.
@@ -599,7 +567,7 @@ void SdlPlatform::pumpEvents() {
         }
     }
     web::sleep(wait);
-    if (!held) handleEvents();
+    handleEvents();
     presentIfDue(SDL_GetTicks());
     hasDue_ = false;
 }
@@ -609,8 +577,7 @@ void SdlPlatform::pumpEvents() {
         hasDue_ = false;
         return;
     }
-    // A move held back behind a click is the next pump's, not this one's.
-    const bool held = handleEvents();
+    handleEvents();
     uint32_t now = ticks();
     presentIfDue(now);
 
@@ -620,7 +587,7 @@ void SdlPlatform::pumpEvents() {
     const bool unshown = renderer_ && primary_.version() != shownVersion_;
     if (unshown && int32_t(lastPresent_ + frameMs_ - wake) < 0) wake = lastPresent_ + frameMs_;
     int32_t wait = int32_t(wake - now);
-    if (wait > 0 && !held) {
+    if (wait > 0) {
         ++sleeps_;
         SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(uint32_t(wait), kMaxSleepMs)));
         handleEvents();

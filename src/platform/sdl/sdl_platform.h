@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/keystates.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -46,7 +45,6 @@ public:
     // --- time and input ---
     uint32_t tickCount() override;
     void nextDue(uint32_t tick) override { due_ = tick, hasDue_ = true; }
-    int16_t keyState(int vk) override;
     void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
@@ -101,10 +99,8 @@ private:
     // A short tone when the audio device is open; false when it is not.
     bool audioBeep();
 
-    bool handleEvents();  // true: a move waits behind a click for the next pump
+    void handleEvents();
     void handle(const SDL_Event& e);
-    void press(int vk);
-    void release(int vk);
     void queue(InputEvent::Kind kind, int key, bool repeat = false);
     void typed(int16_t code);
     bool createTexture();
@@ -137,7 +133,6 @@ private:
     uint64_t sleeps_ = 0;
     uint32_t due_ = 0;
     bool hasDue_ = false;
-    KeyStates keys_;
     bool mouseOutside_ = false;
     int32_t mx_ = 0, my_ = 0;
 };

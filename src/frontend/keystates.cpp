@@ -3,7 +3,7 @@
 // pressed-since bit, and every wait that asks "is it held now?" (the loss
 // picture, Enter in a round, Shift+Ctrl in the menu) would miss it. Here the
 // release of a press that no query has seen is held back until one has.
-#include "platform/keystates.h"
+#include "frontend/keystates.h"
 
 namespace rw {
 
