@@ -8,6 +8,7 @@
 namespace rw {
 
 struct KeyReader {
+    explicit KeyReader(Platform& p) : plat(p) {}
     Platform& plat;
     Input in;
     int16_t keyState(int vk) {
