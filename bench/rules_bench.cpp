@@ -2,6 +2,7 @@
 // students walking, fire animating in two pockets) played on the rules alone,
 // a step and the frame after it per iteration, as rwl play and the solver do.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <sstream>
@@ -12,8 +13,6 @@
 #include "rules/frame.h"
 #include "rules/history.h"
 #include "rules/round.h"
-
-#include <malloc.h>
 
 namespace {
 

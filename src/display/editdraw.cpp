@@ -55,8 +55,9 @@ void topbar(Game& g, const EditScreen& s) {
     }
     frame(f, paletteRect(s.tool), 2, packRgb(f, 255, 220, 0));
     const Rect play = buttonRect(EditButton::Play), check = buttonRect(EditButton::Check);
-    drawText(g, f, 4, int16_t(play.left), int16_t(play.top), std::string(1, char(141)), 32, false);
-    drawText(g, f, 4, int16_t(check.left), int16_t(check.top), std::string(1, char(143)), 32,
+    drawText(g, f, Black, int16_t(play.left), int16_t(play.top), std::string(1, char(141)), 32,
+             false);
+    drawText(g, f, Black, int16_t(check.left), int16_t(check.top), std::string(1, char(143)), 32,
              false);
     const Rect save = buttonRect(EditButton::Save);
     floppy(f, save.left, save.top);
@@ -77,19 +78,19 @@ void bottombar(Game& g, const EditScreen& s) {
         // A field not typed in yet is all marked: the first key replaces it.
         if (on) f.fillRect(r, s.fresh ? packRgb(f, 255, 255, 255) : packRgb(f, 200, 200, 200));
         const std::string t = on ? s.input : shown;
-        drawText(g, f, 4, int16_t(r.left), int16_t(r.top), t, 16, false);
+        drawText(g, f, Black, int16_t(r.left), int16_t(r.top), t, 16, false);
         if (on && s.caret) {
             const int32_t x = r.left + 16 * int32_t(t.size());
             f.fillRect(makeRect(x + 1, r.top + 14, 14, 2), packRgb(f, 255, 255, 255));
         }
     };
     // The font's arrow, as every title of the game starts with it.
-    drawText(g, f, 4, 0, kBottomBar, std::string(1, char(141)), 16, false);
+    drawText(g, f, Black, 0, kBottomBar, std::string(1, char(141)), 16, false);
     value(EditField::Title, l.title.substr(1));
-    drawText(g, f, 4, 328, kBottomBar, "Punkte", 16, false);
+    drawText(g, f, Black, 328, kBottomBar, "Punkte", 16, false);
     value(EditField::Points, fiveDigits(l.points));
     // Unsaved changes: a star, as editors mark them; a word would run into the points.
-    if (s.modified) drawText(g, f, 4, 528, kBottomBar, "*", 16, false);
+    if (s.modified) drawText(g, f, Black, 528, kBottomBar, "*", 16, false);
     for (int k = 0; k < 4; ++k) {
         const EditField which = EditField(int(EditField::Stock0) + k);
         const Rect r = fieldRect(which);
@@ -99,8 +100,8 @@ void bottombar(Game& g, const EditScreen& s) {
         if (n.size() < 2) n = "0" + n;
         value(which, n);
     }
-    drawText(g, f, 4, 296, kBottomBar + 16, (s.hint.empty() ? s.status : s.hint).substr(0, 21), 16,
-             false);
+    drawText(g, f, Black, 296, kBottomBar + 16, (s.hint.empty() ? s.status : s.hint).substr(0, 21),
+             16, false);
 }
 
 void dialog(Game& g, const EditScreen& s) {
@@ -108,11 +109,12 @@ void dialog(Game& g, const EditScreen& s) {
     const Rect box = dialogLineRect(s, -1);
     f.fillRect(box, packRgb(f, 128, 128, 128));
     frame(f, box, 2, packRgb(f, 0, 0, 0));
-    drawText(g, f, 0, int16_t(box.left + 16), int16_t(box.top + 12), s.heading.substr(0, 19), 24,
-             false);
+    drawText(g, f, Flame0, int16_t(box.left + 16), int16_t(box.top + 12), s.heading.substr(0, 19),
+             24, false);
     for (size_t k = 0; k < s.lines.size(); ++k) {
         const Rect r = dialogLineRect(s, int(k));
-        drawText(g, f, 4, int16_t(r.left), int16_t(r.top + 2), s.lines[k].substr(0, 28), 16, false);
+        drawText(g, f, Black, int16_t(r.left), int16_t(r.top + 2), s.lines[k].substr(0, 28), 16,
+                 false);
     }
 }
 

@@ -70,8 +70,8 @@ int16_t dirRow(int16_t richt) {
 
 bool walkable(const Board& b, int16_t col, int16_t row) {
     if (col < 1 || col > kMapCols || row < 1 || row > kMapRows) return false;
-    const char c = b.at(col, row);
-    return c != 'W' && c != 'T';
+    const Cell c = b.cell(col, row);
+    return c != Cell::Wall && c != Cell::Table;
 }
 
 }  // namespace rw::rules

@@ -85,9 +85,9 @@ bool offmap(int32_t x, int32_t y) {
 void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Events* ev) {
     if (col < 1 || col > kMapCols || row < 1 || row > kMapRows) return;
     char& ch = b.at(col, row);
-    switch (ch) {
-        case 'F':
-            paint(ev, col, row, 'F', full);
+    switch (Cell(ch)) {
+        case Cell::Fire:
+            paint(ev, col, row, char(Cell::Fire), full);
             if (c.fireTimer == 0) {
                 // Above and left have been passed already: a new "f" there waits for
                 // the next pass; below and right are reached later in this one.
@@ -95,14 +95,14 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
                 const int16_t nr[4] = {int16_t(row - 1), int16_t(row + 1), row, row};
                 for (int k = 0; k < 4; ++k)
                     if (nc[k] >= 1 && nc[k] <= kMapCols && nr[k] >= 1 && nr[k] <= kMapRows &&
-                        b.at(nc[k], nr[k]) == ' ')
-                        b.at(nc[k], nr[k]) = 'f';
+                        b.cell(nc[k], nr[k]) == Cell::Floor)
+                        b.at(nc[k], nr[k]) = char(Cell::NewFire);
             }
             if (!full) sound(ev, Sfx::Knister);
             return;
-        case 'f':
-            ch = 'F';
-            paint(ev, col, row, 'F', full, true);
+        case Cell::NewFire:
+            ch = char(Cell::Fire);
+            paint(ev, col, row, char(Cell::Fire), full, true);
             return;
         default:
             if (full) paint(ev, col, row, ch, true);
@@ -193,8 +193,8 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             end.ringY = p.y;
             end.who = i;
         };
-        switch (cell) {
-            case 'Z':
+        switch (Cell(cell)) {
+            case Cell::Exit:
                 if (p.kind != Student) {
                     lose(Outcome::LostExit, Sfx::ManAussen);
                     return end;
@@ -203,8 +203,8 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
                 gone = true;
                 ++end.studentsOut;
                 break;
-            case 'F':
-            case 'H':
+            case Cell::Fire:
+            case Cell::Bomb:
                 if (p.kind == Student) {
                     lose(Outcome::LostFire, Sfx::GoodTot);
                     return end;
@@ -213,19 +213,21 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
                 p.kind = Nobody;
                 gone = true;
                 break;
-            case 'O':
-            case 'L':
-            case 'U':
-            case 'R':
+            case Cell::FixedUp:
+            case Cell::FixedLeft:
+            case Cell::FixedDown:
+            case Cell::FixedRight:
                 p.dir = arrowDir(cell);
-                if (p.kind != Student) cell = ' ';  // he takes the arrow; the stock gets nothing
+                // He takes the arrow; the stock gets nothing.
+                if (p.kind != Student) cell = char(Cell::Floor);
                 break;
-            case 'o':
-            case 'l':
-            case 'u':
-            case 'r':
+            case Cell::LooseUp:
+            case Cell::LooseLeft:
+            case Cell::LooseDown:
+            case Cell::LooseRight:
                 p.dir = arrowDir(cell);
-                cell = p.kind == Student ? char(cell - 'a' + 'A') : ' ';
+                // A student fixes it (its capital letter); an arsonist takes it.
+                cell = p.kind == Student ? char(cell - 'a' + 'A') : char(Cell::Floor);
                 break;
             default:
                 break;
