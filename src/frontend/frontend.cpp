@@ -40,8 +40,8 @@ void levelLoop(Game& g) {
     g.front.slideOffset = 0;
     g.front.slideStep = 0;
     g.front.quitRequested = false;
-    // A round or the info pages change the level in place; every pass starts
-    // again from the level's text.
+    // Every pass loads the level chosen and its highscore table afresh: the menu
+    // may have chosen another level, a round may have entered a score.
     do {
         prepareLevel(g);
         menuLoop(g);
