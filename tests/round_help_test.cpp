@@ -18,6 +18,7 @@
 #include "levels/level.h"
 #include "levels/levellist.h"
 #include "levels/levelsource.h"
+#include "platform/resources.h"
 #include "rules/headless.h"
 #include "rules/moves.h"
 
@@ -435,6 +436,98 @@ TEST(RoundRewind, AWinAfterGoingBackScoresWhatItsMovesScore) {
     EXPECT_EQ(again.end.outcome, rules::Outcome::Won);
     EXPECT_EQ(again.score, g.round.finalScore);
     EXPECT_EQ(again.steps, g.round.steps());
+}
+
+// --- keys and pad alone ---
+
+// The stored solutions of levels whose arrows all go down before the start, laid
+// with the cell cursor of the keys (W A S D, Q E, Space, Pause) or of a pad
+// (its D-pad, shoulders, A and Start): won, with the score the moves score
+// played headless, and no mouse event at all.
+TEST(RoundKeys, ALevelIsWonWithTheKeysAloneOrAPadAlone) {
+    struct Controls {
+        const char* name;
+        int up, down, left, right, typeNext, lay, go;
+    } controls[] = {
+        {"keys", kKeyW, kKeyS, kKeyA, kKeyD, kKeyE, kKeySpace, kKeyPause},
+        {"pad", kPadUp, kPadDown, kPadLeft, kPadRight, kPadRightShoulder, kPadA, kPadStart},
+    };
+    for (int level : {1, 7, 16}) {
+        for (const Controls& k : controls) {
+            SCOPED_TRACE(std::string(k.name) + " level " + std::to_string(level));
+            Round t;
+            Game& g = t.g;
+            std::string text;
+            ASSERT_TRUE(builtinString(100 + level, text));
+            t.load(text);
+            char name[64];
+            std::snprintf(name, sizeof name, RW_SOURCE_DIR "/assets/solutions/%02d.moves", level);
+            std::ifstream f(name);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            std::vector<rules::Move> moves;
+            std::string why;
+            ASSERT_TRUE(rules::parseMoves(ss.str(), moves, why)) << why;
+            bool planned = false, answered = false;
+            t.each = [&] {
+                const uint32_t now = t.plat.now();
+                if (g.round.frames == 0) return;
+                if (!planned && g.round.frames == 2) {
+                    planned = true;
+                    // From the cursor's first cell, the middle of the map.
+                    int col = 10, row = 8, type = 0;
+                    uint32_t at = now + 10;
+                    auto tap = [&](int key, int times) {
+                        for (int n = 0; n < times; ++n, at += 20) t.plat.tap(at, key, 5);
+                    };
+                    for (const rules::Move& m : moves) {
+                        ASSERT_EQ(m.step, 0u);
+                        tap(m.col > col ? k.right : k.left, std::abs(m.col - col));
+                        tap(m.row > row ? k.down : k.up, std::abs(m.row - row));
+                        if (m.lay) tap(k.typeNext, (m.type - type + 4) % 4), type = m.type;
+                        tap(k.lay, 1);
+                        col = m.col, row = m.row;
+                    }
+                    tap(k.go, 1);
+                }
+                if (!answered && g.round.outcome == rules::Outcome::Won) {
+                    answered = true;  // leave the highscore screen as the same hand would
+                    if (k.lay == kPadA)
+                        t.plat.tap(now + 300, kPadA, 5);
+                    else
+                        t.plat.typeChar(now + 300, 13);
+                }
+            };
+            t.play();
+            EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
+            const rules::Played want =
+                rules::playRound(g.lvl, g.lvl.points->get(), moves, 1u << 20);
+            EXPECT_EQ(g.round.finalScore, want.score);
+            EXPECT_EQ(g.round.steps(), want.steps);
+            EXPECT_EQ(g.round.history.moves().size(), moves.size());
+        }
+    }
+}
+
+// The mouse and the cursor never fight: a move of the mouse takes the cursor to
+// its cell, and the cursor keys go on from there.
+TEST(RoundKeys, TheCursorFollowsTheLastOneUsed) {
+    Round t;
+    Game& g = t.g;
+    t.start(Room(), 800, {4, 4, 4, 4}, {{STUDENT, 5, 5, RIGHT}});
+    t.each = [&] {
+        const uint32_t now = t.plat.now();
+        if (g.round.frames != 2) return;
+        t.plat.tap(now, kKeyD, 5);                           // (11, 8)
+        t.plat.mouseMove(now + 20, 3 * 32 + 5, 4 * 32 + 5);  // the mouse on (4, 5)
+        t.plat.tap(now + 40, kKeyS, 5);                      // the cursor from there: (4, 6)
+        t.plat.tap(now + 60, kKeySpace, 5);                  // an up arrow
+        t.plat.tap(now + 200, kKeyEscape, 1);
+    };
+    t.play();
+    EXPECT_EQ(g.round.play.board.at(4, 6), 'o');
+    EXPECT_EQ(g.round.play.board.at(11, 8), ' ');
+    EXPECT_EQ(g.round.play.board.stock[0], 3);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
             g.front.lastKey = 0;
         }
         if (keyState(g, kMouseLeft) != 0) break;
+        // A pad has no letters: its A or Start takes the name as it stands.
+        if ((keyState(g, kPadA) | keyState(g, kPadStart)) != 0) break;
         // The button was up just now, so a press the wait sees is a new click.
         if (waitForRelease(g)) break;
         blink = uint8_t((blink + 1) % kFlamePhases);

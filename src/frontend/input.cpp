@@ -8,6 +8,30 @@
 
 namespace rw {
 
+namespace {
+
+// What a pad control does on the screens that look at keys now and then: the
+// key that does the same there.
+int keyOfPad(int key) {
+    switch (key) {
+        case kPadLeft:
+            return kKeyLeft;
+        case kPadRight:
+            return kKeyRight;
+        case kPadA:
+        case kPadStart:
+            return kKeyEnter;
+        case kPadB:
+            return kKeyEscape;
+        case kPadY:
+            return kKeyL;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 void Input::take(const InputEvent& e) {
     using Kind = InputEvent::Kind;
     switch (e.kind) {
@@ -15,11 +39,13 @@ void Input::take(const InputEvent& e) {
         case Kind::ButtonDown:
             // A down while the key is already down is a repeat, not a new press.
             keys.press(e.key);
+            if (int k = keyOfPad(e.key)) keys.press(k);
             if (e.key == kMouseLeft && !e.repeat) pressX = e.x, pressY = e.y;
             break;
         case Kind::KeyUp:
         case Kind::ButtonUp:
             keys.release(e.key);
+            if (int k = keyOfPad(e.key)) keys.release(k);
             break;
         case Kind::FocusLost:
             // Keys let go elsewhere never send their release here.

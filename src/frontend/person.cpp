@@ -22,9 +22,13 @@ LossAnswer waitForAnswer(Game& g, bool canGoBack) {
             const bool down = in.kind == InputEvent::Kind::KeyDown && !in.repeat;
             if (in.kind == InputEvent::Kind::ButtonDown && in.key == kMouseLeft)
                 return LossAnswer::Leave;
-            if (down && (in.key == kKeyEscape || in.key == kKeyEnter)) return LossAnswer::Leave;
-            if (down && canGoBack && in.key == kKeyBackspace) return LossAnswer::Rewind;
-            if (down && canGoBack && in.key == kKeyR) return LossAnswer::Restart;
+            if (down && (in.key == kKeyEscape || in.key == kKeyEnter || in.key == kPadA ||
+                         in.key == kPadB || in.key == kPadStart))
+                return LossAnswer::Leave;
+            if (down && canGoBack && (in.key == kKeyBackspace || in.key == kPadX))
+                return LossAnswer::Rewind;
+            if (down && canGoBack && (in.key == kKeyR || in.key == kPadY))
+                return LossAnswer::Restart;
         }
         g.disp.surfPrimary->copyRect(0, 0, g.disp.surfFrame, kWholePicture, kCopyPlain);
     }

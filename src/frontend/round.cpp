@@ -173,6 +173,59 @@ struct StepKey {
     }
 };
 
+// The cell cursor of the keys and the pad: it moves a cell a press, and held
+// it goes on after a moment, as a key's repeat would (a pad has none).
+struct CellCursor {
+    int16_t col = 10, row = 8;
+    bool shown = false;  // the keys or the pad were used last, not the mouse
+    int held = -1;       // the direction held, a Dir; -1 none
+    uint32_t nextMove = 0;
+    static constexpr uint32_t kRepeatAfterMs = 300, kRepeatMs = 90;
+
+    void move(int dir) {
+        col = int16_t(std::clamp(col + rules::dirCol(int16_t(dir)), 1, rules::kMapCols));
+        row = int16_t(std::clamp(row + rules::dirRow(int16_t(dir)), 1, rules::kMapRows));
+        shown = true;
+    }
+    // The direction a key or pad control moves the cursor in, or -1.
+    static int dirOf(int key) {
+        switch (key) {
+            case kKeyW:
+            case kPadUp:
+                return rules::Up;
+            case kKeyS:
+            case kPadDown:
+                return rules::Down;
+            case kKeyA:
+            case kPadLeft:
+                return rules::Left;
+            case kKeyD:
+            case kPadRight:
+                return rules::Right;
+            default:
+                return -1;
+        }
+    }
+    void pointerAt(int32_t x, int32_t y) {
+        shown = false;
+        col = int16_t(std::clamp(x / rules::kCellSize + 1, 1, rules::kMapCols));
+        row = int16_t(std::clamp(y / rules::kCellSize + 1, 1, rules::kMapRows));
+    }
+};
+
+// The cursor of the keys: the cell framed, and what a press would do there.
+void drawCellCursor(Game& g, const rules::Round& round, const RoundControls& c,
+                    const CellCursor& k) {
+    const int32_t x = (k.col - 1) * rules::kCellSize, y = (k.row - 1) * rules::kCellSize;
+    drawCursor(g, round, c.arrowType, x + 12, std::max<int32_t>(y + 12, kTopBarHeight));
+    Surface& f = g.disp.surfFrame;
+    const uint32_t white = packRgb(f, 255, 255, 255);
+    f.fillRect(makeRect(x, y, 32, 2), white);
+    f.fillRect(makeRect(x, y + 30, 32, 2), white);
+    f.fillRect(makeRect(x, y, 2, 32), white);
+    f.fillRect(makeRect(x + 30, y, 2, 32), white);
+}
+
 // Backspace held in a paused round goes on stepping back at this pace.
 constexpr uint32_t kBackRepeatAfterMs = 350, kBackRepeatMs = 90;
 // A rewind from the loss picture goes back about this much round time.
@@ -217,6 +270,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     StepKey slowerKey, fasterKey;
     bool backHeld = false;
     uint32_t backNext = 0;
+    CellCursor cursor;
     rules::Events ev;
 
     // The level picture follows the round from here, also after a lost display.
@@ -312,7 +366,10 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         } else {
             g.plat.pointerPos(mx, my);
         }
-        drawCursor(g, round, c.arrowType, mx, my);
+        if (!demo && cursor.shown)
+            drawCellCursor(g, round, c, cursor);
+        else
+            drawCursor(g, round, c.arrowType, mx, my);
         D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
 
         // The frame after a step follows at once, as on a machine that draws as
@@ -323,6 +380,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             g.plat.nextDue(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
         if (hand.busy(round.clock.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
         if (backHeld && !c.running) g.plat.nextDue(backNext);
+        if (cursor.held >= 0) g.plat.nextDue(cursor.nextMove);
         pumpGame(g);
 
         if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
@@ -358,6 +416,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 c.running = false;
                 slowerKey = fasterKey = StepKey{};
                 backHeld = false;
+                cursor.held = -1;
             } else if (in.kind == Kind::ButtonDown && !in.repeat) {
                 if (demo) {
                     if (in.key == kMouseLeft) leave = true;
@@ -366,23 +425,52 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 } else if (in.key == kMouseRight) {
                     rightClick(c);
                 }
+            } else if (in.kind == Kind::Motion) {
+                // The mouse moved: its pointer is the cursor again.
+                if (!demo) cursor.pointerAt(in.x, in.y);
             } else if (in.kind == Kind::KeyDown || in.kind == Kind::KeyUp) {
                 const bool down = in.kind == Kind::KeyDown;
-                if (in.key == kKeyLeft) down ? slowerKey.down() : slowerKey.up();
-                if (in.key == kKeyRight) down ? fasterKey.down() : fasterKey.up();
-                if (in.key == kKeyEscape && down) leave = true;
+                if (in.key == kKeyLeft || in.key == kPadLeftTrigger)
+                    down ? slowerKey.down() : slowerKey.up();
+                if (in.key == kKeyRight || in.key == kPadRightTrigger)
+                    down ? fasterKey.down() : fasterKey.up();
+                if ((in.key == kKeyEscape || in.key == kPadB) && down) leave = true;
                 // Pause and Enter toggle once per press, as the click on "PAUSE" does.
-                if (press && (in.key == kKeyPause || in.key == kKeyEnter)) {
+                if (press && (in.key == kKeyPause || in.key == kKeyEnter || in.key == kPadStart)) {
                     c.running = !c.running;
                     if (in.key == kKeyEnter) g.front.lastKey = 0;
                 }
+                if (!demo) {
+                    if (const int dir = CellCursor::dirOf(in.key); dir >= 0) {
+                        if (press) {
+                            cursor.move(dir);
+                            cursor.held = dir;
+                            cursor.nextMove = in.ms + CellCursor::kRepeatAfterMs;
+                        } else if (!down && cursor.held == dir) {
+                            cursor.held = -1;
+                        }
+                    }
+                    if (press && (in.key == kKeySpace || in.key == kPadA)) {
+                        cursor.shown = true;
+                        rules::Events ce;
+                        const rules::Click k =
+                            round.click(cursor.col, cursor.row, c.arrowType, &ce);
+                        R.history.clicked(round, cursor.col, cursor.row, c.arrowType, k);
+                        playEvents(g, ce, round.clock.animFrame);
+                        if (k == rules::Click::Refused) g.plat.beep();
+                    }
+                    if (press && (in.key == kKeyQ || in.key == kPadLeftShoulder))
+                        c.arrowType = int16_t((c.arrowType + 3) % 4);
+                    if (press && (in.key == kKeyE || in.key == kPadRightShoulder))
+                        c.arrowType = int16_t((c.arrowType + 1) % 4);
+                }
                 // R starts the level again at once.
-                if (press && in.key == kKeyR && !demo) {
+                if (press && (in.key == kKeyR || in.key == kPadY) && !demo) {
                     stopCrackle(g);
                     begin();
                     showRound();
                 }
-                if (in.key == kKeyBackspace && !demo) {
+                if ((in.key == kKeyBackspace || in.key == kPadX) && !demo) {
                     if (press && !c.running && round.clock.steps > 0) {
                         rewindTo(round.clock.steps - 1);
                         backHeld = true;
@@ -397,6 +485,11 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             R.finalScore = round.score.get();
             normalEnd(g);
             return;
+        }
+        // A direction held moves the cell cursor on.
+        if (cursor.held >= 0 && int32_t(g.plat.tickCount() - cursor.nextMove) >= 0) {
+            cursor.move(cursor.held);
+            cursor.nextMove = g.plat.tickCount() + CellCursor::kRepeatMs;
         }
         // Held, Backspace runs the paused round backwards, the persons walking back.
         if (backHeld && !c.running && round.clock.steps > 0 &&

@@ -27,15 +27,39 @@ enum : int {
     kKeyControl = 17,
     kKeyPause = 19,
     kKeyEscape = 27,
+    kKeySpace = 32,  // lays or takes back at the cell cursor
     kKeyLeft = 37,
+    kKeyUp = 38,
     kKeyRight = 39,
+    kKeyDown = 40,
+    kKeyA = 65,  // W A S D (and the keypad's 8 4 2 6) move the cell cursor
+    kKeyD = 68,
+    kKeyE = 69,  // Q and E choose the arrow type
     kKeyL = 76,  // the solution shown (letters have their capital's code)
     kKeyM = 77,  // music on and off
     kKeyN = 78,  // effects on and off
+    kKeyQ = 81,
     kKeyR = 82,  // the level afresh
+    kKeyS = 83,
+    kKeyW = 87,
     kKeyF1 = 112,
     kKeyF5 = 116,
     kKeyF6 = 117,
+    // A gamepad's controls, by their place on a standard pad.
+    kPadUp = 200,
+    kPadDown,
+    kPadLeft,
+    kPadRight,
+    kPadA,  // the lower face button
+    kPadB,  // the right one
+    kPadX,  // the left one
+    kPadY,  // the upper one
+    kPadLeftShoulder,
+    kPadRightShoulder,
+    kPadLeftTrigger,
+    kPadRightTrigger,
+    kPadStart,
+    kPadBack,
 };
 
 // One thing the player did, as it happened: where the pointer was at a button,

@@ -180,10 +180,10 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
     EXPECT_EQ(keyState(kKeyLeft), 0);
     // Keys the game does not poll leave no state.
     key(SDL_KEYDOWN, SDLK_TAB);
-    key(SDL_KEYDOWN, SDLK_a);
+    key(SDL_KEYDOWN, SDLK_z);
     pump();
     EXPECT_EQ(keyState(kKeyTab), 0);
-    EXPECT_EQ(keyState('A'), 0);
+    EXPECT_EQ(keyState('Z'), 0);
 }
 
 TEST_F(SdlTest, TypedCharactersInWindows1252) {
@@ -401,7 +401,7 @@ TEST_F(SdlTest, InputEventsCarryTheirOwnPositionAndOrder) {
     key(SDL_KEYDOWN, SDLK_BACKSPACE);
     key(SDL_KEYDOWN, SDLK_BACKSPACE, 0, true);
     key(SDL_KEYUP, SDLK_BACKSPACE);
-    key(SDL_KEYDOWN, SDLK_a);  // no key of the game's
+    key(SDL_KEYDOWN, SDLK_z);  // no key of the game's
     pump();
     pump();
     using Kind = InputEvent::Kind;

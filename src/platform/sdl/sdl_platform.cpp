@@ -51,6 +51,29 @@ int virtualKey(SDL_Keycode sym) {
         // By the key's meaning in the keyboard layout, as the player reads it.
         case SDLK_l:
             return kKeyL;
+        case SDLK_SPACE:
+        case SDLK_KP_5:
+            return kKeySpace;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_w:
+        case SDLK_KP_8:
+            return kKeyW;
+        case SDLK_a:
+        case SDLK_KP_4:
+            return kKeyA;
+        case SDLK_s:
+        case SDLK_KP_2:
+            return kKeyS;
+        case SDLK_d:
+        case SDLK_KP_6:
+            return kKeyD;
+        case SDLK_q:
+            return kKeyQ;
+        case SDLK_e:
+            return kKeyE;
         case SDLK_r:
             return kKeyR;
         case SDLK_F1:
