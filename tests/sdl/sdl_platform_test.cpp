@@ -433,6 +433,75 @@ TEST_F(SdlTest, InputEventsCarryTheirOwnPositionAndOrder) {
     EXPECT_FALSE(plat->nextInput(e));
 }
 
+// A pad plugged in while the game runs (SDL's virtual one): its buttons, its
+// stick past the middle and its triggers arrive as the game's pad codes, and
+// pulling it out lets go of what it held.
+TEST_F(SdlTest, APadPluggedInPlaysAndPulledOutLetsGo) {
+    // The dummy driver's window never has the focus, and a pad's events are
+    // only for the window that has it unless background events are allowed.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    ASSERT_NE(joy, nullptr) << SDL_GetError();
+    pump();
+    pump();
+    auto settle = [&] {
+        SDL_JoystickUpdate();
+        pump();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(bool)> act;  // down, then up
+        int key;
+    } cases[] = {
+        {"A", [&](bool d) { SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, d); },
+         kPadA},
+        {"Start",
+         [&](bool d) { SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, d); },
+         kPadStart},
+        {"D-pad left",
+         [&](bool d) { SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_LEFT, d); },
+         kPadLeft},
+        {"stick right",
+         [&](bool d) { SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, d ? 30000 : 0); },
+         kPadRight},
+        {"stick up",
+         [&](bool d) {
+             SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, d ? -30000 : 0);
+         },
+         kPadUp},
+        {"right trigger",
+         [&](bool d) {
+             // A trigger's raw axis rests at its lowest, not at its middle.
+             SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, d ? 32767 : -32768);
+         },
+         kPadRightTrigger},
+    };
+    for (const Case& c : cases) {
+        c.act(true);
+        settle();
+        EXPECT_EQ(keyState(c.key), int16_t(0x8001)) << c.name;
+        c.act(false);
+        settle();
+        EXPECT_EQ(keyState(c.key), 0) << c.name;
+    }
+    // A stick only a little off its middle is no press.
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 6000);
+    settle();
+    EXPECT_EQ(keyState(kPadRight), 0);
+    // Held, then pulled out.
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_B, 1);
+    settle();
+    EXPECT_LT(keyState(kPadB), 0);
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    pump();
+    EXPECT_EQ(keyState(kPadB), 0) << "let go when the pad went";
+}
+
 TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
     key(SDL_KEYDOWN, SDLK_RIGHT);
     pump();

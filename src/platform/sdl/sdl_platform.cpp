@@ -112,6 +112,38 @@ int controlChar(SDL_Keycode sym, uint16_t mod) {
     }
 }
 
+// The game's code of a pad button, or 0 for one it has no use for.
+int padKey(uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return kPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return kPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return kPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return kPadRight;
+        case SDL_CONTROLLER_BUTTON_A:
+            return kPadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return kPadB;
+        case SDL_CONTROLLER_BUTTON_X:
+            return kPadX;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return kPadY;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return kPadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return kPadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_START:
+            return kPadStart;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return kPadBack;
+        default:
+            return 0;
+    }
+}
+
 bool isEnter(SDL_Keycode sym) {
     return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
 }
@@ -212,6 +244,8 @@ SdlPlatform::SdlPlatform() : settings_(FileSettings::defaultFolder()) {
 }
 
 SdlPlatform::~SdlPlatform() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
     shutdownAudio();
     releaseDisplay();
     if (sdlUp_) SDL_Quit();
@@ -230,6 +264,8 @@ DisplayResult SdlPlatform::initDisplay() {
             return DisplayResult::NoLibrary;
         }
         sdlUp_ = true;
+        // Pads are welcome but never needed: without the subsystem there are none.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         const char* drv = SDL_GetCurrentVideoDriver();
         if (drv && invisibleNotAskedFor(drv)) {
             problem_ = std::string("found no X11 or Wayland display, and SDL offered only its ") +
@@ -447,6 +483,46 @@ void SdlPlatform::queue(InputEvent::Kind kind, int key, bool repeat) {
     queueInput(in);
 }
 
+void SdlPlatform::padAxis(uint8_t axis, int16_t value) {
+    // A stick or trigger counts as pressed well past its middle and as let go
+    // well before it, so a stick held at the edge does not flicker.
+    // A trigger at rest reads 0, a stick at rest its middle; a trigger is
+    // pressed only when pulled most of the way.
+    const bool trigger =
+        axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    const int kOn = trigger ? 24000 : 16000, kOff = 8000;
+    auto control = [&](int& state, int negKey, int posKey) {
+        const int want = value > kOn ? 1 : value < -kOn ? -1 : std::abs(value) < kOff ? 0 : state;
+        if (want == state) return;
+        if (state != 0) queue(InputEvent::Kind::KeyUp, state > 0 ? posKey : negKey);
+        if (want != 0) queue(InputEvent::Kind::KeyDown, want > 0 ? posKey : negKey);
+        state = want;
+    };
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            control(stickX_, kPadLeft, kPadRight);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            control(stickY_, kPadUp, kPadDown);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            control(triggerLeft_, 0, kPadLeftTrigger);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            control(triggerRight_, 0, kPadRightTrigger);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::letGoOfPad() {
+    // A pad pulled out sends no releases: what it held is let go, as a lost
+    // focus lets go of the keys.
+    queue(InputEvent::Kind::FocusLost, 0);
+    stickX_ = stickY_ = triggerLeft_ = triggerRight_ = 0;
+}
+
 void SdlPlatform::typed(int16_t code) {
     if (onKeyPress) onKeyPress(code);
 }
@@ -525,6 +601,28 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
             shownVersion_ = kNotShown;
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            // Hot-plugged or there from the start: any standard pad plays.
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+                letGoOfPad();
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (int k = padKey(e.cbutton.button))
+                queue(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Kind::KeyDown
+                                                         : InputEvent::Kind::KeyUp,
+                      k);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            padAxis(e.caxis.axis, e.caxis.value);
             break;
         case SDL_RENDER_DEVICE_RESET:
             if (texture_) SDL_DestroyTexture(texture_);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace rw {
 
@@ -102,6 +105,8 @@ private:
     void handleEvents();
     void handle(const SDL_Event& e);
     void queue(InputEvent::Kind kind, int key, bool repeat = false);
+    void padAxis(uint8_t axis, int16_t value);
+    void letGoOfPad();
     void typed(int16_t code);
     bool createTexture();
     void presentIfDue(uint32_t now);
@@ -134,6 +139,8 @@ private:
     uint32_t due_ = 0;
     bool hasDue_ = false;
     bool mouseOutside_ = false;
+    std::map<int32_t, SDL_GameController*> pads_;                       // by joystick instance
+    int stickX_ = 0, stickY_ = 0, triggerLeft_ = 0, triggerRight_ = 0;  // -1, 0, 1
     int32_t mx_ = 0, my_ = 0;
 };
 
