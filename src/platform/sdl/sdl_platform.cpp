@@ -205,6 +205,10 @@ SDL_Renderer* softwareRenderer(SDL_Window* w) {
 constexpr const char* kSettingsApp = "KRM2003";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kWindowModeKey = "WindowMode";
+constexpr const char* kWindowSizeKey = "WindowSize";  // "WxH" of the window last had
+constexpr const char* kScalingKey = "Scaling";        // "whole" steps (the default) or "smooth"
+// The desktop file's id: docks and task switchers find the game's icon and name by it.
+constexpr const char* kAppId = "de.rauchweg.Rauchweg";
 
 // With no display to be found SDL falls back to drivers that show nothing; a
 // game running unseen helps nobody, so they serve only when asked for by name
@@ -259,6 +263,10 @@ DisplayResult SdlPlatform::initDisplay() {
         // Closing the window is ours to answer (see onCloseWindow); SDL_QUIT
         // then means only a request from outside.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // The window's class (X11) and app id (Wayland), unless the player set them.
+        setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, "Rauchweg");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             problem_ = std::string("SDL_Init: ") + SDL_GetError();
             return DisplayResult::NoLibrary;
@@ -296,8 +304,13 @@ DisplayResult SdlPlatform::initDisplay() {
         windowedSize(w, h);
     else if (SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
         w = desk.w, h = desk.h;
-    window_ = SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Any size the player drags it to; on a high-density screen the output's own
+    // pixels, so a scale of two gets twice the pixels instead of a blurred copy.
+    const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ =
+        SDL_CreateWindow("Rauchweg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window_) SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
 #endif
     if (!window_) {
         problem_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
@@ -342,18 +355,46 @@ bool SdlPlatform::createTexture() {
         fmt_ == PixelFormat::rgb555() ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
     texture_ = SDL_CreateTexture(renderer_, f, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     textureLost_ = texture_ == nullptr;
+    if (texture_)
+        SDL_SetTextureScaleMode(texture_,
+                                smoothScaling() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return texture_ != nullptr;
 }
 
 void SdlPlatform::updateScaling() {
     if (!renderer_) return;
-    // Whole multiples keep every pixel the same size; a screen too small for
-    // double size gets the nearest fractional scale rather than a tiny picture.
+    // Whole steps keep every pixel the same size, centred on black; a window
+    // smaller than the picture gets the nearest fractional scale rather than a
+    // cut one. "smooth" fills the window, filtered.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool smooth = smoothScaling();
     SDL_RenderSetIntegerScale(renderer_,
-                              w >= 2 * kWidth && h >= 2 * kHeight ? SDL_TRUE : SDL_FALSE);
+                              !smooth && w >= kWidth && h >= kHeight ? SDL_TRUE : SDL_FALSE);
+    if (texture_)
+        SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     shownVersion_ = kNotShown;
+}
+
+bool SdlPlatform::smoothScaling() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the page scales the canvas
+#else
+    return settings_.get(kSettingsApp, kSettingsSection, kScalingKey, "whole") == "smooth";
+#endif
+}
+
+void SdlPlatform::rememberWindowSize() {
+#ifndef __EMSCRIPTEN__
+    if (!window_ || fullscreen_ ||
+        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+        return;
+    int w, h;
+    SDL_GetWindowSize(window_, &w, &h);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (size != settings_.get(kSettingsApp, kSettingsSection, kWindowSizeKey, ""))
+        settings_.save(kSettingsApp, kSettingsSection, kWindowSizeKey, size);
+#endif
 }
 
 int SdlPlatform::displayLost() {
@@ -374,6 +415,8 @@ void SdlPlatform::restoreSurfaces() {
 }
 
 void SdlPlatform::releaseDisplay() {
+    if (sizeChanged_) rememberWindowSize();
+    sizeChanged_ = false;
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -403,6 +446,8 @@ void SdlPlatform::toggleFullscreen() {
     web::toggleFullscreen();
     return;
 #endif
+    if (sizeChanged_) rememberWindowSize();
+    sizeChanged_ = false;
     fullscreen_ = !fullscreen_;
     if (fullscreen_) {
         // Sized to the desktop first, for the same reason as at start-up.
@@ -424,13 +469,21 @@ void SdlPlatform::toggleFullscreen() {
                    fullscreen_ ? "fullscreen" : "window");
 }
 
-// Double size where the desktop has room for it.
+// The size the window last had, if the desktop still has room for it; else
+// double size where the desktop has room for that.
 void SdlPlatform::windowedSize(int& w, int& h) {
-    w = 2 * kWidth, h = 2 * kHeight;
     SDL_Rect b;
-    if (SDL_GetDisplayUsableBounds(window_ ? SDL_GetWindowDisplayIndex(window_) : 0, &b) == 0 &&
-        (b.w < w || b.h < h))
-        w = kWidth, h = kHeight;
+    const bool bounds =
+        SDL_GetDisplayUsableBounds(window_ ? SDL_GetWindowDisplayIndex(window_) : 0, &b) == 0;
+    const std::string kept = settings_.get(kSettingsApp, kSettingsSection, kWindowSizeKey, "");
+    int kw = 0, kh = 0;
+    if (std::sscanf(kept.c_str(), "%dx%d", &kw, &kh) == 2 && kw >= kWidth / 2 &&
+        kh >= kHeight / 2 && kw <= 16384 && kh <= 16384 && (!bounds || (kw <= b.w && kh <= b.h))) {
+        w = kw, h = kh;
+        return;
+    }
+    w = 2 * kWidth, h = 2 * kHeight;
+    if (bounds && (b.w < w || b.h < h)) w = kWidth, h = kHeight;
 }
 
 void SdlPlatform::presentIfDue(uint32_t now) {
@@ -591,6 +644,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateScaling();
+                    sizeChanged_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     shownVersion_ = kNotShown;

@@ -106,6 +106,9 @@ private:
     void handle(const SDL_Event& e);
     void queue(InputEvent::Kind kind, int key, bool repeat = false);
     void padAxis(uint8_t axis, int16_t value);
+    bool smoothScaling();
+    // The window's size into the settings, for the next start in a window.
+    void rememberWindowSize();
     void letGoOfPad();
     void typed(int16_t code);
     bool createTexture();
@@ -139,6 +142,7 @@ private:
     uint32_t due_ = 0;
     bool hasDue_ = false;
     bool mouseOutside_ = false;
+    bool sizeChanged_ = false;  // the player resized the window since it was remembered
     std::map<int32_t, SDL_GameController*> pads_;                       // by joystick instance
     int stickX_ = 0, stickY_ = 0, triggerLeft_ = 0, triggerRight_ = 0;  // -1, 0, 1
     int32_t mx_ = 0, my_ = 0;

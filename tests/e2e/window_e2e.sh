@@ -1,0 +1,100 @@
+#!/bin/bash
+# End to end: the window at any size. Dragged to several sizes, the picture is
+# scaled by the largest whole step that fits and centred on black; a click on a
+# cell at double size lays the arrow on that cell; the size is there again at
+# the next start; the window's class is the desktop file's id.
+# Usage: window_e2e.sh PATH/TO/rauchweg     (exit 77: skipped, no Xvfb)
+set -u
+game=${1:?usage: window_e2e.sh PATH/TO/rauchweg}
+
+. "$(dirname "$0")/kit.sh"
+e2e_begin xdotool import convert compare xprop
+e2e_xvfb 1600x1200
+e2e_game --window
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Rauchweg$' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window named Rauchweg"
+class=$(xprop -id "$wid" WM_CLASS)
+case "$class" in *'"de.rauchweg.Rauchweg"'*) ;; *) fail "window class: $class" ;; esac
+xdotool windowmove "$wid" 0 0
+e2e_menu 600
+
+# Where the picture lands in a window of W x H: a whole step of scale, centred.
+place() {
+    local w=$1 h=$2 s
+    s=$((w / 640 < h / 480 ? w / 640 : h / 480))
+    echo "$s $(((w - 640 * s) / 2)) $(((h - 480 * s) / 2))"
+}
+for size in 1000x700 1400x1000 700x500 1300x980; do
+    w=${size%x*} h=${size#*x}
+    xdotool windowsize "$wid" "$w" "$h"
+    read -r s ox oy <<<"$(place "$w" "$h")"
+    ok=""
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot "at$size"
+        # The picture's flame title in its top third, black round it.
+        inside=$(mean "at$size" "$((600 * s))x$((60 * s))+$((ox + 20 * s))+$((oy + 20 * s))")
+        if above "$inside" 0.05; then
+            if [ "$ox" -gt 2 ]; then
+                left=$(mean "at$size" "$((ox - 2))x$((h - 20))+0+10")
+                above "$left" 0.01 && continue
+            fi
+            if [ "$oy" -gt 2 ]; then
+                top=$(mean "at$size" "$((w - 20))x$((oy - 2))+10+0")
+                above "$top" 0.01 && continue
+            fi
+            # The picture's right edge is where a whole step puts it.
+            edge=$(mean "at$size" "4x$((100 * s))+$((ox + 640 * s + 1))+$((oy + 100 * s))")
+            [ "$((ox + 640 * s + 5))" -le "$w" ] && above "$edge" 0.01 && continue
+            ok=1
+            break
+        fi
+    done
+    [ -n "$ok" ] || fail "at $size: not a picture of scale $s at ($ox, $oy) on black"
+done
+
+# At 1400 x 1000 (scale 2 at 60, 20): START, then a click on column 10, row 8.
+xdotool windowsize "$wid" 1400 1000
+sleep 1
+xdotool mousemove $((60 + 2 * 210)) $((20 + 2 * 386)) click 1
+sleep 2
+cx=$((60 + 2 * 9 * 32)) cy=$((20 + 2 * 7 * 32))
+xdotool mousemove $((cx + 40)) $((cy + 300))
+sleep 0.5
+shot before
+xdotool mousemove $((cx + 32)) $((cy + 32)) click 1
+sleep 0.3
+xdotool mousemove $((cx + 40)) $((cy + 300))
+sleep 0.5
+shot after
+n=$(changed before after 64x64+$cx+$cy)
+[ "${n:-0}" -gt 300 ] 2>/dev/null || fail "the click on (10, 8) laid nothing there ($n pixels)"
+m=$(changed before after 64x64+$((cx + 64))+$cy)
+[ "${m:-0}" -lt 50 ] 2>/dev/null || fail "the cell beside (10, 8) changed too ($m pixels)"
+
+# Left, and quit: the next start has the window of 1000 x 700 again.
+xdotool windowsize "$wid" 1000 700
+sleep 0.5
+xdotool key Escape
+sleep 1
+xdotool key Escape
+e2e_ends "Escape" 100
+e2e_game --window
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Rauchweg$' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window at the second start"
+sleep 1
+geo=$(xdotool getwindowgeometry "$wid" | grep Geometry)
+case "$geo" in *1000x700*) ;; *) fail "the second start's window: $geo" ;; esac
+xdotool key Escape
+e2e_ends "Escape" 100
+echo "ok: whole steps at four sizes, a click on its cell at double size, the size remembered"
