@@ -312,7 +312,7 @@ TEST(Menu, ClicksDuringATransitionAreIgnoredKeysActAfterIt) {
     m.browse();
     EXPECT_EQ(g.front.levelNr, 3);
     EXPECT_EQ(offsetAtChange, (std::vector<int16_t>{0, 0})) << "the second waited for the first";
-    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 4, 5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{12, 12, 5}));
 }
 
 // Quick presses during the slides all count, in the order pressed, each once
@@ -386,7 +386,7 @@ TEST(Menu, EnterStartsTheRound) {
             EXPECT_EQ(roundLevel, c.slideFirst ? 2 : 1);
             EXPECT_EQ(g.round.outcome, rules::Outcome::Unfinished);
             EXPECT_EQ(m.sounds(),
-                      c.slideFirst ? (std::vector<int>{4, 4, 5}) : (std::vector<int>{4, 5}));
+                      c.slideFirst ? (std::vector<int>{12, 4, 5}) : (std::vector<int>{4, 5}));
         }
         EXPECT_TRUE(g.front.quitRequested) << "Escape in the menu still quits";
     }
@@ -491,7 +491,7 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     EXPECT_TRUE(page1);
     EXPECT_TRUE(page2);
     EXPECT_EQ(g.front.levelNr, 2);
-    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 1, 5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{12, 1, 5}));
 }
 
 TEST(Menu, APressMadeWhileTheDisplayIsLostDoesNotActAfterwards) {
@@ -561,7 +561,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     EXPECT_EQ(m.plat.beeps, 1);
     EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
     EXPECT_EQ(g.front.levelNr, 18);
-    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 12, 5}));
 }
 
 // After a win the level carries the check mark beside its counter, and the
@@ -613,8 +613,9 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
             m.plat.typeChar(now + 400, 13);
-        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
-                   g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won &&
+                   g.front.levelNr == 2 && g.front.slideOffset == 0 && g.round.frames > 0 &&
+                   now > t + 3000) {
             phase = Back;
             look();  // level 2, not won
             m.plat.tap(now, VK_LEFT);

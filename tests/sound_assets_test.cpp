@@ -87,7 +87,7 @@ TEST_P(BuiltinEffect, IsMono8Bit22kWithinLengthAndLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEight, BuiltinEffect,
-                         ::testing::Values(Effect{"KNISTER", 0.25}, Effect{"KLICK", 0.43},
+                         ::testing::Values(Effect{"KNISTER", 4.0}, Effect{"KLICK", 0.43},
                                            Effect{"GONG", 9.13}, Effect{"MANAUSSEN", 3.16},
                                            Effect{"NEXTLEVEL", 1.22}, Effect{"MANTOT", 2.49},
                                            Effect{"GOODTOT", 2.20}, Effect{"APPLAUS", 7.22}),

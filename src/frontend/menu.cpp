@@ -188,7 +188,9 @@ bool startround(Game& g) {
     }
     playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
+    g.music.setScene(BgMusic::Scene::Round);
     spiel(g);
+    g.music.setScene(BgMusic::Scene::Menu);
     return true;
 }
 
@@ -220,12 +222,14 @@ bool showsolution(Game& g) {
     }
     playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
+    g.music.setScene(BgMusic::Scene::Round);
     demo(g, moves);
+    g.music.setScene(BgMusic::Scene::Menu);
     return true;
 }
 
 void changelevel(Game& g, int16_t by) {
-    playsound(g, rules::Sfx::NextLevel);
+    playsound(g, rules::Sfx::Browse);
     g.front.levelNr = int16_t(g.front.levelNr + by);
     g.front.slideOffset = int16_t(640 * by);
 }

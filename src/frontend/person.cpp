@@ -22,6 +22,7 @@ void tot(Game& g, int16_t x, int16_t y) {
     showuntilanswer(g);
     waitrelease(g);
     stopcrackle(g);
+    stopsound(g, rules::Sfx::Gong);
 }
 
 void showuntilanswer(Game& g) {

@@ -319,6 +319,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
             begin();
         }
 
+        if (!r.running) pausedcrackle(g);
         if (r.running) g.plat.nextDue(g.plat.tickCount());
         g.plat.pumpEvents();
         if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);

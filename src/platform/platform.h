@@ -150,6 +150,17 @@ public:
     virtual bool musicPosition(double& p) = 0;
     virtual bool musicPlaying() = 0;
     virtual void musicSetVolume(int32_t vol) = 0;
+    // A piece built into the program (a resource name), fading in over fadeInMs
+    // and looping without end; false when it cannot play here.
+    virtual bool musicPlayBuiltin(const std::string& name, int fadeInMs) {
+        (void)name, (void)fadeInMs;
+        return false;
+    }
+    // The piece playing fades away over ms; musicPlaying is false once it is gone.
+    virtual void musicFadeOut(int ms) {
+        (void)ms;
+        musicStop();
+    }
     // The player's loudness of effects and music, 0..100 percent, over every
     // volume set above.
     virtual void setLevels(int effects, int music) = 0;

@@ -198,6 +198,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
                     lose(Outcome::LostExit, Sfx::ManAussen);
                     return end;
                 }
+                sound(ev, Sfx::StudentOut);
                 p.kind = Nobody;
                 gone = true;
                 ++end.studentsOut;
@@ -217,7 +218,10 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             case 'U':
             case 'R':
                 p.dir = cell == 'O' ? Up : cell == 'L' ? Left : cell == 'U' ? Down : Right;
-                if (p.kind != Student) cell = ' ';  // he takes the arrow; the stock gets nothing
+                if (p.kind != Student) {
+                    cell = ' ';  // he takes the arrow; the stock gets nothing
+                    sound(ev, Sfx::Stolen);
+                }
                 break;
             case 'o':
             case 'l':
@@ -225,6 +229,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             case 'r':
                 p.dir = cell == 'o' ? Up : cell == 'l' ? Left : cell == 'u' ? Down : Right;
                 cell = p.kind == Student ? char(cell - 'a' + 'A') : ' ';
+                if (p.kind != Student) sound(ev, Sfx::Stolen);
                 break;
             default:
                 break;
@@ -338,6 +343,7 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
     char& cell = b.at(col, row);
     switch (k) {
         case Click::Laid:
+            sound(ev, Sfx::Lay);
             cell = kArrows[type];
             repaint(b, c, col, row, true, ev);
             b.stock[type] = int16_t(b.stock[type] - 1);
@@ -346,6 +352,7 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
         case Click::Taken: {
             const int n = int(std::strchr(kArrows, cell) - kArrows);
             b.stock[n] = int16_t(b.stock[n] + 1);
+            sound(ev, Sfx::TakeBack);
             cell = ' ';
             repaint(b, c, col, row, true, ev);
             score.Value(score.Value() + 60);

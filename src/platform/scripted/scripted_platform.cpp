@@ -284,6 +284,21 @@ bool ScriptedPlatform::musicPlaying() {
     return musicPosition(p) && p < musicLength_;
 }
 
+// A built-in piece plays for ever; a fade ends it at once.
+bool ScriptedPlatform::musicPlayBuiltin(const std::string& name, int fadeInMs) {
+    musicCalls.push_back("builtin " + name + " " + std::to_string(fadeInMs));
+    std::string bytes;
+    musicOk_ = loadResource(name, bytes);
+    musicLength_ = musicOk_ ? 1e9 : 0;
+    musicStart_ = clock_;
+    return musicOk_;
+}
+
+void ScriptedPlatform::musicFadeOut(int ms) {
+    musicCalls.push_back("fade " + std::to_string(ms));
+    musicOk_ = false;
+}
+
 void ScriptedPlatform::musicSetVolume(int32_t vol) {
     musicCalls.push_back("vol " + std::to_string(vol));
     musicVolume = vol;

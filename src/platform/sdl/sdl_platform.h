@@ -82,6 +82,8 @@ public:
     bool musicPosition(double& p) override;
     bool musicPlaying() override;
     void musicSetVolume(int32_t vol) override;
+    bool musicPlayBuiltin(const std::string& name, int fadeInMs) override;
+    void musicFadeOut(int ms) override;
     void setLevels(int effects, int music) override;
 
 protected:
