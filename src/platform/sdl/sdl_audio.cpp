@@ -41,8 +41,9 @@ std::array<size_t, kChannels> gMixAt{};  // where each channel's next piece goes
 int gDeviceChannels = 2;
 double gLimit = 1.0;  // the limiter's gain
 
-// Peaks are caught at once, the gain comes back over about 80 ms: no pumping
-// on a single loud clap, no clipped sample ever.
+// Peaks are caught at once and the gain comes back over about 50 ms (some half
+// a second to the last bit): no clipped sample ever, and a clap does not
+// leave the sound pumping.
 constexpr double kCeiling = 32000;
 
 void SDLCALL applyGain(int chan, void* stream, int len, void*) {
@@ -65,7 +66,7 @@ void SDLCALL limitMix(void*, Uint8* stream, int len) {
     auto* s = reinterpret_cast<int16_t*>(stream);
     const size_t n = std::min(size_t(len / 2), kMixMax);
     const size_t ch = size_t(std::max(gDeviceChannels, 1));
-    static const double release = 1.0 - std::exp(-1.0 / (0.08 * 44100));
+    static const double release = 1.0 - std::exp(-1.0 / (0.05 * 44100));
     for (size_t f = 0; f + ch <= n; f += ch) {
         int32_t peak = 0;
         for (size_t c = 0; c < ch; ++c) {
@@ -75,7 +76,8 @@ void SDLCALL limitMix(void*, Uint8* stream, int len) {
         if (peak * gLimit > kCeiling)
             gLimit = kCeiling / peak;
         else if (gLimit < 1.0)
-            gLimit = 1.0 - gLimit < 1e-7 ? 1.0 : gLimit + (1.0 - gLimit) * release;
+            // Closer to 1 than this, the gain changes no 16-bit sample any more.
+            gLimit = 1.0 - gLimit < 1.0 / 65536 ? 1.0 : gLimit + (1.0 - gLimit) * release;
         for (size_t c = 0; c < ch; ++c) {
             const int32_t v =
                 gLimit == 1.0 ? gMix[f + c] : int32_t(std::lround(gMix[f + c] * gLimit));
