@@ -392,6 +392,34 @@ TEST(Menu, EnterStartsTheRound) {
     }
 }
 
+// Without a music folder the menu plays its piece of the theme, the round its
+// own, and back in the menu the menu's again; M silences whichever plays.
+TEST(Menu, TheThemeFollowsTheMenuAndTheRoundAndMSilencesIt) {
+    Menu m;
+    Game& g = m.g;
+    loadlevels(g);
+    g.music.StartMusic();
+    const uint32_t t = m.t0();
+    m.plat.tap(t + 200, VK_RETURN);
+    bool left = false;
+    m.plat.onPump = [&] {
+        if (!left && g.round.frames > 0) {
+            left = true;
+            m.plat.tap(m.plat.now(), VK_ESCAPE);
+        }
+        return false;
+    };
+    m.plat.tap(t + 3000, VK_M);
+    m.plat.tap(t + 5000, VK_ESCAPE);
+    m.browse();
+    std::vector<std::string> pieces;
+    for (const std::string& c : m.plat.musicCalls)
+        if (c.rfind("builtin ", 0) == 0) pieces.push_back(c.substr(8, c.find(' ', 8) - 8));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"THEMA_MENU", "THEMA_RUNDE", "THEMA_MENU"}));
+    EXPECT_TRUE(m.plat.musicPlaying()) << "the menu's piece plays on";
+    EXPECT_EQ(m.plat.musicLevel, 0) << "M switched it off";
+}
+
 // Escape on an info page goes back to the menu; only a second Escape quits.
 TEST(Menu, EscapeOnAnInfoPageGoesBackToTheMenu) {
     Menu m;

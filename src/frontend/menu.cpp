@@ -337,6 +337,8 @@ bool menuframe(Game& g) {
     }
     advanceslide(f.slideOffset, f.slideStep);
 
+    // The theme's next piece starts here once the last has faded.
+    if (g.music.builtin()) g.music.TestMusic();
     pace(g);
     if (g.plat.testCooperativeLevel() != 0) {
         while (g.plat.testCooperativeLevel() != 0) g.plat.pumpEvents();
