@@ -15,6 +15,7 @@ g++ -std=c++20 -O2 -Wall -Wextra -o "$tmp/musicgen" "$here/musicgen.cpp"
 for wav in "$tmp"/*.wav; do
     name=$(basename "$wav" .wav)
     # Quality 1 at 22 kHz mono: about 45 kbit/s, small enough for the browser page.
-    oggenc -Q -q 1 -o "$out/$name.ogg" "$wav"
+    # A fixed stream serial: the same notes give the same file.
+    oggenc -Q -q 1 --serial 1 -o "$out/$name.ogg" "$wav"
     echo "$out/$name.ogg"
 done
