@@ -876,8 +876,12 @@ TEST(Sound, EveryActOfARoundSoundsOnce) {
         const std::vector<Sfx> got = played(t);
         for (Sfx s : {Sfx::Lay, Sfx::TakeBack, Sfx::StudentOut, Sfx::Stolen})
             EXPECT_EQ(count(got, s), size_t(std::count(c.acts.begin(), c.acts.end(), s))) << int(s);
-        if (c.hand) EXPECT_EQ(got, c.acts) << "laid first, taken back after";
-        if (c.map.rows[7][7] != ' ') EXPECT_EQ(t.g.lvl.at(8, 8), ' ') << "the arrow is gone";
+        if (c.hand) {
+            EXPECT_EQ(got, c.acts) << "laid first, taken back after";
+        }
+        if (c.map.rows[7][7] != ' ') {
+            EXPECT_EQ(t.g.lvl.at(8, 8), ' ') << "the arrow is gone";
+        }
         EXPECT_EQ(count(got, Sfx::Applaus), 0u);
     }
 }
@@ -940,7 +944,9 @@ TEST(Sound, APausedRoundCracklesQuietly) {
         for (const SoundCall& s : t.plat.soundCalls)
             looped |= s.op == "loop" && s.buffer == crackle;
         EXPECT_TRUE(looped);
-        if (c.runFirst) EXPECT_GT(loudestRunning, c.volume) << "louder while it ran";
+        if (c.runFirst) {
+            EXPECT_GT(loudestRunning, c.volume) << "louder while it ran";
+        }
         // The last loudness set before the round ended and stopped it.
         int32_t last = 0;
         for (const SoundCall& s : t.plat.soundCalls)

@@ -138,6 +138,11 @@ public:
     virtual void soundRelease(int buffer) = 0;
     virtual void soundPlay(int buffer, bool looping) = 0;
     virtual void soundStop(int buffer) = 0;
+    // Stops it over ms instead of at once, so a long ring ends without a click.
+    virtual void soundFadeOut(int buffer, int ms) {
+        (void)ms;
+        soundStop(buffer);
+    }
     // Hundredths of a decibel, 0 = full volume.
     virtual bool soundGetVolume(int buffer, int32_t& vol) = 0;
     virtual void soundSetVolume(int buffer, int32_t vol) = 0;

@@ -23,6 +23,8 @@ constexpr const char* kEffectNames[rules::kSfxCount] = {
 constexpr int32_t kCrackleStart = -2000;
 constexpr int32_t kCrackleStep = 100;
 constexpr int32_t kCrackleLoudest = -100;
+// A long effect stopped early fades over this, not to click.
+constexpr int kStopFadeMs = 120;
 // Paused, the fire is heard but steps back behind the player's thinking.
 constexpr int32_t kCracklePaused = -1400;
 
@@ -132,7 +134,8 @@ void stopsound(Game& g, rules::Sfx which) {
     Sound& s = g.snd;
     if (!s.device) return;
     for (size_t i = 0; i < 100; ++i)
-        if (s.sfxCopies[i] && s.sfxCopyOf[i] == int8_t(which)) g.plat.soundStop(s.sfxCopies[i]);
+        if (s.sfxCopies[i] && s.sfxCopyOf[i] == int8_t(which))
+            g.plat.soundFadeOut(s.sfxCopies[i], kStopFadeMs);
 }
 
 void pausedcrackle(Game& g) {

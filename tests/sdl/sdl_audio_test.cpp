@@ -306,6 +306,27 @@ TEST_F(SdlAudio, ALimiterKeepsAMixThatWouldClipUnderFullScale) {
     std::filesystem::remove(piece);
 }
 
+// A long effect stopped early fades out: the level falls through the steps
+// between instead of dropping from full to nothing, and the channel is free after.
+TEST_F(SdlAudio, AFadedEffectFallsAwayThenStops) {
+    open();
+    const int16_t amp = 16000;
+    int b = plat->soundLoad(wav16(square(rate, 0.2, amp), rate, channels));
+    ASSERT_GT(b, 0);
+    plat->soundPlay(b, true);
+    SDL_Delay(200);
+    plat->soundFadeOut(b, 150);
+    plat->soundPlay(b, true);  // no longer its channel: it starts anew elsewhere
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    plat->soundStop(b);
+    EXPECT_TRUE(waitSilent());
+    std::map<int, size_t> h = histogram(recorded());
+    EXPECT_GT(h[amp], size_t(rate / 20)) << "at full level before";
+    size_t between = 0;
+    for (auto [v, n] : h) between += v > amp / 10 && v < amp * 9 / 10 ? n : 0;
+    EXPECT_GT(between, size_t(rate / 50)) << "and levels on the way down";
+}
+
 // The effects that sounded together loudest in a round (the fire at its
 // loudest, the applause, the gong) clipped in 16 bits; now not one sample does.
 TEST_F(SdlAudio, TheLoudestEffectsTogetherDoNotClip) {

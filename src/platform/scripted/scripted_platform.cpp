@@ -239,6 +239,12 @@ void ScriptedPlatform::soundStop(int buffer) {
     soundPlaying[buffer] = false;
 }
 
+// A fade is over at once here.
+void ScriptedPlatform::soundFadeOut(int buffer, int ms) {
+    soundCalls.push_back({"fade", buffer, ms});
+    soundPlaying[buffer] = false;
+}
+
 bool ScriptedPlatform::soundGetVolume(int buffer, int32_t& vol) {
     auto it = volumes.find(buffer);
     if (it == volumes.end()) return false;

@@ -49,14 +49,17 @@ constexpr double kCeiling = 32000;
 void SDLCALL applyGain(int chan, void* stream, int len, void*) {
     if (chan < 0 || chan >= kChannels) return;
     const float gain = gChannelGain[size_t(chan)].load(std::memory_order_relaxed);
-    const int master = gMaster.load(std::memory_order_relaxed);
+    // The volume the mixer would mix this channel at: the master's and the
+    // channel's own, which a fade-out lowers (the mixer reads it unlocked too).
+    const int volume =
+        gMaster.load(std::memory_order_relaxed) * Mix_Volume(chan, -1) / MIX_MAX_VOLUME;
     // The device is opened as signed 16 bits without leave to change that.
     auto* s = static_cast<int16_t*>(stream);
     size_t& at = gMixAt[size_t(chan)];
     for (int i = 0, n = len / 2; i < n; ++i, ++at) {
         int32_t v = gain == 1.0f ? s[i] : int32_t(std::lround(s[i] * gain));
-        // The master volume as the mixer applies it, truncating alike.
-        v = v * master / MIX_MAX_VOLUME;
+        // Applied as the mixer applies it, truncating alike.
+        v = v * volume / MIX_MAX_VOLUME;
         if (at < kMixMax) gMix[at] += v;
         s[i] = 0;
     }
@@ -272,6 +275,20 @@ void SdlPlatform::soundPlay(int buffer, bool looping) {
 void SdlPlatform::soundStop(int buffer) {
     Audio& a = Audio::of(audio_);
     if (Audio::Buffer* b = a.find(buffer)) a.halt(buffer, *b);
+}
+
+void SdlPlatform::soundFadeOut(int buffer, int ms) {
+    Audio& a = Audio::of(audio_);
+    Audio::Buffer* b = a.find(buffer);
+    if (!b) return;
+    if (ms <= 0 || !a.sounding(buffer, *b)) {
+        a.halt(buffer, *b);
+        return;
+    }
+    // The channel fades and then frees itself; the buffer counts as stopped now.
+    Mix_FadeOutChannel(b->channel, ms);
+    a.owner[size_t(b->channel)] = 0;
+    b->channel = -1;
 }
 
 bool SdlPlatform::soundGetVolume(int buffer, int32_t& vol) {

@@ -74,6 +74,7 @@ public:
     void soundRelease(int buffer) override;
     void soundPlay(int buffer, bool looping) override;
     void soundStop(int buffer) override;
+    void soundFadeOut(int buffer, int ms) override;
     bool soundGetVolume(int buffer, int32_t& vol) override;
     void soundSetVolume(int buffer, int32_t vol) override;
     bool musicPlay(const std::string& path) override;
