@@ -77,7 +77,11 @@ std::string BgMusic::nextName() {
 
 void BgMusic::TestMusic() {
     if (builtin_) {
-        if (started_ && !sceneHeard_ && !p_.musicPlaying()) playTheme();
+        if (!started_ || sceneHeard_) return;
+        if (!p_.musicPlaying())
+            playTheme();
+        else
+            p_.nextDue(p_.tickCount() + 20);  // a screen that sleeps still looks again soon
         return;
     }
     if (!musicOn_ || !started_) return;
