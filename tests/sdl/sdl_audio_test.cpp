@@ -356,7 +356,15 @@ TEST_F(SdlAudio, TheLoudestEffectsTogetherDoNotClip) {
 // under the effects, never clipping, and a loop whose last sample leads into
 // its first as any two neighbours do, at the level of the rest of the piece.
 TEST_F(SdlAudio, TheBuiltInThemeIsTwoSeamlessLoopsOfAMinuteAndMore) {
-    open();
+    // Decoded at the pieces' own rate and channel count, so what is measured is
+    // the file, not a resampler that knows nothing of the loop at a buffer's end
+    // (the music stream that plays them converts across the join).
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    Uint16 format;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    ASSERT_EQ(rate, 22050);
+    ASSERT_EQ(channels, 1);
     for (const char* name : {"THEMA_MENU", "THEMA_RUNDE"}) {
         SCOPED_TRACE(name);
         std::string bytes;
@@ -396,7 +404,10 @@ TEST_F(SdlAudio, TheBuiltInThemeIsTwoSeamlessLoopsOfAMinuteAndMore) {
         }
         EXPECT_GT(std::sqrt(seam / double(2 * half)), rms * 0.25) << "no fade marks the join";
     }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // And the platform plays it, looping, and fades it away when asked.
+    open();
     ASSERT_TRUE(plat->musicPlayBuiltin("THEMA_MENU", 0)) << Mix_GetError();
     EXPECT_TRUE(plat->musicPlaying());
     plat->musicFadeOut(50);

@@ -380,10 +380,21 @@ void drums(Track& tr, int from, int bars, char kind, const std::string& pat, dou
         }
 }
 
+// How hard a note is played by where it falls: the bar's first beat leads,
+// the third answers, notes off the beat are lighter. A line phrased so sounds
+// played, not typed.
+double accent(double beat) {
+    const double inBar = std::fmod(beat, 4.0);
+    if (std::abs(inBar) < 1e-6) return 1.0;
+    if (std::abs(inBar - 2.0) < 1e-6) return 0.92;
+    if (std::abs(inBar - std::round(inBar)) < 1e-6) return 0.85;
+    return 0.74;
+}
+
 void play(Track& tr, Voice v, const std::vector<Note>& notes, double gain, double legato,
           uint64_t seed) {
     for (const Note& n : notes)
-        tr.add(render(v, n.freq, tr.secs(n.beats) * legato, 1.0, ++seed), n.beat, gain);
+        tr.add(render(v, n.freq, tr.secs(n.beats) * legato, accent(n.beat), ++seed), n.beat, gain);
 }
 
 // A room: four combs and two all-passes, run over the loop twice so that the
@@ -431,7 +442,7 @@ void arpeggio(Track& tr, Voice v, const std::vector<std::string>& chords, int fr
             const int idx = order[size_t(k) % order.size()];
             const int semi = c[size_t(idx) % c.size()] + 12 * (idx / int(c.size()));
             int midi = base + semi;
-            tr.add(render(v, hz(midi), tr.secs(step) * legato, 1.0, ++seed),
+            tr.add(render(v, hz(midi), tr.secs(step) * legato, accent(b), ++seed),
                    double(fromBar + int(bar)) * 4 + b, gain);
         }
     }
