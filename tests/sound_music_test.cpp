@@ -55,18 +55,18 @@ struct Music : ::testing::Test {
     void run(uint32_t ms, uint32_t step = 10) {
         for (uint32_t t = 0; t < ms; t += step) {
             plat.setClock(plat.now() + step);
-            music->TestMusic();
+            music->watchMusic();
         }
     }
-    std::unique_ptr<BgMusic> music;
-    void make() { music = std::make_unique<BgMusic>(plat); }
+    std::unique_ptr<BackgroundMusic> music;
+    void make() { music = std::make_unique<BackgroundMusic>(plat); }
     // Starts the music at a time of day whose first piece is `path`.
     void startOn(const std::string& path) {
         for (uint32_t s = 0; s < 1000; ++s) {
             plat.timeOfDay = s;
             plat.musicCalls.clear();
             make();
-            music->StartMusic();
+            music->startMusic();
             if (plays() == std::vector<std::string>{path}) return;
         }
         FAIL() << "no time of day starts on " << path;
@@ -79,10 +79,10 @@ TEST_F(Music, NoneIsSilence) {
     make();
     EXPECT_FALSE(music->musicOn());
     EXPECT_FALSE(music->builtin());
-    music->StartMusic();
-    music->setScene(BgMusic::Scene::Round);
+    music->startMusic();
+    music->setScene(BackgroundMusic::Scene::Round);
     run(5000);
-    music->StopMusic();
+    music->stopMusic();
     EXPECT_TRUE(plat.musicCalls.empty());
     EXPECT_EQ(plat.listings, 0);
 }
@@ -96,27 +96,27 @@ TEST_F(Music, WithoutAFolderTheThemeFollowsTheScreens) {
         if (std::string(v) != "absent") setting(v);
         make();
         EXPECT_TRUE(music->builtin());
-        music->StartMusic();
+        music->startMusic();
         EXPECT_EQ(plat.musicCalls, (std::vector<std::string>{"builtin THEMA_MENU 700", "vol 0"}));
         EXPECT_TRUE(plat.musicPlaying());
         run(200000);  // the piece loops: nothing else is asked for
         EXPECT_EQ(plat.musicCalls.size(), 2u);
 
         plat.musicCalls.clear();
-        music->setScene(BgMusic::Scene::Round);
-        music->setScene(BgMusic::Scene::Round);  // a second telling changes nothing
+        music->setScene(BackgroundMusic::Scene::Round);
+        music->setScene(BackgroundMusic::Scene::Round);  // a second telling changes nothing
         EXPECT_EQ(plat.musicCalls, std::vector<std::string>{"fade 400"});
         run(20);
         EXPECT_EQ(plat.musicCalls,
                   (std::vector<std::string>{"fade 400", "builtin THEMA_RUNDE 700", "vol 0"}));
         plat.musicCalls.clear();
-        music->setScene(BgMusic::Scene::Menu);
+        music->setScene(BackgroundMusic::Scene::Menu);
         run(20);
         EXPECT_EQ(plat.musicCalls,
                   (std::vector<std::string>{"fade 400", "builtin THEMA_MENU 700", "vol 0"}));
         EXPECT_EQ(plat.listings, 0) << "no folder is looked at";
         plat.musicCalls.clear();
-        music->StopMusic();
+        music->stopMusic();
         EXPECT_EQ(plat.musicCalls, std::vector<std::string>{"stop"});
         run(1000);
         EXPECT_EQ(plat.musicCalls.size(), 1u) << "a stopped theme stays stopped";
@@ -127,9 +127,9 @@ TEST_F(Music, WithoutAFolderTheThemeFollowsTheScreens) {
 // through every screen.
 TEST_F(Music, TheSceneBeforeTheStartAndAFolderThroughTheScreens) {
     make();
-    music->setScene(BgMusic::Scene::Round);
+    music->setScene(BackgroundMusic::Scene::Round);
     EXPECT_TRUE(plat.musicCalls.empty());
-    music->StartMusic();
+    music->startMusic();
     ASSERT_FALSE(plat.musicCalls.empty());
     EXPECT_EQ(plat.musicCalls[0], "builtin THEMA_RUNDE 700");
 
@@ -138,10 +138,10 @@ TEST_F(Music, TheSceneBeforeTheStartAndAFolderThroughTheScreens) {
     file("/m/only.ogg", 60.0);
     make();
     EXPECT_FALSE(music->builtin());
-    music->StartMusic();
-    music->setScene(BgMusic::Scene::Round);
+    music->startMusic();
+    music->setScene(BackgroundMusic::Scene::Round);
     run(1000);
-    music->setScene(BgMusic::Scene::Menu);
+    music->setScene(BackgroundMusic::Scene::Menu);
     run(1000);
     EXPECT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
     for (const std::string& c : plat.musicCalls) EXPECT_EQ(c.find("builtin"), std::string::npos);
@@ -156,9 +156,9 @@ TEST_F(Music, AThemeThatCannotPlayIsNotRetriedOnEveryLook) {
             return false;
         }
     } noOgg;
-    BgMusic m(noOgg);
-    m.StartMusic();
-    for (int i = 0; i < 100; ++i) m.TestMusic();
+    BackgroundMusic m(noOgg);
+    m.startMusic();
+    for (int i = 0; i < 100; ++i) m.watchMusic();
     EXPECT_EQ(noOgg.musicCalls, std::vector<std::string>{"builtin THEMA_MENU 700"});
 }
 
@@ -166,7 +166,7 @@ TEST_F(Music, OneFilePlaysAgainAndAgainAtFullVolume) {
     setting("/m");
     file("/m/only.ogg", 2.0);
     make();
-    music->StartMusic();
+    music->startMusic();
     ASSERT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
     EXPECT_EQ(plat.musicCalls.back(), "vol 0");
     run(1900);
@@ -179,7 +179,7 @@ TEST_F(Music, AFolderWrittenWithATrailingSlashIsTheSameFolder) {
     setting("/m//");
     file("/m/only.ogg", 2.0);
     make();
-    music->StartMusic();
+    music->startMusic();
     EXPECT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
 }
 
@@ -193,7 +193,7 @@ TEST_F(Music, ThreeFilesStartAnywhereThenGoRoundInListingOrder) {
         for (const std::string& n : names) file(n, 1.0);
         plat.timeOfDay = seconds;
         make();
-        music->StartMusic();
+        music->startMusic();
         ASSERT_EQ(plays().size(), 1u);
         size_t k = std::find(names.begin(), names.end(), plays()[0]) - names.begin();
         ASSERT_LT(k, names.size());
@@ -210,7 +210,7 @@ TEST_F(Music, AnUnplayableFileIsSkippedAtTheNextTest) {
     file("/m/a-cover.jpg");  // not a piece
     file("/m/b.ogg", 60);
     startOn("/m/a-cover.jpg");
-    music->TestMusic();
+    music->watchMusic();
     EXPECT_EQ(plays(), (std::vector<std::string>{"/m/a-cover.jpg", "/m/b.ogg"}));
     run(30000);
     EXPECT_EQ(plays().size(), 2u);
@@ -222,9 +222,9 @@ TEST_F(Music, APieceThatEndedUnseenIsFollowedAtOnce) {
     setting("/m");
     file("/m/only.ogg", 3.0);
     make();
-    music->StartMusic();
+    music->startMusic();
     plat.setClock(plat.now() + 4000);  // four seconds in the menu
-    music->TestMusic();
+    music->watchMusic();
     EXPECT_EQ(plays(), std::vector<std::string>(2, "/m/only.ogg"));
 }
 
@@ -233,7 +233,7 @@ TEST_F(Music, AZeroLengthPieceCountsAsOver) {
     file("/m/a.ogg", 0);
     file("/m/b.ogg", 60);
     startOn("/m/a.ogg");
-    music->TestMusic();
+    music->watchMusic();
     EXPECT_EQ(plays(), (std::vector<std::string>{"/m/a.ogg", "/m/b.ogg"}));
 }
 
@@ -243,7 +243,7 @@ TEST_F(Music, APieceThatCannotTellItsPositionPlaysToItsEnd) {
     file("/m/b.mod", 3.0);
     plat.noPosition = true;
     make();
-    music->StartMusic();
+    music->startMusic();
     run(2900);
     EXPECT_EQ(plays().size(), 1u);
     run(200);
@@ -254,13 +254,13 @@ TEST_F(Music, AFolderOfUnplayableFilesRestsInsteadOfRetryingEveryPump) {
     setting("/m");
     for (const char* n : {"/m/a.txt", "/m/b.txt", "/m/c.txt"}) file(n);
     make();
-    music->StartMusic();
-    for (int i = 0; i < 1000; ++i) music->TestMusic();  // many pumps, no time passes
+    music->startMusic();
+    for (int i = 0; i < 1000; ++i) music->watchMusic();  // many pumps, no time passes
     EXPECT_EQ(plays().size(), 3u);                      // each tried once
     EXPECT_LE(plat.listings, 2);
     // After the rest the folder is tried again, and a piece added meanwhile plays.
     file("/m/d.ogg", 100);
-    run(BgMusic::kRetryMs + 100);
+    run(BackgroundMusic::kRetryMs + 100);
     ASSERT_FALSE(plays().empty());
     EXPECT_EQ(plays().back(), "/m/d.ogg");
     size_t n = plays().size();
@@ -271,13 +271,13 @@ TEST_F(Music, AFolderOfUnplayableFilesRestsInsteadOfRetryingEveryPump) {
 TEST_F(Music, AMissingOrEmptyFolderIsSilentAndCheap) {
     setting("/nowhere");
     make();
-    music->StartMusic();
-    for (int i = 0; i < 1000; ++i) music->TestMusic();
+    music->startMusic();
+    for (int i = 0; i < 1000; ++i) music->watchMusic();
     EXPECT_TRUE(plays().empty());
     EXPECT_LE(plat.listings, 2);
     // Music that appears later is found after a rest.
     file("/nowhere/late.ogg", 100);
-    run(BgMusic::kRetryMs + 100);
+    run(BackgroundMusic::kRetryMs + 100);
     EXPECT_EQ(plays(), std::vector<std::string>{"/nowhere/late.ogg"});
 }
 
@@ -285,8 +285,8 @@ TEST_F(Music, StopMusicEndsThePieceAndNothingFollows) {
     setting("/m");
     file("/m/a.ogg", 1.0);
     make();
-    music->StartMusic();
-    music->StopMusic();
+    music->startMusic();
+    music->stopMusic();
     EXPECT_EQ(plat.musicCalls.back(), "stop");
     run(3000);
     EXPECT_EQ(plays().size(), 1u);

@@ -1,5 +1,5 @@
 // Background music: the folder named in the settings, played piece after piece,
-// round and round, moved on only by TestMusic; without a folder the game's own
+// round and round, moved on only by watchMusic; without a folder the game's own
 // theme, one looping piece for the menu and one for the round.
 #include "sound/music.h"
 
@@ -7,7 +7,7 @@
 
 namespace rw {
 
-BgMusic::BgMusic(Platform& p) : p_(p) {
+BackgroundMusic::BackgroundMusic(Platform& p) : p_(p) {
     // The Game builds this before anything else; the settings store is the only
     // thing touched here.
     musicPath_ = p_.settings().get("KRM2003", "Settings", "MusicPath", "");
@@ -22,28 +22,28 @@ BgMusic::BgMusic(Platform& p) : p_(p) {
 namespace {
 
 // The resource names of the theme's pieces (tools/musicgen).
-const char* pieceOf(BgMusic::Scene s) {
-    return s == BgMusic::Scene::Round ? "THEMA_RUNDE" : "THEMA_MENU";
+const char* pieceOf(BackgroundMusic::Scene s) {
+    return s == BackgroundMusic::Scene::Round ? "THEMA_RUNDE" : "THEMA_MENU";
 }
 
 }  // namespace
 
-void BgMusic::playTheme() {
+void BackgroundMusic::playTheme() {
     sceneHeard_ = true;
     // A piece that cannot play (a build without Ogg Vorbis) leaves the game silent.
     if (p_.musicPlayBuiltin(pieceOf(scene_), kFadeInMs)) p_.musicSetVolume(0);
 }
 
-void BgMusic::setScene(Scene s) {
+void BackgroundMusic::setScene(Scene s) {
     if (s == scene_) return;
     scene_ = s;
     if (!builtin_ || !started_) return;
-    // The next piece starts once this one has faded, seen by TestMusic.
+    // The next piece starts once this one has faded, seen by watchMusic.
     p_.musicFadeOut(kFadeOutMs);
     sceneHeard_ = false;
 }
 
-void BgMusic::StartMusic() {
+void BackgroundMusic::startMusic() {
     if (builtin_) {
         started_ = true;
         playTheme();
@@ -63,10 +63,10 @@ void BgMusic::StartMusic() {
     }
     if (k >= count) k = count - 1;
     pos_ = k;
-    PlayMusicFile(musicPath_ + "/" + listing_[pos_]);
+    playMusicFile(musicPath_ + "/" + listing_[pos_]);
 }
 
-std::string BgMusic::nextName() {
+std::string BackgroundMusic::nextName() {
     if (pos_ + 1 < listing_.size()) return listing_[++pos_];
     // Back at the start the folder is read anew, so files added or removed while
     // the game runs are noticed once per round.
@@ -75,7 +75,7 @@ std::string BgMusic::nextName() {
     return listing_.empty() ? std::string() : listing_[0];
 }
 
-void BgMusic::TestMusic() {
+void BackgroundMusic::watchMusic() {
     if (builtin_) {
         if (!started_ || sceneHeard_) return;
         if (!p_.musicPlaying())
@@ -122,10 +122,10 @@ void BgMusic::TestMusic() {
         restUntil_ = p_.tickCount() + kRetryMs;
         return;
     }
-    PlayMusicFile(musicPath_ + "/" + name);
+    playMusicFile(musicPath_ + "/" + name);
 }
 
-void BgMusic::PlayMusicFile(const std::string& file) {
+void BackgroundMusic::playMusicFile(const std::string& file) {
     p_.musicStop();
     seenPlaying_ = false;
     hasLength_ = false;
@@ -136,7 +136,7 @@ void BgMusic::PlayMusicFile(const std::string& file) {
     }
 }
 
-void BgMusic::StopMusic() {
+void BackgroundMusic::stopMusic() {
     if (builtin_ && started_) {
         p_.musicStop();
         started_ = false;

@@ -10,12 +10,12 @@ namespace rw {
 
 class Platform;
 
-class BgMusic {
+class BackgroundMusic {
 public:
-    explicit BgMusic(Platform& p);  // reads the setting
-    void StartMusic();
-    void TestMusic();
-    void StopMusic();
+    explicit BackgroundMusic(Platform& p);  // reads the setting
+    void startMusic();
+    void watchMusic();
+    void stopMusic();
     // Where the player is: the theme follows, fading from one piece to the
     // other. A music folder plays on regardless.
     enum class Scene { Menu, Round };
@@ -30,14 +30,14 @@ public:
     static constexpr int kFadeOutMs = 400, kFadeInMs = 700;
 
 private:
-    void PlayMusicFile(const std::string& file);
+    void playMusicFile(const std::string& file);
     std::string nextName();
     Platform& p_;
     std::string musicPath_;
     bool musicOn_ = false;
     std::vector<std::string> listing_;
     size_t pos_ = 0;
-    bool started_ = false;      // StartMusic ran
+    bool started_ = false;      // startMusic ran
     bool seenPlaying_ = false;  // the current piece was found sounding at least once
     bool hasLength_ = false;    // the current piece rendered and told a length above 0
     size_t failsInRow_ = 0;     // pieces in a row that never sounded

@@ -17,19 +17,19 @@ struct Sound {
     std::array<int8_t, 101> sfxCopyOf{};      // the effect each slot's copy plays
     int32_t sfxRing = 0;
     bool crackling = false;
-    bool crackleStopped = false;  // stopcrackle ran since the loop last started
+    bool crackleStopped = false;  // stopCrackle ran since the loop last started
     // The player's loudness (0..100) and the on/off switches of M and N, kept in
     // the settings; they sit over every volume the game itself sets.
     int effectsVolume = 100, musicVolume = 100;
     bool effectsOn = true, musicOn = true;
 };
 
-void initds(Game& g);
-void playsound(Game& g, int32_t nr);  // nr 0..kSfxCount-1; others play nothing
-inline void playsound(Game& g, rules::Sfx s) {
-    playsound(g, int32_t(s));
+void openSound(Game& g);
+void playSound(Game& g, int32_t nr);  // nr 0..kSfxCount-1; others play nothing
+inline void playSound(Game& g, rules::Sfx s) {
+    playSound(g, int32_t(s));
 }
-void stopcrackle(Game& g);  // stops sfx(0)
+void stopCrackle(Game& g);  // stops sfx(0)
 // Stops every copy of an effect still sounding: a long one must not ring on
 // into the next screen.
 void stopsound(Game& g, rules::Sfx s);
@@ -37,8 +37,8 @@ void stopsound(Game& g, rules::Sfx s);
 // starts) quietly, after how many cells burn on the map.
 void pausedcrackle(Game& g);
 // Reads the player's levels from the settings and hands them to the platform.
-void loadlevels(Game& g);
+void loadSoundLevels(Game& g);
 // M switches the music, N the effects, on or off, remembered in the settings.
-void soundkeys(Game& g);
+void soundKeys(Game& g);
 
 }  // namespace rw

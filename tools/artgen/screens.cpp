@@ -345,7 +345,7 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     button(img, 324, 367, 362, 405);
     button(img, 57, 417, 204, 456);
     button(img, 216, 417, 363, 456);
-    // Who is who, under the highscores.
+    // Who is who, under the enterHighscore.
     shade(img, 400, 372, 634, 474, 10, 0.55f);
     pasteScaled(img, good, 32, 0, 32, 32, 418, 374, 2);
     pasteScaled(img, evil, 32, 0, 32, 32, 532, 374, 2);
