@@ -45,7 +45,7 @@ struct FrontGame : TestGame {
         std::vector<int> out;
         for (const SoundCall& c : plat.soundCalls)
             if (c.op == "dup")
-                for (int nr = 0; nr < 8; ++nr)
+                for (int nr = 0; nr < rules::kSfxCount; ++nr)
                     if (g.snd.sfx[nr] == c.buffer) out.push_back(nr);
         return out;
     }

@@ -313,7 +313,7 @@ TEST(Menu, ClicksDuringATransitionAreIgnoredKeysActAfterIt) {
     m.browse();
     EXPECT_EQ(g.front.levelNr, 3);
     EXPECT_EQ(offsetAtChange, (std::vector<int16_t>{0, 0})) << "the second waited for the first";
-    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 4, 5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{12, 12, 5}));
 }
 
 // Quick presses during the slides all count, in the order pressed, each once
@@ -387,10 +387,38 @@ TEST(Menu, EnterStartsTheRound) {
             EXPECT_EQ(roundLevel, c.slideFirst ? 2 : 1);
             EXPECT_EQ(g.round.outcome, rules::Outcome::Unfinished);
             EXPECT_EQ(m.sounds(),
-                      c.slideFirst ? (std::vector<int>{4, 4, 5}) : (std::vector<int>{4, 5}));
+                      c.slideFirst ? (std::vector<int>{12, 4, 5}) : (std::vector<int>{4, 5}));
         }
         EXPECT_TRUE(g.front.quitRequested) << "Escape in the menu still quits";
     }
+}
+
+// Without a music folder the menu plays its piece of the theme, the round its
+// own, and back in the menu the menu's again; M silences whichever plays.
+TEST(Menu, TheThemeFollowsTheMenuAndTheRoundAndMSilencesIt) {
+    Menu m;
+    Game& g = m.g;
+    loadSoundLevels(g);
+    g.music.startMusic();
+    const uint32_t t = m.t0();
+    m.plat.tap(t + 200, kKeyEnter);
+    bool left = false;
+    m.plat.onPump = [&] {
+        if (!left && g.round.frames > 0) {
+            left = true;
+            m.plat.tap(m.plat.now(), kKeyEscape);
+        }
+        return false;
+    };
+    m.plat.tap(t + 3000, kKeyM);
+    m.plat.tap(t + 5000, kKeyEscape);
+    m.browse();
+    std::vector<std::string> pieces;
+    for (const std::string& c : m.plat.musicCalls)
+        if (c.rfind("builtin ", 0) == 0) pieces.push_back(c.substr(8, c.find(' ', 8) - 8));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"THEMA_MENU", "THEMA_RUNDE", "THEMA_MENU"}));
+    EXPECT_TRUE(m.plat.musicPlaying()) << "the menu's piece plays on";
+    EXPECT_EQ(m.plat.musicLevel, 0) << "M switched it off";
 }
 
 // Escape on an info page goes back to the menu; only a second Escape quits.
@@ -492,7 +520,7 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     EXPECT_TRUE(page1);
     EXPECT_TRUE(page2);
     EXPECT_EQ(g.front.levelNr, 2);
-    EXPECT_EQ(m.sounds(), (std::vector<int>{4, 1, 5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{12, 1, 5}));
 }
 
 TEST(Menu, APressMadeWhileTheDisplayIsLostDoesNotActAfterwards) {
@@ -562,7 +590,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     EXPECT_EQ(m.plat.beeps, 1);
     EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
     EXPECT_EQ(g.front.levelNr, 18);
-    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(m.sounds(), (std::vector<int>{1, 12, 5}));
 }
 
 // After a win the level carries the check mark beside its counter, and the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +45,7 @@ struct Map {
 };
 
 constexpr int STUDENT = 2, ARSONIST = 1;
+constexpr int32_t kSilentVolume = -10000;
 constexpr int DOWN = 0, RIGHT = 1, UP = 2, LEFT = 3;
 
 // A round driven by a hook that sees the game at every pump.
@@ -809,6 +811,156 @@ TEST(Sound, TheCrackleStopsWhenTheRoundEnds) {
     }
     EXPECT_TRUE(looped);
     EXPECT_TRUE(stopped);
+}
+
+// The effects a round played, in order (each one-shot play is a copy).
+std::vector<rules::Sfx> played(const Round& t) {
+    std::vector<rules::Sfx> out;
+    for (const SoundCall& c : t.plat.soundCalls)
+        if (c.op == "dup")
+            for (int nr = 0; nr < rules::kSfxCount; ++nr)
+                if (t.g.snd.sfx[size_t(nr)] == c.buffer) out.push_back(rules::Sfx(nr));
+    return out;
+}
+
+size_t count(const std::vector<rules::Sfx>& v, rules::Sfx s) {
+    return size_t(std::count(v.begin(), v.end(), s));
+}
+
+// Laying and taking back, a student out, an arsonist taking a loose or a fixed
+// arrow: each act sounds once, when it happens. A second student walks the open
+// room above the corridor so that no round ends before the Esc.
+TEST(Sound, EveryActOfARoundSoundsOnce) {
+    using rules::Sfx;
+    const int cx = 6 * 32 + 10, cy = 2 * 32 + 10;  // cell (7, 3), in the open room
+    struct Case {
+        const char* name;
+        Map map;
+        std::vector<std::array<int, 4>> persons;
+        bool hand;  // lay and take back at (7, 3) while paused
+        std::vector<Sfx> acts;
+    } cases[] = {
+        {"lay then take back",
+         Map().corridor(2, 18),
+         {{STUDENT, 3, 8, RIGHT}},
+         true,
+         {Sfx::Lay, Sfx::TakeBack}},
+        {"a student out",
+         Map().corridor(2, 18).put(19, 8, 'Z'),
+         {{STUDENT, 16, 8, RIGHT}, {STUDENT, 3, 2, DOWN}},
+         false,
+         {Sfx::StudentOut}},
+        {"an arsonist takes a loose arrow",
+         Map().corridor(2, 18).put(8, 8, 'r'),
+         {{ARSONIST, 4, 8, RIGHT}, {STUDENT, 3, 2, DOWN}},
+         false,
+         {Sfx::Stolen}},
+        {"an arsonist takes a fixed arrow",
+         Map().corridor(2, 18).put(8, 8, 'R'),
+         {{ARSONIST, 4, 8, RIGHT}, {STUDENT, 3, 2, DOWN}},
+         false,
+         {Sfx::Stolen}},
+        {"nothing happens",
+         Map().corridor(2, 18),
+         {{ARSONIST, 4, 8, RIGHT}, {STUDENT, 3, 2, DOWN}},
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hand t;
+        t.start(c.map, 900, {3, 3, 3, 3}, c.persons);
+        openSound(t.g);
+        if (c.hand) {
+            t.run([&](uint32_t at) {
+                aim(t.plat, at + 10, cx, cy, 50);
+                aim(t.plat, at + 200, cx, cy, 50);
+                t.plat.tap(at + 500, kKeyEscape, 1);
+            });
+        } else {
+            t.unpauseThenEscAt(40);
+            t.play();
+        }
+        const std::vector<Sfx> got = played(t);
+        for (Sfx s : {Sfx::Lay, Sfx::TakeBack, Sfx::StudentOut, Sfx::Stolen})
+            EXPECT_EQ(count(got, s), size_t(std::count(c.acts.begin(), c.acts.end(), s))) << int(s);
+        if (c.hand) {
+            EXPECT_EQ(got, c.acts) << "laid first, taken back after";
+        }
+        if (c.map.rows[7][7] != ' ') {
+            EXPECT_EQ(t.g.round.play.board.at(8, 8), ' ') << "the arrow is gone";
+        }
+        EXPECT_EQ(count(got, Sfx::Applaus), 0u);
+    }
+}
+
+// The gong of the points running out rings on for seconds: it stops when the
+// player leaves its picture, not in the menu after it.
+TEST(Sound, TheGongStopsWhenItsPictureIsLeft) {
+    Round t;
+    t.start(Map().corridor(2, 18), 2, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+    openSound(t.g);
+    bool ringingOnThePicture = false;
+    int gong = 0;
+    t.unpauseThenEscAt(100);
+    auto answer = t.each;
+    t.each = [&] {
+        for (const SoundCall& c : t.plat.soundCalls)
+            if (c.op == "dup" && c.buffer == t.g.snd.sfx[size_t(rules::Sfx::Gong)]) gong = c.value;
+        if (gong && t.g.round.ringShown) ringingOnThePicture |= t.plat.soundPlaying.at(gong);
+        answer();
+    };
+    t.play();
+    ASSERT_STREQ(rules::outcomeWord(t.g.round.outcome), "lost-time");
+    ASSERT_NE(gong, 0);
+    EXPECT_TRUE(ringingOnThePicture) << "it rings while the ring is shown";
+    EXPECT_FALSE(t.plat.soundPlaying.at(gong)) << "and not after";
+}
+
+// A round stands paused at its start: its fire crackles there already, quietly,
+// and a running round that is paused steps its crackle back down.
+TEST(Sound, APausedRoundCracklesQuietly) {
+    struct Case {
+        int fires;
+        bool runFirst;
+        int32_t volume;
+    } cases[] = {{1, false, -2000}, {3, false, -1800}, {18, false, -1400}, {18, true, -1400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fires) + (c.runFirst ? " after running" : " from the start"));
+        Map m = Map().corridor(2, 18);
+        for (int k = 0; k < c.fires; ++k) m.put(2 + k, 3, 'F');
+        Round t;
+        t.start(m, 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
+        openSound(t.g);
+        const int crackle = t.g.snd.sfx[0];
+        int32_t loudestRunning = kSilentVolume;
+        t.each = [&, paused = 0, phase = 0]() mutable {
+            if (t.g.round.frames == 0) return;
+            if (phase == 0 && c.runFirst) {
+                t.plat.tap(t.plat.now(), kKeyPause, 1);
+                phase = 1;
+            } else if (phase == 1 && t.g.round.steps() >= 3) {
+                loudestRunning = t.plat.volumes.at(crackle);
+                t.plat.tap(t.plat.now(), kKeyPause, 1);
+                phase = 2;
+            } else if ((phase == 0 || phase == 2) && ++paused == 20) {
+                t.plat.tap(t.plat.now(), kKeyEscape, 1);
+            }
+        };
+        t.play();
+        bool looped = false;
+        for (const SoundCall& s : t.plat.soundCalls)
+            looped |= s.op == "loop" && s.buffer == crackle;
+        EXPECT_TRUE(looped);
+        if (c.runFirst) {
+            EXPECT_GT(loudestRunning, c.volume) << "louder while it ran";
+        }
+        // The last loudness set before the round ended and stopped it.
+        int32_t last = 0;
+        for (const SoundCall& s : t.plat.soundCalls)
+            if (s.op == "setvol" && s.buffer == crackle) last = s.value;
+        EXPECT_EQ(last, c.volume);
+    }
 }
 
 }  // namespace

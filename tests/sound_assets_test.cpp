@@ -1,6 +1,7 @@
-// The eight built-in effects as the game carries them: the format the game
+// The built-in effects and music as the game carries them: the format the game
 // promises, about the lengths the game's timing assumes, no clipping, no DC,
-// not silent, and a crackle loop without a click where it joins.
+// not silent, the loudness of each beside the others, and a crackle loop
+// without a click where it joins and without a beat of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,11 +87,14 @@ TEST_P(BuiltinEffect, IsMono8Bit22kWithinLengthAndLevel) {
     EXPECT_GT(rms, 127 * 0.01) << e.name << " is nearly silent";  // above -40 dBFS
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEight, BuiltinEffect,
-                         ::testing::Values(Effect{"KNISTER", 0.25}, Effect{"KLICK", 0.43},
+INSTANTIATE_TEST_SUITE_P(Every, BuiltinEffect,
+                         ::testing::Values(Effect{"KNISTER", 4.0}, Effect{"KLICK", 0.43},
                                            Effect{"GONG", 9.13}, Effect{"MANAUSSEN", 3.16},
                                            Effect{"NEXTLEVEL", 1.22}, Effect{"MANTOT", 2.49},
-                                           Effect{"GOODTOT", 2.20}, Effect{"APPLAUS", 7.22}),
+                                           Effect{"GOODTOT", 2.20}, Effect{"APPLAUS", 7.22},
+                                           Effect{"LEGEN", 0.16}, Effect{"NEHMEN", 0.16},
+                                           Effect{"RAUS", 0.70}, Effect{"KLAU", 0.42},
+                                           Effect{"BLAETTERN", 0.09}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // How loud an effect sounds: the RMS of the 50 ms blocks within 20 dB of its
@@ -115,8 +119,9 @@ double soundingRmsDb(const std::vector<int>& s) {
 
 // Played through the same mixer at the same volume, no effect may drown the
 // others: each sounds within 4 dB of the median of the rest (the win's applause
-// as loud as a loss). The menu click and the crackle under a whole round may sit
-// lower, but not above the rest and not so low that they vanish.
+// as loud as a loss). The menu's clicks, the crackle under a whole round and the
+// small sounds of every act in it may sit lower, but not above the rest and not
+// so low that they vanish.
 TEST(EffectLoudness, BalancedByHowLoudTheySound) {
     struct Level {
         const char* name;
@@ -124,7 +129,9 @@ TEST(EffectLoudness, BalancedByHowLoudTheySound) {
     };
     const Level levels[] = {{"KNISTER", true},    {"KLICK", true},      {"GONG", false},
                             {"MANAUSSEN", false}, {"NEXTLEVEL", false}, {"MANTOT", false},
-                            {"GOODTOT", false},   {"APPLAUS", false}};
+                            {"GOODTOT", false},   {"APPLAUS", false},   {"LEGEN", true},
+                            {"NEHMEN", true},     {"RAUS", true},       {"KLAU", true},
+                            {"BLAETTERN", true}};
     std::vector<double> db;
     for (const Level& l : levels) {
         std::string bytes;
@@ -169,6 +176,34 @@ TEST(CrackleLoop, JoinsWithoutAStep) {
     double whole = rms(0, s.size());
     double seam = rms(s.size() - 200, 400);  // 9 ms either side
     EXPECT_GT(seam, whole * 0.2);
+}
+
+// The crackle sounds under a whole round: a loop short enough to be heard
+// turning (a quarter second made a 4 Hz beat of its pops) is a machine, not a
+// fire. The pops, the steps far above the roar's, fall at uneven gaps.
+TEST(CrackleLoop, IsSecondsLongWithPopsAtUnevenPlaces) {
+    std::string bytes;
+    Wav w;
+    ASSERT_TRUE(builtinData("KNISTER", bytes) && parse(bytes, w));
+    const std::vector<int>& s = w.samples;
+    EXPECT_GE(double(s.size()) / 22050.0, 3.0);
+    std::vector<int> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::vector<int> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const int pop = std::max(8 * sorted[sorted.size() / 2], 8);
+    std::vector<size_t> onsets;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i] > pop && (onsets.empty() || i - onsets.back() > 110)) onsets.push_back(i);
+    ASSERT_GE(onsets.size(), 20u) << "a fire pops more often than that";
+    std::vector<double> gaps;
+    for (size_t k = 1; k < onsets.size(); ++k) gaps.push_back(double(onsets[k] - onsets[k - 1]));
+    double mean = 0, var = 0;
+    for (double g : gaps) mean += g / double(gaps.size());
+    for (double g : gaps) var += (g - mean) * (g - mean) / double(gaps.size());
+    // A steady tick has gaps all alike (a spread near 0); drawn at random they
+    // spread about as widely as they are long.
+    EXPECT_GT(std::sqrt(var) / mean, 0.5);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 namespace rw {
 namespace {
 
-constexpr const char* kNames[8] = {"KNISTER",   "KLICK",  "GONG",    "MANAUSSEN",
-                                   "NEXTLEVEL", "MANTOT", "GOODTOT", "APPLAUS"};
+constexpr const char* kNames[rules::kSfxCount] = {
+    "KNISTER", "KLICK", "GONG",   "MANAUSSEN", "NEXTLEVEL", "MANTOT",   "GOODTOT",
+    "APPLAUS", "LEGEN", "NEHMEN", "RAUS",      "KLAU",      "BLAETTERN"};
 
 struct Effects : ::testing::Test {
     test::TestGame t;
@@ -41,7 +42,7 @@ struct Effects : ::testing::Test {
     int32_t crackleVolume() { return plat.volumes.at(g.snd.sfx[0]); }
 };
 
-TEST(EffectsLoading, InitdsLoadsTheEightBuiltInEffectsInNumberOrder) {
+TEST(EffectsLoading, InitdsLoadsEveryBuiltInEffectInNumberOrder) {
     test::TestGame t;
     t.initScreen();
     openSound(t.g);
@@ -49,9 +50,9 @@ TEST(EffectsLoading, InitdsLoadsTheEightBuiltInEffectsInNumberOrder) {
     std::vector<SoundCall> loads;
     for (const SoundCall& c : t.plat.soundCalls)
         if (c.op == "load") loads.push_back(c);
-    ASSERT_EQ(loads.size(), 8u);
+    ASSERT_EQ(loads.size(), size_t(rules::kSfxCount));
     std::set<int> handles;
-    for (int nr = 0; nr < 8; ++nr) {
+    for (int nr = 0; nr < rules::kSfxCount; ++nr) {
         std::string bytes;
         ASSERT_TRUE(builtinData(kNames[nr], bytes)) << kNames[nr];
         // The scripted platform records the size of the bytes it was given.
@@ -59,7 +60,7 @@ TEST(EffectsLoading, InitdsLoadsTheEightBuiltInEffectsInNumberOrder) {
         EXPECT_EQ(t.g.snd.sfx[nr], loads[nr].buffer) << kNames[nr];
         handles.insert(t.g.snd.sfx[nr]);
     }
-    EXPECT_EQ(handles.size(), 8u);
+    EXPECT_EQ(handles.size(), size_t(rules::kSfxCount));
     EXPECT_EQ(t.plat.soundCalls.front().op, "open");
 }
 
@@ -71,7 +72,7 @@ TEST(EffectsLoading, WithoutADeviceEverythingStaysSilent) {
     EXPECT_FALSE(t.g.snd.device);
     ASSERT_EQ(t.plat.soundCalls.size(), 1u);  // only the attempt to open
     EXPECT_EQ(t.plat.soundCalls[0].op, "open");
-    for (int nr = 0; nr < 8; ++nr) playSound(t.g, nr);
+    for (int nr = 0; nr < rules::kSfxCount; ++nr) playSound(t.g, nr);
     playSound(t.g, 0);
     stopCrackle(t.g);
     EXPECT_EQ(t.plat.soundCalls.size(), 1u);
@@ -119,7 +120,7 @@ TEST_F(Effects, TheSameEffectTwiceSoundsTwiceAtOnce) {
 }
 
 TEST_F(Effects, NumbersOutsideTheTablePlayNothing) {
-    for (int nr : {-1, 8, 100}) playSound(g, nr);
+    for (int nr : {-1, int(rules::kSfxCount), 100}) playSound(g, nr);
     EXPECT_TRUE(plat.soundCalls.empty());
     EXPECT_EQ(g.snd.sfxRing, 0);
 }

@@ -73,19 +73,93 @@ struct Music : ::testing::Test {
     }
 };
 
-TEST_F(Music, NoneEmptyAndAbsentSettingsAreSilence) {
-    for (const char* v : {"none", "", "absent"}) {
+TEST_F(Music, NoneIsSilence) {
+    file("/m/a.ogg", 3);
+    setting("none");
+    make();
+    EXPECT_FALSE(music->musicOn());
+    EXPECT_FALSE(music->builtin());
+    music->startMusic();
+    music->setScene(BackgroundMusic::Scene::Round);
+    run(5000);
+    music->stopMusic();
+    EXPECT_TRUE(plat.musicCalls.empty());
+    EXPECT_EQ(plat.listings, 0);
+}
+
+// Without a folder the game's own theme plays: the menu's piece, and the
+// round's once the player is in a round, each after the last has faded.
+TEST_F(Music, WithoutAFolderTheThemeFollowsTheScreens) {
+    for (const char* v : {"", "absent"}) {
+        SCOPED_TRACE(v);
         plat = MusicPlatform();
-        file("/m/a.ogg", 3);
         if (std::string(v) != "absent") setting(v);
         make();
-        EXPECT_FALSE(music->musicOn()) << v;
+        EXPECT_TRUE(music->builtin());
         music->startMusic();
-        run(5000);
+        EXPECT_EQ(plat.musicCalls, (std::vector<std::string>{"builtin THEMA_MENU 700", "vol 0"}));
+        EXPECT_TRUE(plat.musicPlaying());
+        run(200000);  // the piece loops: nothing else is asked for
+        EXPECT_EQ(plat.musicCalls.size(), 2u);
+
+        plat.musicCalls.clear();
+        music->setScene(BackgroundMusic::Scene::Round);
+        music->setScene(BackgroundMusic::Scene::Round);  // a second telling changes nothing
+        EXPECT_EQ(plat.musicCalls, std::vector<std::string>{"fade 400"});
+        run(20);
+        EXPECT_EQ(plat.musicCalls,
+                  (std::vector<std::string>{"fade 400", "builtin THEMA_RUNDE 700", "vol 0"}));
+        plat.musicCalls.clear();
+        music->setScene(BackgroundMusic::Scene::Menu);
+        run(20);
+        EXPECT_EQ(plat.musicCalls,
+                  (std::vector<std::string>{"fade 400", "builtin THEMA_MENU 700", "vol 0"}));
+        EXPECT_EQ(plat.listings, 0) << "no folder is looked at";
+        plat.musicCalls.clear();
         music->stopMusic();
-        EXPECT_TRUE(plat.musicCalls.empty()) << v;
-        EXPECT_EQ(plat.listings, 0) << v;
+        EXPECT_EQ(plat.musicCalls, std::vector<std::string>{"stop"});
+        run(1000);
+        EXPECT_EQ(plat.musicCalls.size(), 1u) << "a stopped theme stays stopped";
     }
+}
+
+// A scene told before the music starts is where it starts; a folder plays on
+// through every screen.
+TEST_F(Music, TheSceneBeforeTheStartAndAFolderThroughTheScreens) {
+    make();
+    music->setScene(BackgroundMusic::Scene::Round);
+    EXPECT_TRUE(plat.musicCalls.empty());
+    music->startMusic();
+    ASSERT_FALSE(plat.musicCalls.empty());
+    EXPECT_EQ(plat.musicCalls[0], "builtin THEMA_RUNDE 700");
+
+    plat = MusicPlatform();
+    setting("/m");
+    file("/m/only.ogg", 60.0);
+    make();
+    EXPECT_FALSE(music->builtin());
+    music->startMusic();
+    music->setScene(BackgroundMusic::Scene::Round);
+    run(1000);
+    music->setScene(BackgroundMusic::Scene::Menu);
+    run(1000);
+    EXPECT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
+    for (const std::string& c : plat.musicCalls) EXPECT_EQ(c.find("builtin"), std::string::npos);
+    for (const std::string& c : plat.musicCalls) EXPECT_EQ(c.find("fade"), std::string::npos);
+}
+
+// A build that cannot play the theme stays silent without asking again and again.
+TEST_F(Music, AThemeThatCannotPlayIsNotRetriedOnEveryLook) {
+    struct NoOgg : MusicPlatform {
+        bool musicPlayBuiltin(const std::string& name, int ms) override {
+            musicCalls.push_back("builtin " + name + " " + std::to_string(ms));
+            return false;
+        }
+    } noOgg;
+    BackgroundMusic m(noOgg);
+    m.startMusic();
+    for (int i = 0; i < 100; ++i) m.watchMusic();
+    EXPECT_EQ(noOgg.musicCalls, std::vector<std::string>{"builtin THEMA_MENU 700"});
 }
 
 TEST_F(Music, OneFilePlaysAgainAndAgainAtFullVolume) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs, with --test those the tests need
-# too, and with --package those tools/package.sh needs. Only what is missing is
+# too, with --assets those that rebuild the sounds and the music, and with
+# --package those tools/package.sh needs. Only what is missing is
 # installed.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev)
@@ -9,6 +10,10 @@ if [ "${1:-}" = "--test" ]; then
   # desktop-file-utils, appstream: the validators of the menu entry and metadata.
   pkgs+=(libgtest-dev libbenchmark-dev hyperfine xvfb xdotool imagemagick x11-utils x11-apps
          desktop-file-utils appstream)
+fi
+if [ "${1:-}" = "--assets" ]; then
+  # What rebuilds the effects (espeak-ng) and the music (oggenc).
+  pkgs+=(espeak-ng vorbis-tools)
 fi
 if [ "${1:-}" = "--package" ]; then
   pkgs+=(dpkg-dev lintian desktop-file-utils appstream debootstrap)

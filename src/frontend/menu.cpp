@@ -188,7 +188,9 @@ bool startround(Game& g) {
     }
     playSound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
+    g.music.setScene(BackgroundMusic::Scene::Round);
     playLevel(g);
+    g.music.setScene(BackgroundMusic::Scene::Menu);
     return true;
 }
 
@@ -220,12 +222,14 @@ bool showsolution(Game& g) {
     }
     playSound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
+    g.music.setScene(BackgroundMusic::Scene::Round);
     showSolution(g, moves);
+    g.music.setScene(BackgroundMusic::Scene::Menu);
     return true;
 }
 
 void changelevel(Game& g, int16_t by) {
-    playSound(g, rules::Sfx::NextLevel);
+    playSound(g, rules::Sfx::Browse);
     g.front.levelNr = int16_t(g.front.levelNr + by);
     g.front.slideOffset = int16_t(640 * by);
 }
@@ -332,6 +336,8 @@ bool menuframe(Game& g) {
     }
     advanceslide(f.slideOffset, f.slideStep);
 
+    // The theme's next piece starts here once the last has faded.
+    if (g.music.builtin()) g.music.watchMusic();
     pace(g);
     if (g.plat.displayLost() != 0) {
         while (g.plat.displayLost() != 0) pumpInput(g);

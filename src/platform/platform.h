@@ -175,6 +175,11 @@ public:
     virtual void soundRelease(int buffer) = 0;
     virtual void soundPlay(int buffer, bool looping) = 0;
     virtual void soundStop(int buffer) = 0;
+    // Stops it over ms instead of at once, so a long ring ends without a click.
+    virtual void soundFadeOut(int buffer, int ms) {
+        (void)ms;
+        soundStop(buffer);
+    }
     // Hundredths of a decibel, 0 = full volume.
     virtual bool soundGetVolume(int buffer, int32_t& vol) = 0;
     virtual void soundSetVolume(int buffer, int32_t vol) = 0;
@@ -187,6 +192,17 @@ public:
     virtual bool musicPosition(double& p) = 0;
     virtual bool musicPlaying() = 0;
     virtual void musicSetVolume(int32_t vol) = 0;
+    // A piece built into the program (a resource name), fading in over fadeInMs
+    // and looping without end; false when it cannot play here.
+    virtual bool musicPlayBuiltin(const std::string& name, int fadeInMs) {
+        (void)name, (void)fadeInMs;
+        return false;
+    }
+    // The piece playing fades away over ms; musicPlaying is false once it is gone.
+    virtual void musicFadeOut(int ms) {
+        (void)ms;
+        musicStop();
+    }
     // The player's loudness of effects and music, 0..100 percent, over every
     // volume set above.
     virtual void setLevels(int effects, int music) = 0;

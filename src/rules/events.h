@@ -1,5 +1,5 @@
 // What the rules report to the pictures and the speakers: the outcome of a
-// round, the eight sounds, and the list of what happened in a call, in the order
+// round, the sounds, and the list of what happened in a call, in the order
 // it happened, so the round can replay it exactly.
 #pragma once
 
@@ -25,17 +25,24 @@ inline bool isLoss(Outcome o) {
            o == Outcome::LostCollision;
 }
 
-// The eight effects, numbered as the game loads them, named as their files.
+// The effects, numbered as the game loads them, named as their files (the
+// later ones after the acts they sound for).
 enum class Sfx : int32_t {
     Knister = 0,  // the crackle of the fire, a loop
     Klick = 1,
     Gong = 2,       // the points ran out
     ManAussen = 3,  // an arsonist at the exit, or a meeting
     NextLevel = 4,
-    ManTot = 5,   // an arsonist in the fire
-    GoodTot = 6,  // a student in the fire
-    Applaus = 7,  // the last student is out
+    ManTot = 5,       // an arsonist in the fire
+    GoodTot = 6,      // a student in the fire
+    Applaus = 7,      // the last student is out
+    Lay = 8,          // LEGEN: an arrow laid
+    TakeBack = 9,     // NEHMEN: an arrow taken back
+    StudentOut = 10,  // RAUS: a student left by an exit
+    Stolen = 11,      // KLAU: an arsonist took an arrow
+    Browse = 12,      // BLAETTERN: the menu turned to another level
 };
+constexpr int32_t kSfxCount = 13;
 
 struct Event {
     enum Kind : uint8_t {

@@ -199,6 +199,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
                     lose(Outcome::LostExit, Sfx::ManAussen);
                     return end;
                 }
+                sound(ev, Sfx::StudentOut);
                 p.kind = Nobody;
                 gone = true;
                 ++end.studentsOut;
@@ -219,7 +220,10 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             case Cell::FixedRight:
                 p.dir = arrowDir(cell);
                 // He takes the arrow; the stock gets nothing.
-                if (p.kind != Student) cell = char(Cell::Floor);
+                if (p.kind != Student) {
+                    cell = char(Cell::Floor);
+                    sound(ev, Sfx::Stolen);
+                }
                 break;
             case Cell::LooseUp:
             case Cell::LooseLeft:
@@ -228,6 +232,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
                 p.dir = arrowDir(cell);
                 // A student fixes it (its capital letter); an arsonist takes it.
                 cell = p.kind == Student ? char(cell - 'a' + 'A') : char(Cell::Floor);
+                if (p.kind != Student) sound(ev, Sfx::Stolen);
                 break;
             default:
                 break;
@@ -341,6 +346,7 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
     char& cell = b.at(col, row);
     switch (k) {
         case Click::Laid:
+            sound(ev, Sfx::Lay);
             cell = kArrows[type];
             repaint(b, c, col, row, true, ev);
             b.stock[type] = int16_t(b.stock[type] - 1);
@@ -349,6 +355,7 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
         case Click::Taken: {
             const int n = int(std::strchr(kArrows, cell) - kArrows);
             b.stock[n] = int16_t(b.stock[n] + 1);
+            sound(ev, Sfx::TakeBack);
             cell = ' ';
             repaint(b, c, col, row, true, ev);
             score.set(score.get() + kArrowCost);

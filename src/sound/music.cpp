@@ -1,5 +1,6 @@
 // Background music: the folder named in the settings, played piece after piece,
-// round and round, moved on only by watchMusic.
+// round and round, moved on only by watchMusic; without a folder the game's own
+// theme, one looping piece for the menu and one for the round.
 #include "sound/music.h"
 
 #include "platform/platform.h"
@@ -11,12 +12,43 @@ BackgroundMusic::BackgroundMusic(Platform& p) : p_(p) {
     // thing touched here.
     musicPath_ = p_.settings().get("KRM2003", "Settings", "MusicPath", "");
     musicOn_ = !musicPath_.empty() && musicPath_ != "none";
+    // "none" is silence; no folder at all is the theme.
+    builtin_ = musicPath_.empty();
     // A folder written with a trailing slash names the same folder; the file
     // paths are built with one slash of our own.
     while (musicPath_.size() > 1 && musicPath_.back() == '/') musicPath_.pop_back();
 }
 
+namespace {
+
+// The resource names of the theme's pieces (tools/musicgen).
+const char* pieceOf(BackgroundMusic::Scene s) {
+    return s == BackgroundMusic::Scene::Round ? "THEMA_RUNDE" : "THEMA_MENU";
+}
+
+}  // namespace
+
+void BackgroundMusic::playTheme() {
+    sceneHeard_ = true;
+    // A piece that cannot play (a build without Ogg Vorbis) leaves the game silent.
+    if (p_.musicPlayBuiltin(pieceOf(scene_), kFadeInMs)) p_.musicSetVolume(0);
+}
+
+void BackgroundMusic::setScene(Scene s) {
+    if (s == scene_) return;
+    scene_ = s;
+    if (!builtin_ || !started_) return;
+    // The next piece starts once this one has faded, seen by watchMusic.
+    p_.musicFadeOut(kFadeOutMs);
+    sceneHeard_ = false;
+}
+
 void BackgroundMusic::startMusic() {
+    if (builtin_) {
+        started_ = true;
+        playTheme();
+        return;
+    }
     if (!musicOn_) return;
     started_ = true;
     listing_ = p_.listFolder(musicPath_, "*");
@@ -44,6 +76,14 @@ std::string BackgroundMusic::nextName() {
 }
 
 void BackgroundMusic::watchMusic() {
+    if (builtin_) {
+        if (!started_ || sceneHeard_) return;
+        if (!p_.musicPlaying())
+            playTheme();
+        else
+            p_.nextDue(p_.tickCount() + 20);  // a screen that sleeps still looks again soon
+        return;
+    }
     if (!musicOn_ || !started_) return;
     if (resting_) {
         if (int32_t(p_.tickCount() - restUntil_) < 0) return;
@@ -97,6 +137,11 @@ void BackgroundMusic::playMusicFile(const std::string& file) {
 }
 
 void BackgroundMusic::stopMusic() {
+    if (builtin_ && started_) {
+        p_.musicStop();
+        started_ = false;
+        return;
+    }
     if (!musicOn_) return;
     p_.musicStop();
     started_ = false;

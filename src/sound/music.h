@@ -1,4 +1,5 @@
-// Background music from the folder named in the settings, piece after piece.
+// Background music: the folder named in the settings, piece after piece, or
+// without one the game's own theme, a piece for the menu and one for the round.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,18 @@ public:
     void startMusic();
     void watchMusic();
     void stopMusic();
+    // Where the player is: the theme follows, fading from one piece to the
+    // other. A music folder plays on regardless.
+    enum class Scene { Menu, Round };
+    void setScene(Scene s);
     bool musicOn() const { return musicOn_; }
+    bool builtin() const { return builtin_; }
     const std::string& musicPath() const { return musicPath_; }
 
     // After this many milliseconds a folder in which nothing would play is tried again.
     static constexpr uint32_t kRetryMs = 5000;
+    // The theme's pieces fade out and in over these.
+    static constexpr int kFadeOutMs = 400, kFadeInMs = 700;
 
 private:
     void playMusicFile(const std::string& file);
@@ -35,6 +43,10 @@ private:
     size_t failsInRow_ = 0;     // pieces in a row that never sounded
     bool resting_ = false;      // a whole round failed: wait until restUntil_
     uint32_t restUntil_ = 0;
+    bool builtin_ = false;       // no folder set: the theme plays
+    Scene scene_ = Scene::Menu;  // where the player is
+    bool sceneHeard_ = false;    // the piece of scene_ started (or failed to)
+    void playTheme();
 };
 
 }  // namespace rw

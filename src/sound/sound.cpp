@@ -1,7 +1,8 @@
-// Sound effects: opening the device, loading the eight built-in effects, the ring
+// Sound effects: opening the device, loading the built-in effects, the ring
 // of one-shot copies and the fire crackle whose loudness follows the fire.
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -13,14 +14,19 @@ namespace rw {
 namespace {
 
 // The WAV names in effect-number order.
-constexpr const char* kEffectNames[8] = {"KNISTER",   "KLICK",  "GONG",    "MANAUSSEN",
-                                         "NEXTLEVEL", "MANTOT", "GOODTOT", "APPLAUS"};
+constexpr const char* kEffectNames[rules::kSfxCount] = {
+    "KNISTER", "KLICK", "GONG",   "MANAUSSEN", "NEXTLEVEL", "MANTOT",   "GOODTOT",
+    "APPLAUS", "LEGEN", "NEHMEN", "RAUS",      "KLAU",      "BLAETTERN"};
 
 // The crackle starts quiet and gains this much per further burning cell, up to
 // kCrackleLoudest: a map full of fire is loud, one flame is a whisper.
 constexpr int32_t kCrackleStart = -2000;
 constexpr int32_t kCrackleStep = 100;
 constexpr int32_t kCrackleLoudest = -100;
+// A long effect stopped early fades over this, not to click.
+constexpr int kStopFadeMs = 120;
+// Paused, the fire is heard but steps back behind the player's thinking.
+constexpr int32_t kCracklePaused = -1400;
 
 // The player's settings, beside the music folder.
 constexpr const char* kApp = "KRM2003";
@@ -76,13 +82,15 @@ void openSound(Game& g) {
     s.sfx[6] = loadEffect(g, 6);
     showLoading(g, "loadiNg SFX", 50);
     s.sfx[7] = loadEffect(g, 7);
+    // The small sounds of the acts are loaded with the last step of the screen.
+    for (int nr = 8; nr < rules::kSfxCount; ++nr) s.sfx[size_t(nr)] = loadEffect(g, nr);
     showLoading(g, "loadinG SFX", 50);
     showLoading(g, "loading SFX", 50);
 }
 
 void playSound(Game& g, int32_t nr) {
     Sound& s = g.snd;
-    if (!s.device || nr < 0 || nr > 7) return;
+    if (!s.device || nr < 0 || nr >= rules::kSfxCount) return;
     Platform& p = g.plat;
     if (nr == 0) {
         int b = s.sfx[0];
@@ -91,6 +99,7 @@ void playSound(Game& g, int32_t nr) {
             // Playing a loop that already sounds does not restart it, so the first
             // burning cell of every map pass only resets the loudness.
             p.soundPlay(b, true);
+            s.crackleStopped = false;
             p.soundSetVolume(b, kCrackleStart);
             s.crackling = true;
         } else {
@@ -110,12 +119,45 @@ void playSound(Game& g, int32_t nr) {
     int& slot = s.sfxCopies[s.sfxRing];
     if (slot) p.soundRelease(slot);  // releasing stops a copy still sounding
     slot = fresh;
+    s.sfxCopyOf[s.sfxRing] = int8_t(nr);
     p.soundPlay(slot, false);
 }
 
 void stopCrackle(Game& g) {
-    // crackling is left as it is: the next map pass clears it and starts the loop anew.
+    // crackling is left as it is: the next map pass clears it and starts the loop
+    // anew; a paused round's crackle knows from crackleStopped.
     if (g.snd.device && g.snd.sfx[0]) g.plat.soundStop(g.snd.sfx[0]);
+    g.snd.crackleStopped = true;
+}
+
+void stopsound(Game& g, rules::Sfx which) {
+    Sound& s = g.snd;
+    if (!s.device) return;
+    for (size_t i = 0; i < 100; ++i)
+        if (s.sfxCopies[i] && s.sfxCopyOf[i] == int8_t(which))
+            g.plat.soundFadeOut(s.sfxCopies[i], kStopFadeMs);
+}
+
+void pausedcrackle(Game& g) {
+    Sound& s = g.snd;
+    const int b = s.sfx[0];
+    if (!s.device || !b) return;
+    int fires = 0;
+    for (int16_t row = 1; row <= 15; ++row)
+        for (int16_t col = 1; col <= 20; ++col) fires += g.lvl.at(col, row) == 'F';
+    if (fires == 0) return;
+    // As loud as a map pass would set it, but never above the paused level.
+    const int32_t quiet = std::min(kCrackleStart + kCrackleStep * (fires - 1), kCracklePaused);
+    Platform& p = g.plat;
+    int32_t vol;
+    if (!s.crackling || s.crackleStopped) {
+        p.soundPlay(b, true);
+        p.soundSetVolume(b, quiet);
+        s.crackling = true;
+        s.crackleStopped = false;
+    } else if (p.soundGetVolume(b, vol) && vol > quiet) {
+        p.soundSetVolume(b, quiet);
+    }
 }
 
 void loadSoundLevels(Game& g) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +264,157 @@ TEST_F(SdlAudio, AHundredCopiesAndTheCrackleSoundAtOnce) {
     int32_t v;
     EXPECT_FALSE(plat->soundGetVolume(copies[0], v));  // released handles are gone
     EXPECT_TRUE(plat->soundGetVolume(copies[2], v));
+}
+
+// The channels are summed wider than 16 bits and a limiter holds the sum
+// under full scale: sounds that together would clip come out whole, just
+// lower for the moment, and once they are over the level is exact again.
+TEST_F(SdlAudio, ALimiterKeepsAMixThatWouldClipUnderFullScale) {
+    open();
+    const int16_t amp = 24000;
+    const std::string piece = out + ".wav";
+    {
+        std::ofstream f(piece, std::ios::binary);
+        f << wav16(square(rate, 0.3, amp), rate, channels);
+    }
+    int loud = plat->soundLoad(wav16(square(rate, 0.3, amp), rate, channels));
+    int after = plat->soundLoad(wav16(square(rate, 0.3, 16000), rate, channels));
+    ASSERT_GT(loud, 0);
+    ASSERT_GT(after, 0);
+    // Two effects and the music at once: three times what 16 bits hold.
+    ASSERT_TRUE(plat->musicPlay(piece)) << Mix_GetError();
+    plat->musicSetVolume(0);
+    plat->soundPlay(loud, false);
+    plat->soundPlay(plat->soundDuplicate(loud), false);
+    ASSERT_TRUE(waitSilent());
+    plat->musicStop();
+    SDL_Delay(1000);  // the limiter lets go
+    plat->soundPlay(after, false);
+    ASSERT_TRUE(waitSilent());
+    const std::vector<int16_t> s = recorded();
+    size_t clipped = 0;
+    int peak = 0;
+    for (int16_t v : s) {
+        clipped += std::abs(int(v)) >= 32767;
+        peak = std::max(peak, std::abs(int(v)));
+    }
+    EXPECT_EQ(clipped, 0u);
+    EXPECT_GT(peak, 31000) << "held at the top, not turned down whole";
+    std::map<int, size_t> h = histogram(s);
+    EXPECT_GT(h[16000], size_t(rate / 20)) << "after it, the level is exact again";
+    EXPECT_GT(h[-16000], size_t(rate / 20));
+    std::filesystem::remove(piece);
+}
+
+// A long effect stopped early fades out: the level falls through the steps
+// between instead of dropping from full to nothing, and the channel is free after.
+TEST_F(SdlAudio, AFadedEffectFallsAwayThenStops) {
+    open();
+    const int16_t amp = 16000;
+    int b = plat->soundLoad(wav16(square(rate, 0.2, amp), rate, channels));
+    ASSERT_GT(b, 0);
+    plat->soundPlay(b, true);
+    SDL_Delay(200);
+    plat->soundFadeOut(b, 150);
+    plat->soundPlay(b, true);  // no longer its channel: it starts anew elsewhere
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    plat->soundStop(b);
+    EXPECT_TRUE(waitSilent());
+    std::map<int, size_t> h = histogram(recorded());
+    EXPECT_GT(h[amp], size_t(rate / 20)) << "at full level before";
+    size_t between = 0;
+    for (auto [v, n] : h) between += v > amp / 10 && v < amp * 9 / 10 ? n : 0;
+    EXPECT_GT(between, size_t(rate / 50)) << "and levels on the way down";
+}
+
+// The effects that sounded together loudest in a round (the fire at its
+// loudest, the applause, the gong) clipped in 16 bits; now not one sample does.
+TEST_F(SdlAudio, TheLoudestEffectsTogetherDoNotClip) {
+    open();
+    std::map<std::string, int> b;
+    for (const char* name : {"KNISTER", "APPLAUS", "GONG", "RAUS", "GOODTOT"}) {
+        std::string bytes;
+        ASSERT_TRUE(builtinData(name, bytes)) << name;
+        b[name] = plat->soundLoad(bytes);
+        ASSERT_GT(b[name], 0) << name;
+    }
+    plat->soundSetVolume(b["KNISTER"], -100);  // a map full of fire
+    plat->soundPlay(b["KNISTER"], true);
+    for (const char* name : {"APPLAUS", "GONG", "RAUS", "GOODTOT"}) plat->soundPlay(b[name], false);
+    SDL_Delay(1500);
+    const std::vector<int16_t> s = recorded();
+    size_t clipped = 0, loud = 0;
+    for (int16_t v : s) {
+        clipped += std::abs(int(v)) >= 32767;
+        loud += std::abs(int(v)) > 8000;
+    }
+    EXPECT_EQ(clipped, 0u);
+    EXPECT_GT(loud, size_t(rate / 10)) << "and it was loud";
+}
+
+// The game's own music, decoded as the mixer decodes it: over a minute each,
+// under the effects, never clipping, and a loop whose last sample leads into
+// its first as any two neighbours do, at the level of the rest of the piece.
+TEST_F(SdlAudio, TheBuiltInThemeIsTwoSeamlessLoopsOfAMinuteAndMore) {
+    // Decoded at the pieces' own rate and channel count, so what is measured is
+    // the file, not a resampler that knows nothing of the loop at a buffer's end
+    // (the music stream that plays them converts across the join).
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    Uint16 format;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    ASSERT_EQ(rate, 22050);
+    ASSERT_EQ(channels, 1);
+    for (const char* name : {"THEMA_MENU", "THEMA_RUNDE"}) {
+        SCOPED_TRACE(name);
+        std::string bytes;
+        ASSERT_TRUE(builtinData(name, bytes));
+        EXPECT_LT(bytes.size(), 400u * 1024) << "small enough for the browser page";
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        ASSERT_NE(c, nullptr) << Mix_GetError();
+        std::vector<int> m;  // the first channel
+        const auto* pcm = reinterpret_cast<const int16_t*>(c->abuf);
+        for (size_t i = 0; i < c->alen / 2; i += size_t(channels)) m.push_back(pcm[i]);
+        Mix_FreeChunk(c);
+        const double seconds = double(m.size()) / rate;
+        EXPECT_GE(seconds, 60.0);
+        EXPECT_LT(seconds, 120.0);
+        int peak = 0;
+        double power = 0;
+        std::vector<int> steps;
+        for (size_t i = 0; i < m.size(); ++i) {
+            peak = std::max(peak, std::abs(m[i]));
+            power += double(m[i]) * m[i];
+            if (i) steps.push_back(std::abs(m[i] - m[i - 1]));
+        }
+        const double rms = std::sqrt(power / double(m.size()));
+        EXPECT_LT(peak, 32000);
+        const double db = 20 * std::log10(rms / 32768);
+        EXPECT_GT(db, -30) << "heard";
+        EXPECT_LT(db, -18) << "under the effects' -16 dB";
+        std::sort(steps.begin(), steps.end());
+        const int p99 = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(m.front() - m.back()), p99) << m.back() << " -> " << m.front();
+        // 20 ms either side of the join, against the whole.
+        const size_t half = size_t(rate / 50);
+        double seam = 0;
+        for (size_t k = 0; k < 2 * half; ++k) {
+            const double v = m[(m.size() - half + k) % m.size()];
+            seam += v * v;
+        }
+        EXPECT_GT(std::sqrt(seam / double(2 * half)), rms * 0.25) << "no fade marks the join";
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // And the platform plays it, looping, and fades it away when asked.
+    open();
+    ASSERT_TRUE(plat->musicPlayBuiltin("THEMA_MENU", 0)) << Mix_GetError();
+    EXPECT_TRUE(plat->musicPlaying());
+    plat->musicFadeOut(50);
+    uint32_t start = SDL_GetTicks();
+    while (plat->musicPlaying() && SDL_GetTicks() - start < 3000) SDL_Delay(10);
+    EXPECT_FALSE(plat->musicPlaying());
+    EXPECT_FALSE(plat->musicPlayBuiltin("NO_SUCH_PIECE", 0));
 }
 
 TEST_F(SdlAudio, MusicFromAFileReportsItsDurationAndEnds) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Rebuilds the sound effects into assets/sfx/ (needs g++ and espeak-ng).
-#   tools/sfxgen/make.sh [OUTDIR [NAME...]]   all eight when no name is given
+#   tools/sfxgen/make.sh [OUTDIR [NAME...]]   all of them when no name is given
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

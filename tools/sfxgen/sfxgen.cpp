@@ -1,9 +1,10 @@
-// sfxgen: synthesises the game's eight sound effects from noise, envelopes,
+// sfxgen: synthesises the game's sound effects from noise, envelopes,
 // filters and partials, and writes them as mono 8-bit PCM WAV at 22050 Hz.
 // The student's cry takes the sounds of a German word from espeak-ng and gives
-// them a voice of its own; everything else is made here. Run tools/sfxgen/make.sh to rebuild assets/sfx/.
+// them a voice of its own; everything else is made here. Run tools/sfxgen/make.sh to rebuild
+// assets/sfx/.
 //
-//   sfxgen OUTDIR [NAME...]     (all eight when no name is given)
+//   sfxgen OUTDIR [NAME...]     (all of them when no name is given)
 
 #include <algorithm>
 #include <cmath>
@@ -207,17 +208,30 @@ Buf voice(double seconds, const std::function<VoiceState(double)>& shape, double
 // --- the effects -------------------------------------------------------------
 
 // KNISTER: the fire's crackle, looped for as long as a room burns. Built on a
-// circle of 0.25 s: everything that runs past the end continues at the start
-// and the noise beds are filtered until they repeat, so the loop has no seam.
-// A steady roar and hiss carry it; on top, sharp broadband pops of wood and sap
-// at uneven places, many small ones and several of a size, so that no single
-// event marks the loop and its four turns a second do not beat.
+// circle of four seconds: everything that runs past the end continues at the
+// start and the noise beds are filtered until they repeat, so the loop has no
+// seam. A roar and hiss that swell and settle carry it; on top, sharp broadband
+// pops of wood and sap at uneven places: clusters and lulls, many small ones and
+// a few of a size, so the ear finds no beat and no place where the loop turns.
 Buf knister() {
-    const size_t n = samples(0.25);
+    const double loopSeconds = 4.0;
+    const size_t n = samples(loopSeconds);
     Rng r(11);
     Buf out(n, 0.0);
     auto addCircular = [&](const Buf& b, size_t at, double gain) {
         for (size_t i = 0; i < b.size(); ++i) out[(at + i) % n] += gain * b[i];
+    };
+    // The flames breathe: a slow swell made of whole turns of the circle, so it
+    // too joins where the loop does.
+    auto swell = [&](double depth, uint64_t seed) {
+        Rng sr(seed);
+        Buf s(n, 1.0);
+        for (int k : {1, 2, 3, 5}) {
+            const double ph = sr.uni() * 2 * PI, a = depth * sr.uni(0.4, 1.0) / k;
+            for (size_t i = 0; i < n; ++i)
+                s[i] += a * std::sin(2 * PI * k * double(i) / double(n) + ph);
+        }
+        return s;
     };
     // The roar of the flames: periodic noise, filtered over several turns of the
     // circle so that the last turn is the filters' steady state.
@@ -225,14 +239,15 @@ Buf knister() {
         Rng nr(seed);
         Buf white(n);
         for (double& w : white) w = nr.noise();
+        const Buf breathe = swell(0.35, seed + 100);
         Biquad a, b, c;
         a.highpass(lo);
         b.lowpass(hi);
         c.lowpass(hi);
-        for (int turn = 0; turn < 8; ++turn)
+        for (int turn = 0; turn < 3; ++turn)
             for (size_t i = 0; i < n; ++i) {
                 double y = c(b(a(white[i])));
-                if (turn == 7) out[i] += gain * y;
+                if (turn == 2) out[i] += gain * breathe[i] * y;
             }
     };
     bed(45, 320, 0.55, 12);      // the low roar
@@ -254,22 +269,130 @@ Buf knister() {
         for (double& v : b) v /= peak;
         return b;
     };
-    // Where the pops fall: one in each of fourteen stretches of the circle, at a
-    // random place inside it, so the gaps are uneven but no part of the loop is
-    // bare. Four of them are loud, in stretches spread unevenly round the loop.
-    const int slots = 14;
-    const bool loud[slots] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0};
-    for (int k = 0; k < slots; ++k) {
-        double t = (double(k) + r.uni(0.1, 0.9)) * 0.25 / slots;
-        double size = loud[k] ? r.uni(0.7, 1.0) : 0.35 * std::pow(r.uni(), 1.5);
-        double amp = 0.08 + 0.85 * size;
+    // Where the pops fall: gaps drawn at random around a pace that itself drifts,
+    // busy spells and quiet ones, with now and then a burst of a few in a row.
+    double t = r.uni(0.0, 0.05);
+    while (t < loopSeconds) {
+        const double pace = 0.11 * (1 + 0.7 * std::sin(2 * PI * 2 * t / loopSeconds + 1.3));
+        const bool loud = r.uni() < 0.09;
+        const double size = loud ? r.uni(0.7, 1.0) : 0.35 * std::pow(r.uni(), 1.5);
+        const double amp = 0.08 + 0.85 * size;
         Buf b = pop(r.uni(0.00005, 0.0003) + 0.0004 * size, r.uni(0.0002, 0.0008) + 0.001 * size);
         addCircular(b, size_t(t * SR) % n, amp * (r.uni() < 0.5 ? 1 : -1));
+        const int burst = r.uni() < 0.12 ? int(r.uni(2, 5)) : 0;
+        for (int k = 0; k < burst; ++k) {
+            t += r.uni(0.006, 0.03);
+            addCircular(pop(0.00008, r.uni(0.0002, 0.0006)), size_t(t * SR) % n,
+                        r.uni(0.1, 0.3) * (r.uni() < 0.5 ? 1 : -1));
+        }
+        t += r.expo(pace);
     }
     // And a sprinkle of tiny ticks between them.
-    for (int k = 0; k < 24; ++k)
+    for (int k = 0; k < 160; ++k)
         addCircular(pop(0.00005, r.uni(0.0001, 0.0004)), size_t(r.uni() * double(n)),
                     r.uni(0.03, 0.08) * (r.uni() < 0.5 ? 1 : -1));
+    return out;
+}
+
+// A knock on a small block of wood: a few damped modes struck by a brief,
+// hard contact. `bright` lifts the higher modes, `length` scales the decays.
+Buf woodKnock(double pitch, double bright, double length, Rng& r) {
+    const double ratio[4] = {1.0, 2.32, 4.25, 6.63};
+    const double amp[4] = {1.0, 0.55 * bright, 0.30 * bright, 0.15 * bright};
+    const double t60[4] = {0.11, 0.07, 0.04, 0.025};
+    Buf b(samples(0.2 * length), 0.0);
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = double(i) / SR, y = 0;
+        for (int m = 0; m < 4; ++m)
+            y += amp[m] * std::sin(2 * PI * pitch * ratio[m] * t) * decay(t, t60[m] * length);
+        y += (t < 0.0015 ? r.noise() * 0.6 * (1 - t / 0.0015) : 0.0);
+        b[i] = y;
+    }
+    return b;
+}
+
+// A small bell: partials of a struck bar, a soft strike, a ring of `t60`.
+Buf bell(double f, double t60, double seconds) {
+    const double ratio[4] = {1.0, 2.0, 3.01, 4.23};
+    const double amp[4] = {1.0, 0.30, 0.10, 0.12};
+    Buf b(samples(seconds), 0.0);
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = double(i) / SR, y = 0;
+        for (int m = 0; m < 4; ++m)
+            y += amp[m] * std::sin(2 * PI * f * ratio[m] * t) * decay(t, t60 / (1 + 0.6 * m));
+        b[i] = y * smoothstep(0.0, 0.002, t);
+    }
+    return b;
+}
+
+// LEGEN: an arrow laid on the floor: a soft, low tap of wood on stone, the
+// pitch settling downward as a thing put down does.
+Buf legen() {
+    Rng r(101);
+    Buf out(samples(0.16), 0.0);
+    addAt(out, woodKnock(520, 0.5, 0.5, r), 0);
+    addAt(out, woodKnock(390, 0.3, 0.35, r), long(samples(0.012)), 0.45);
+    out = reverb(out, 0.1, 0.5);
+    fadeOut(out, 0.03);
+    return out;
+}
+
+// NEHMEN: an arrow taken back: a lighter, higher pick-up, two quick ticks
+// rising, the other way round from the laying.
+Buf nehmen() {
+    Rng r(111);
+    Buf out(samples(0.16), 0.0);
+    addAt(out, woodKnock(780, 0.4, 0.3, r), 0, 0.55);
+    addAt(out, woodKnock(1040, 0.5, 0.4, r), long(samples(0.028)));
+    out = reverb(out, 0.1, 0.5);
+    fadeOut(out, 0.03);
+    return out;
+}
+
+// RAUS: a student is out and safe: a small bright chime, a fourth up.
+Buf raus() {
+    Buf out(samples(0.7), 0.0);
+    addAt(out, bell(1567.98, 0.5, 0.7), 0, 0.8);                     // G6
+    addAt(out, bell(2093.0, 0.6, 0.62), long(samples(0.075)), 0.7);  // C7
+    out = reverb(out, 0.2, 0.8);
+    fadeOut(out, 0.15);
+    return out;
+}
+
+// KLAU: an arsonist pockets an arrow: a quick swipe of cloth and a low,
+// sly pluck that slides down a semitone.
+Buf klau() {
+    Buf out(samples(0.42), 0.0);
+    Rng r(121);
+    Biquad bp;
+    for (size_t i = 0; i < samples(0.14); ++i) {
+        double t = double(i) / SR;
+        if (i % 8 == 0) bp.bandpass(900 + 2600 * smoothstep(0.0, 0.12, t), 1.8);
+        double env = smoothstep(0.0, 0.06, t) * (1 - smoothstep(0.08, 0.14, t));
+        out[i] += 0.8 * env * bp(r.noise());
+    }
+    // The pluck: a few harmonics of a plucked string, its pitch bending down.
+    double phase = 0;
+    for (size_t i = samples(0.09); i < out.size(); ++i) {
+        double t = double(i) / SR - 0.09;
+        double f = 207.65 * std::pow(2.0, -smoothstep(0.04, 0.2, t) / 12.0);  // G#3 to G3
+        phase += f / SR;
+        double y = 0;
+        for (int h = 1; h <= 6; ++h) y += std::sin(2 * PI * h * phase) * decay(t, 0.5 / h) / h;
+        out[i] += 0.6 * y * smoothstep(0.0, 0.003, t);
+    }
+    out = reverb(out, 0.15, 0.7);
+    fadeOut(out, 0.06);
+    return out;
+}
+
+// BLAETTERN: the menu turns to the next level: a short, dry tick, lighter
+// than the click of a choice, so that browsing quickly does not tire.
+Buf blaettern() {
+    Rng r(131);
+    Buf out(samples(0.09), 0.0);
+    addAt(out, woodKnock(1500, 0.6, 0.25, r), 0);
+    fadeOut(out, 0.02);
     return out;
 }
 
@@ -816,11 +939,16 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<Buf()>> effects = {
         {"KNISTER", knister},     {"KLICK", klick},         {"GONG", gong},
         {"MANAUSSEN", manaussen}, {"NEXTLEVEL", nextlevel}, {"MANTOT", mantot},
-        {"GOODTOT", goodtot},     {"APPLAUS", applaus}};
+        {"GOODTOT", goodtot},     {"APPLAUS", applaus},     {"LEGEN", legen},
+        {"NEHMEN", nehmen},       {"RAUS", raus},           {"KLAU", klau},
+        {"BLAETTERN", blaettern}};
     // The effects that tell the player how a round went sound equally loud; the
     // click of every menu choice and the crackle under a whole round sit below them.
     const double kLoud = -16.0;
-    const std::map<std::string, double> loudness = {{"KLICK", -22.0}, {"KNISTER", -24.0}};
+    // The small sounds of every act in a round sit lower still, beside the crackle.
+    const std::map<std::string, double> loudness = {
+        {"KLICK", -22.0}, {"KNISTER", -24.0}, {"LEGEN", -23.0},    {"NEHMEN", -24.0},
+        {"RAUS", -17.0},  {"KLAU", -21.0},    {"BLAETTERN", -25.0}};
     std::vector<std::string> names;
     for (int i = 2; i < argc; ++i) names.push_back(argv[i]);
     if (names.empty())

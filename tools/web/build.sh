@@ -22,6 +22,8 @@ jobs=$(($(nproc 2>/dev/null || echo 2) < 6 ? $(nproc 2>/dev/null || echo 2) : 6)
 
 sdl_version=2.26.5
 mixer_version=2.6.2
+# WAV for the effects, Ogg Vorbis (SDL2_mixer's own stb_vorbis) for the music.
+mixer_formats=wav+ogg
 bench_version=1.7.1
 mode=${1:-}
 
@@ -98,16 +100,16 @@ build_libs() {
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
         -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
         -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-        -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
+        -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
         -DSDL2MIXER_WAVE=ON >"$cache/mixer-configure.log" 2>&1 ||
         { tail -30 "$cache/mixer-configure.log"; exit 1; }
     cmake --build "$cache/build-mixer" -j"$jobs" >"$cache/mixer-build.log" 2>&1 ||
         { tail -30 "$cache/mixer-build.log"; exit 1; }
     cmake --install "$cache/build-mixer" >/dev/null
-    echo "$sdl_version $mixer_version" >"$prefix/.rauchweg-libs"
+    echo "$sdl_version $mixer_version $mixer_formats" >"$prefix/.rauchweg-libs"
 }
 
-if [ "$(cat "$prefix/.rauchweg-libs" 2>/dev/null)" != "$sdl_version $mixer_version" ]; then
+if [ "$(cat "$prefix/.rauchweg-libs" 2>/dev/null)" != "$sdl_version $mixer_version $mixer_formats" ]; then
     build_libs
 fi
 [ "$mode" = "--libs-only" ] && exit 0

@@ -260,6 +260,12 @@ void ScriptedPlatform::soundStop(int buffer) {
     soundPlaying[buffer] = false;
 }
 
+// A fade is over at once here.
+void ScriptedPlatform::soundFadeOut(int buffer, int ms) {
+    soundCalls.push_back({"fade", buffer, ms});
+    soundPlaying[buffer] = false;
+}
+
 bool ScriptedPlatform::soundGetVolume(int buffer, int32_t& vol) {
     auto it = volumes.find(buffer);
     if (it == volumes.end()) return false;
@@ -303,6 +309,21 @@ bool ScriptedPlatform::musicPosition(double& p) {
 bool ScriptedPlatform::musicPlaying() {
     double p;
     return musicPosition(p) && p < musicLength_;
+}
+
+// A built-in piece plays for ever; a fade ends it at once.
+bool ScriptedPlatform::musicPlayBuiltin(const std::string& name, int fadeInMs) {
+    musicCalls.push_back("builtin " + name + " " + std::to_string(fadeInMs));
+    std::string bytes;
+    musicOk_ = loadResource(name, bytes);
+    musicLength_ = musicOk_ ? 1e9 : 0;
+    musicStart_ = clock_;
+    return musicOk_;
+}
+
+void ScriptedPlatform::musicFadeOut(int ms) {
+    musicCalls.push_back("fade " + std::to_string(ms));
+    musicOk_ = false;
 }
 
 void ScriptedPlatform::musicSetVolume(int32_t vol) {

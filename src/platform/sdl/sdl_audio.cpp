@@ -27,14 +27,69 @@ constexpr int32_t kSilent = -10000;  // -100 dB: the quietest a buffer can be se
 // that is applied as an exact gain on the channel's samples before mixing.
 // The gains are read on the audio thread, so they are atomics.
 std::array<std::atomic<float>, kChannels> gChannelGain;
+std::atomic<int> gMaster{MIX_MAX_VOLUME};  // the effects level, as Mix_MasterVolume has it
+
+// The mixer would add the channels in 16 bits and clip where they sum past full
+// scale (crackle and applause together did). So every channel is summed here,
+// wide, and handed to the mixer as silence; the post-mix adds the sum to the
+// music and a limiter brings what would clip under full scale. Everything
+// below that passes sample for sample as the mixer would have made it. All of
+// this runs on the audio thread only.
+constexpr size_t kMixMax = size_t(1) << 16;  // samples of one callback, with room
+std::vector<int32_t> gMix(kMixMax, 0);
+std::array<size_t, kChannels> gMixAt{};  // where each channel's next piece goes
+int gDeviceChannels = 2;
+double gLimit = 1.0;  // the limiter's gain
+
+// Peaks are caught at once and the gain comes back over about 50 ms (some half
+// a second to the last bit): no clipped sample ever, and a clap does not
+// leave the sound pumping.
+constexpr double kCeiling = 32000;
 
 void SDLCALL applyGain(int chan, void* stream, int len, void*) {
     if (chan < 0 || chan >= kChannels) return;
-    float gain = gChannelGain[size_t(chan)].load(std::memory_order_relaxed);
-    if (gain == 1.0f) return;
+    const float gain = gChannelGain[size_t(chan)].load(std::memory_order_relaxed);
+    // The volume the mixer would mix this channel at: the master's and the
+    // channel's own, which a fade-out lowers (the mixer reads it unlocked too).
+    const int volume =
+        gMaster.load(std::memory_order_relaxed) * Mix_Volume(chan, -1) / MIX_MAX_VOLUME;
     // The device is opened as signed 16 bits without leave to change that.
     auto* s = static_cast<int16_t*>(stream);
-    for (int i = 0, n = len / 2; i < n; ++i) s[i] = int16_t(std::lround(s[i] * gain));
+    size_t& at = gMixAt[size_t(chan)];
+    for (int i = 0, n = len / 2; i < n; ++i, ++at) {
+        int32_t v = gain == 1.0f ? s[i] : int32_t(std::lround(s[i] * gain));
+        // Applied as the mixer applies it, truncating alike.
+        v = v * volume / MIX_MAX_VOLUME;
+        if (at < kMixMax) gMix[at] += v;
+        s[i] = 0;
+    }
+}
+
+void SDLCALL limitMix(void*, Uint8* stream, int len) {
+    auto* s = reinterpret_cast<int16_t*>(stream);
+    const size_t n = std::min(size_t(len / 2), kMixMax);
+    const size_t ch = size_t(std::max(gDeviceChannels, 1));
+    static const double release = 1.0 - std::exp(-1.0 / (0.05 * 44100));
+    for (size_t f = 0; f + ch <= n; f += ch) {
+        int32_t peak = 0;
+        for (size_t c = 0; c < ch; ++c) {
+            gMix[f + c] += s[f + c];  // the music, mixed first
+            peak = std::max(peak, std::abs(gMix[f + c]));
+        }
+        if (peak * gLimit > kCeiling)
+            gLimit = kCeiling / peak;
+        else if (gLimit < 1.0)
+            // Closer to 1 than this, the gain changes no 16-bit sample any more.
+            gLimit = 1.0 - gLimit < 1.0 / 65536 ? 1.0 : gLimit + (1.0 - gLimit) * release;
+        for (size_t c = 0; c < ch; ++c) {
+            const int32_t v =
+                gLimit == 1.0 ? gMix[f + c] : int32_t(std::lround(gMix[f + c] * gLimit));
+            s[f + c] = int16_t(std::clamp<int32_t>(v, -32767, 32767));
+            gMix[f + c] = 0;
+        }
+    }
+    for (size_t i = n - n % ch; i < n; ++i) gMix[i] = 0;
+    gMixAt.fill(0);
 }
 
 float gainOf(int32_t vol) {
@@ -65,6 +120,7 @@ struct SdlPlatform::Audio {
     std::array<int, kChannels> owner{};  // channel -> buffer handle that played there
     std::unique_ptr<Chunk> beep;
     Mix_Music* music = nullptr;
+    std::string musicBytes;  // a built-in piece, read from while it plays
 
     bool ensureOpen() {
         if (tried) return open;
@@ -82,6 +138,14 @@ struct SdlPlatform::Audio {
         }
         Mix_AllocateChannels(kChannels);
         for (auto& g : gChannelGain) g.store(1.0f);
+        int rate = 0, chans = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &chans);
+        gDeviceChannels = chans;
+        gLimit = 1.0;
+        gMixAt.fill(0);
+        std::fill(gMix.begin(), gMix.end(), 0);
+        Mix_SetPostMix(limitMix, nullptr);
         open = true;
         return true;
     }
@@ -120,6 +184,7 @@ struct SdlPlatform::Audio {
         Mix_HaltMusic();
         Mix_FreeMusic(music);
         music = nullptr;
+        musicBytes.clear();
     }
 
     void close() {
@@ -212,6 +277,20 @@ void SdlPlatform::soundStop(int buffer) {
     if (Audio::Buffer* b = a.find(buffer)) a.halt(buffer, *b);
 }
 
+void SdlPlatform::soundFadeOut(int buffer, int ms) {
+    Audio& a = Audio::of(audio_);
+    Audio::Buffer* b = a.find(buffer);
+    if (!b) return;
+    if (ms <= 0 || !a.sounding(buffer, *b)) {
+        a.halt(buffer, *b);
+        return;
+    }
+    // The channel fades and then frees itself; the buffer counts as stopped now.
+    Mix_FadeOutChannel(b->channel, ms);
+    a.owner[size_t(b->channel)] = 0;
+    b->channel = -1;
+}
+
 bool SdlPlatform::soundGetVolume(int buffer, int32_t& vol) {
     Audio::Buffer* b = Audio::of(audio_).find(buffer);
     if (!b) return false;
@@ -241,6 +320,38 @@ bool SdlPlatform::musicPlay(const std::string& path) {
     }
     a.music = m;
     return true;
+}
+
+bool SdlPlatform::musicPlayBuiltin(const std::string& name, int fadeInMs) {
+    Audio& a = Audio::of(audio_);
+    a.stopMusic();
+    if (!a.ensureOpen()) return false;
+    if (!loadResource(name, a.musicBytes)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(a.musicBytes.data(), int(a.musicBytes.size()));
+    if (!rw) return false;
+    Mix_Music* m = Mix_LoadMUS_RW(rw, 1);
+    if (!m) {
+        a.musicBytes.clear();
+        return false;
+    }
+    // Ogg Vorbis loops sample-exact: the piece joins its end to its start.
+    if (Mix_FadeInMusic(m, -1, std::max(fadeInMs, 0)) != 0) {
+        Mix_FreeMusic(m);
+        a.musicBytes.clear();
+        return false;
+    }
+    a.music = m;
+    return true;
+}
+
+void SdlPlatform::musicFadeOut(int ms) {
+    Audio& a = Audio::of(audio_);
+    // The piece stays loaded until the next one replaces it: the mixer reads it
+    // while it fades.
+    if (a.music && Mix_PlayingMusic() && ms > 0)
+        Mix_FadeOutMusic(ms);
+    else
+        a.stopMusic();
 }
 
 void SdlPlatform::musicStop() {
@@ -290,7 +401,9 @@ void SdlPlatform::setLevels(int effects, int music) {
 void SdlPlatform::applyLevels() {
     Audio& a = Audio::of(audio_);
     if (!a.open) return;
-    Mix_MasterVolume(int(std::lround(MIX_MAX_VOLUME * effectsLevel_ / 100.0)));
+    const int master = int(std::lround(MIX_MAX_VOLUME * effectsLevel_ / 100.0));
+    Mix_MasterVolume(master);
+    gMaster.store(master);
     Mix_VolumeMusic(int(std::lround(MIX_MAX_VOLUME * gainOf(musicVol_) * musicLevel_ / 100.0)));
 }
 
@@ -327,6 +440,7 @@ bool SdlPlatform::audioBeep() {
     gChannelGain[size_t(c)].store(1.0f);
     Mix_UnregisterAllEffects(c);
     Mix_Volume(c, MIX_MAX_VOLUME);
+    Mix_RegisterEffect(c, applyGain, nullptr, nullptr);  // summed with the rest
     a.owner[size_t(c)] = 0;
     return Mix_PlayChannel(c, a.beep->chunk, 0) == c;
 }

@@ -75,6 +75,7 @@ public:
     void soundRelease(int buffer) override;
     void soundPlay(int buffer, bool looping) override;
     void soundStop(int buffer) override;
+    void soundFadeOut(int buffer, int ms) override;
     bool soundGetVolume(int buffer, int32_t& vol) override;
     void soundSetVolume(int buffer, int32_t vol) override;
     bool musicPlay(const std::string& path) override;
@@ -83,6 +84,8 @@ public:
     bool musicPosition(double& p) override;
     bool musicPlaying() override;
     void musicSetVolume(int32_t vol) override;
+    bool musicPlayBuiltin(const std::string& name, int fadeInMs) override;
+    void musicFadeOut(int ms) override;
     void setLevels(int effects, int music) override;
 
 protected:
