@@ -8,6 +8,7 @@
 #include "display/mapdraw.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
+#include "frontend/overview.h"
 #include "frontend/person.h"
 #include "game.h"
 #include "levels/hiscore.h"
@@ -57,6 +58,8 @@ void Form_Load(Game& g) {
     for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
     g.front.menuFont = 0;
     buildlevellist(g);
+    // A player coming back goes on where the last game left off.
+    g.front.levelNr = firstunsolved(g);
 
     g.plat.pumpEvents();
     initdd(g);

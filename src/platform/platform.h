@@ -26,8 +26,14 @@ enum : int {
     VK_CONTROL = 17,
     VK_PAUSE = 19,
     VK_ESCAPE = 27,
+    VK_PRIOR = 33,  // Page Up
+    VK_NEXT = 34,   // Page Down
+    VK_END = 35,
+    VK_HOME = 36,
     VK_LEFT = 37,
+    VK_UP = 38,
     VK_RIGHT = 39,
+    VK_DOWN = 40,
     VK_L = 76,  // the solution shown (letters have their capital's code)
     VK_M = 77,  // music on and off
     VK_N = 78,  // effects on and off

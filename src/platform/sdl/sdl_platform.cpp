@@ -46,6 +46,18 @@ int virtualKey(SDL_Keycode sym) {
             return VK_LEFT;
         case SDLK_RIGHT:
             return VK_RIGHT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_END:
+            return VK_END;
         // By the key's meaning in the keyboard layout, as the player reads it.
         case SDLK_l:
             return VK_L;
