@@ -96,7 +96,10 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
     int chosen = std::clamp<int>(current, 1, count) - 1;
     int shownPage = -1;
     Surface page = g.disp.surfFrame;  // the size and pixel format of the screen's pictures
-    int32_t lastX = -1, lastY = -1;
+    // Only a move of the pointer chooses: where it stood when the overview
+    // opened (on the menu's button) says nothing.
+    int32_t lastX, lastY;
+    g.plat.GetCursorPos(lastX, lastY);
     // Presses that opened the overview do not act in it.
     for (int vk : {VK_LBUTTON, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR,
                    VK_NEXT, VK_HOME, VK_END})
@@ -109,14 +112,6 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
         }
         int32_t x, y;
         g.plat.GetCursorPos(x, y);
-        // The pointer chooses the level it comes to rest on; a pointer that
-        // stands still leaves the keys their choice.
-        if (x != lastX || y != lastY) {
-            const int k = slotat(x, y);
-            if (k >= 0 && pageNr * kOverviewPerPage + k < count)
-                chosen = pageNr * kOverviewPerPage + k;
-            lastX = x, lastY = y;
-        }
         drawoverview(g, page, chosen % kOverviewPerPage, x, y);
         g.plat.nextDue(g.plat.tickCount() + 16);
         MyDoEvents(g);
@@ -126,21 +121,35 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
             shownPage = -1;
             continue;
         }
+        // A click acts where the pointer was when it was made, read after the
+        // pump that brought it. The pointer chooses the level it moves onto; a
+        // pointer that stands still leaves the keys their choice.
+        g.plat.GetCursorPos(x, y);
+        if (x != lastX || y != lastY) {
+            const int k = slotat(x, y);
+            if (k >= 0 && pageNr * kOverviewPerPage + k < count)
+                chosen = pageNr * kOverviewPerPage + k;
+            lastX = x, lastY = y;
+        }
         soundkeys(g);
         // All are asked every pass, so none keeps a stale press for later.
         auto pressed = [&](int vk) { return g.plat.GetAsyncKeyState(vk) != 0; };
         const bool button = pressed(VK_LBUTTON), enter = pressed(VK_RETURN);
         const bool escape = pressed(VK_ESCAPE);
-        int by = 0;
+        // A step along a row or a column goes nowhere at the list's ends; a page
+        // or Home and End go as far as the list reaches.
+        int by = 0, along = 0;
         for (auto [vk, step] : {std::pair{VK_LEFT, -1},
                                 {VK_RIGHT, 1},
                                 {VK_UP, -kOverviewColumns},
-                                {VK_DOWN, kOverviewColumns},
-                                {VK_PRIOR, -kOverviewPerPage},
+                                {VK_DOWN, kOverviewColumns}})
+            if (g.plat.GetAsyncKeyState(vk) & 1) along += step;
+        for (auto [vk, step] : {std::pair{VK_PRIOR, -kOverviewPerPage},
                                 {VK_NEXT, kOverviewPerPage},
                                 {VK_HOME, -count},
                                 {VK_END, count}})
             if (g.plat.GetAsyncKeyState(vk) & 1) by += step;
+        if (along != 0 && chosen + along >= 0 && chosen + along < count) chosen += along;
         if (escape) {
             // The wait keeps this Escape from acting on the screen behind.
             waitrelease(g);
