@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "levels/safenr.h"
 #include "rules/events.h"
 #include "rules/frame.h"
+#include "rules/moves.h"
 
 namespace rw {
 
@@ -23,6 +25,9 @@ struct RoundState : rules::Clock {
     int16_t ringX = 0, ringY = 0;
     uint32_t frames = 0;  // frames of the current round, after the slide-in
     int32_t finalScore = 0;
+    // The hand's clicks that laid or took an arrow since the round last began,
+    // as a moves file has them: a won test play can be kept as the solution.
+    std::vector<rules::Move> played;
 };
 
 // The state local to one call of spiel; arrow placement works on it too.

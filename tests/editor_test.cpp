@@ -323,9 +323,11 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     m.plat.tap(m.next(), VK_PAUSE, 1);
     m.t += 4000;  // two cells at 200 ms a step and more
     m.plat.mouseMove(m.next(), 600, 300);
+    m.esc();  // the win is not kept as the solution
     m.esc();
     m.edit();
     EXPECT_EQ(m.g.round.outcome, rules::Outcome::Won);
+    EXPECT_EQ(m.plat.files.count("/l/near.moves"), 0u);
     EXPECT_GT(m.g.round.steps, 0u);
     EXPECT_FALSE(m.g.front.testPlay);
     EXPECT_TRUE(m.plat.memSettings.data.empty()) << "no highscore table was written";

@@ -75,7 +75,12 @@ void mousestep(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
                 }
             } else if (cellAt(mx, my, col, row)) {
                 rules::Events ev;
-                rules::click(g.lvl, g.round, *r.score, col, row, r.arrowType, &ev);
+                const rules::Click done =
+                    rules::click(g.lvl, g.round, *r.score, col, row, r.arrowType, &ev);
+                if (done == rules::Click::Laid || done == rules::Click::Taken)
+                    g.round.played.push_back(
+                        {g.round.steps, done == rules::Click::Laid, col, row,
+                         done == rules::Click::Laid ? r.arrowType : int16_t(0)});
                 replaymap(g, ev);
                 for (const rules::Event& e : ev)
                     if (e.kind == rules::Event::Refused) g.plat.beep();

@@ -183,6 +183,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         r.arrowType = 0;
         r.mouseLatch = 0;
         R.fireTimer = 1;
+        R.played.clear();
         r.lastTick = g.plat.tickCount();
         drawlevel(g, true);
     };
