@@ -9,6 +9,8 @@
 #include "frontend_kit.h"
 #include "levels/level.h"
 #include "levels/leveldoc.h"
+#include "levels/levellist.h"
+#include "rules/headless.h"
 
 namespace rw::test {
 namespace {
@@ -406,6 +408,226 @@ TEST(Editor, DrawsOnlyWhenSomethingChanged) {
     }
     EXPECT_GT(idlePumps, 0);
     EXPECT_GT(moved, idle) << "the pointer moved and nothing was drawn";
+}
+
+// "@N" opens a copy of built-in level N: it has no file, so saving stores it
+// as a new one in the levels folder; a number that names no level is refused.
+TEST(Editor, OpensACopyOfABuiltInLevel) {
+    struct Case {
+        std::string arg;
+        bool opens;
+        std::string why;
+    } cases[] = {
+        {"@3", true, ""},
+        {"@18", true, ""},
+        {"@19", false, "@19: there is no built-in level 19"},
+        {"@0", false, "@0: there is no built-in level 0"},
+        {"@123456789", false, "there is no built-in level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        EditGame m;
+        std::string why;
+        ASSERT_EQ(editoropen(m.g, m.e, c.arg, why), c.opens);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        if (!c.opens) continue;
+        EXPECT_EQ(m.e.path, "");
+        EXPECT_EQ(m.e.doc.text(), builtin(std::stoi(c.arg.substr(1))));
+        EXPECT_FALSE(m.e.doc.modified());
+        m.key(19);  // Ctrl+S
+        m.key(13);  // the box that says where it went
+        m.esc();
+        m.edit();
+        EXPECT_EQ(m.e.path.rfind(m.path(""), 0), 0u) << m.e.path;
+        EXPECT_EQ(m.plat.files[m.e.path], builtin(std::stoi(c.arg.substr(1))));
+    }
+}
+
+// Ctrl+O lists every level in the overview; the one chosen is edited: a
+// built-in one as a copy without a file, an own one in its file. With unsaved
+// changes it asks first, as leaving does.
+TEST(Editor, CtrlOOpensAnyLevelFromTheList) {
+    struct Case {
+        const char* name;
+        bool modified;
+        std::vector<int> answers;  // typed in the question; 27 taps Esc
+        std::vector<int> keys;     // in the overview
+        std::string opened;        // "" for the level kept
+        std::string path;
+        bool stored;  // the changed level was stored before
+    } cases[] = {
+        {"a built-in level", false, {}, {VK_RIGHT, VK_RETURN}, "builtin2", "", false},
+        {"an own level", false, {}, {VK_END, VK_RETURN}, "own", "/game/own.rwl", false},
+        {"back from the list", false, {}, {VK_ESCAPE}, "", "/l/near.rwl", false},
+        {"changes discarded", true, {'v'}, {VK_HOME, VK_RETURN}, "builtin1", "", false},
+        {"changes stored", true, {'s'}, {VK_HOME, VK_RETURN}, "builtin1", "", true},
+        {"not asked twice", true, {27}, {}, "", "/l/near.rwl", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        m.plat.files["/l/near.rwl"] = nearExit();
+        m.plat.files["/game/own.rwl"] = TestGame::oneArrowLevel();
+        std::string why;
+        ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+        if (c.modified) {
+            m.tool(kWall);
+            m.cell(10, 10);
+        }
+        m.key(15);  // Ctrl+O
+        for (int a : c.answers) a == 27 ? m.esc() : m.key(a);
+        for (int k : c.keys) m.plat.tap(m.next(), k);
+        m.plat.mouseMove(m.next(), 600, 300);
+        m.esc();
+        m.key('v');  // should anything be unsaved
+        m.edit();
+        EXPECT_TRUE(m.e.done);
+        const std::string want = c.opened == "builtin1"   ? builtin(1)
+                                 : c.opened == "builtin2" ? builtin(2)
+                                 : c.opened == "own"      ? TestGame::oneArrowLevel()
+                                                          : m.e.doc.text();
+        EXPECT_EQ(m.e.doc.text(), want);
+        if (c.opened.empty() && !c.modified) {
+            EXPECT_EQ(m.e.doc.text(), nearExit());
+        }
+        EXPECT_EQ(m.e.path, c.path);
+        EXPECT_EQ(m.plat.files["/l/near.rwl"] != nearExit(), c.stored);
+        EXPECT_EQ(m.plat.files["/game/own.rwl"], TestGame::oneArrowLevel());
+    }
+}
+
+// Ctrl+S stores a level that cannot be played yet and says why the menu will
+// not start it.
+TEST(Editor, SavingAnUnfinishedLevelSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<int> items;  // placed at column 5, row 5 and on
+        std::string first;       // the box's first line; "" for no box
+    } cases[] = {
+        {"empty", {}, "Kein Sch\xFCler und kein Ausgang."},
+        {"a student", {kStudentItem}, "Kein Ausgang."},
+        {"an exit", {3}, "Kein Sch\xFCler."},
+        {"both", {kStudentItem, 3}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        m.e.path = "/l/mine.rwl";
+        int col = 5;
+        for (int item : c.items) {
+            m.tool(item);
+            m.cell(col++, 5);
+        }
+        std::string heading;
+        std::vector<std::string> lines;
+        m.plat.onPump = [&]() {
+            if (heading.empty() && !m.e.view.heading.empty()) {
+                heading = m.e.view.heading;
+                lines = m.e.view.lines;
+            }
+            return false;
+        };
+        m.key(19);
+        m.key(13);
+        m.esc();
+        m.edit();
+        EXPECT_EQ(m.plat.files["/l/mine.rwl"], m.e.doc.text()) << "stored all the same";
+        if (c.first.empty()) {
+            EXPECT_EQ(heading, "");
+            continue;
+        }
+        EXPECT_EQ(heading, "Gesichert, unfertig");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.first);
+    }
+}
+
+// A win of F6 or of a test play is offered as the level's solution: J stores
+// it beside the level file as the moves L plays, N and Enter keep nothing.
+TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
+    struct Case {
+        const char* name;
+        bool testPlay;
+        int answer;
+        bool kept;
+    } cases[] = {
+        {"F6, yes", false, 'j', true},       {"F6, no", false, 'n', false},
+        {"F6, Enter", false, 13, false},     {"test play, yes", true, 'J', true},
+        {"test play, no", true, 'N', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        // The student needs the one arrow in stock, laid right on column 2, row 5.
+        m.plat.files[m.path("one.rwl")] = TestGame::oneArrowLevel();
+        std::string why;
+        ASSERT_TRUE(editoropen(m.g, m.e, m.path("one.rwl"), why)) << why;
+        std::string heading;
+        m.plat.onPump = [&]() {
+            if (heading.empty() && !m.e.view.heading.empty() && m.e.box == Editor::Box::Keep)
+                heading = m.e.view.heading;
+            return false;
+        };
+        if (c.testPlay) {
+            m.plat.tap(m.next(), VK_F5);
+            m.t += 1000;                                       // the slide
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // "up": none in stock
+            m.plat.keyDown(m.next(), VK_RBUTTON);              // "right" chosen
+            m.plat.keyUp(m.next(), VK_RBUTTON);
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // taken back
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid again
+            m.plat.tap(m.next(), VK_PAUSE, 1);
+            m.t += 8000;  // six cells at four steps each, 200 ms a step
+        } else {
+            m.plat.tap(m.next(), VK_F6);
+            m.t += 2000;
+        }
+        m.key(c.answer);
+        m.plat.mouseMove(m.next(), 600, 300);
+        m.esc();
+        m.edit();
+        EXPECT_EQ(heading, c.testPlay ? "Gewonnen!" : "Gewinnbar!");
+        const std::string file = m.path("one.moves");
+        ASSERT_EQ(m.plat.files.count(file), c.kept ? 1u : 0u);
+        if (!c.kept) continue;
+        // The stored moves win the level: L in the menu plays them.
+        std::vector<rules::Move> moves;
+        ASSERT_TRUE(rules::parseMoves(m.plat.files[file], moves, why)) << why;
+        // Its first line gives the score the moves win with, as rwl solve writes it.
+        rules::Board board;
+        LevelData d;
+        ASSERT_EQ(parseLevelText(TestGame::oneArrowLevel(), d), "");
+        rules::setBoard(board, d);
+        const rules::Played p = rules::playRound(board, d.points, moves, 10000);
+        EXPECT_EQ(p.end.outcome, rules::Outcome::Won);
+        EXPECT_EQ(m.plat.files[file].substr(0, m.plat.files[file].find('\n')),
+                  "# TESTLEVEL: won, score " + std::to_string(p.score));
+        if (c.testPlay) {
+            const std::vector<rules::Move> hand = {
+                {0, true, 2, 5, 1}, {0, false, 2, 5, 0}, {0, true, 2, 5, 1}};
+            EXPECT_EQ(moves, hand) << m.plat.files[file];
+        }
+        buildlevellist(m.g);
+        ASSERT_EQ(m.g.front.levelCount, 19);
+        m.g.front.levelNr = 19;
+        preparelevel(m.g);
+        m.plat.tap(m.plat.now() + 300, VK_L);
+        m.plat.mouseMove(m.plat.now() + 20000, 600, 300);  // the script lasts the demo
+        bool won = false;
+        m.plat.onPump = [&]() {
+            if (!won && m.g.round.outcome == rules::Outcome::Won) {
+                won = true;
+                m.plat.tap(m.plat.now() + 300, VK_RETURN);
+                m.plat.tap(m.plat.now() + 1500, VK_ESCAPE);
+            }
+            return false;
+        };
+        m.g.round.outcome = rules::Outcome::Running;
+        m.run([](Game& g) { menuloop(g); });
+        m.run([](Game& g) { menuloop(g); });
+        EXPECT_TRUE(won) << m.plat.files[file];
+    }
 }
 
 }  // namespace
