@@ -504,7 +504,7 @@ TEST(Editor, SavingAnUnfinishedLevelSaysWhy) {
         std::vector<int> items;  // placed at column 5, row 5 and on
         std::string first;       // the box's first line; "" for no box
     } cases[] = {
-        {"empty", {}, "Kein Sch\xFCler und kein Ausgang."},
+        {"empty", {}, "Kein Sch\xFCler und kein"},
         {"a student", {kStudentItem}, "Kein Ausgang."},
         {"an exit", {3}, "Kein Sch\xFCler."},
         {"both", {kStudentItem, 3}, ""},
@@ -539,6 +539,10 @@ TEST(Editor, SavingAnUnfinishedLevelSaysWhy) {
         EXPECT_EQ(heading, "Gesichert, unfertig");
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], c.first);
+        if (c.items.empty()) {
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[1], "Ausgang.") << "the reason goes on in the next line";
+        }
     }
 }
 

@@ -106,14 +106,15 @@ void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
                          const std::vector<OverviewTile>& tiles, int pageNr) {
     const int count = int(tiles.size());
     const int pages = (count + kOverviewPerPage - 1) / kOverviewPerPage;
-    page.BltColorFill(makerect(0, 0, 640, 480), myRGB(page, 40, 32, 30));
+    page.BltColorFill(makerect(0, 0, 640, 480), myRGB(page, 128, 128, 128));
     DrawText(g, page, Flame0, int16_t(320 - 12 * int(heading.size())), 8, heading, 24, false);
     for (int k = 0; k < kOverviewPerPage; ++k) {
         const int i = pageNr * kOverviewPerPage + k;
         if (i >= count) break;
         tile(g, page, tiles[size_t(i)], i + 1, overviewTileRect(k));
     }
-    page.BltColorFill(makerect(0, kBar, 640, 24), myRGB(page, 128, 128, 128));
+    // The bar stands apart from the page by a dark line, as the menu's boxes do.
+    page.BltColorFill(makerect(0, kBar - 2, 640, 2), myRGB(page, 10, 8, 8));
     const RECT prev = overviewPageRect(-1), next = overviewPageRect(+1);
     DrawText(g, page, pageNr > 0 ? Flame0 : Black, int16_t(prev.Left + 4), int16_t(kBar),
              std::string(1, char(142)), 24, false);

@@ -725,9 +725,22 @@ bool editorsave(Game& g, Editor& e) {
     // it as unfinished, and the designer learns why here.
     const std::string unfinished = unfinishedReason(e.doc.data());
     std::vector<std::string> lines;
-    if (!unfinished.empty())
-        lines = {unfinished + ".", "Das Menü zeigt ihn als", "unfertig und startet ihn",
-                 "erst mit einem Schüler", "und einem Ausgang."};
+    if (!unfinished.empty()) {
+        // The reason in lines that fit the box, broken at spaces.
+        std::string line;
+        for (size_t at = 0, end; at <= unfinished.size(); at = end + 1) {
+            end = std::min(unfinished.find(' ', at), unfinished.size());
+            std::string word = unfinished.substr(at, end - at);
+            if (end == unfinished.size()) word += ".";
+            if (!line.empty() && line.size() + 1 + word.size() > 26)
+                lines.push_back(line), line.clear();
+            line += (line.empty() ? "" : " ") + word;
+        }
+        lines.push_back(line);
+        for (const char* l : {"Das Menü zeigt ihn als", "unfertig und startet ihn",
+                              "erst mit einem Schüler", "und einem Ausgang."})
+            lines.push_back(l);
+    }
     // The designer learns once where a level without a file of its own went.
     if (named) {
         if (!lines.empty()) lines.push_back("");
