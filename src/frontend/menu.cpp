@@ -248,7 +248,7 @@ bool solutionof(Game& g, std::vector<rules::Move>& moves) {
 }
 
 // L: the level's solution played while the player watches; a level without
-// one beeps.
+// one beeps and says so over the preview.
 bool showsolution(Game& g) {
     std::vector<rules::Move> moves;
     if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionof(g, moves)) {
