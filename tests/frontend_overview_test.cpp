@@ -217,6 +217,8 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
         o.plat.files["/game/mine.moves"] = "0 lay 2 5 r\n";
         buildlevellist(g);
         ASSERT_EQ(g.front.levelCount, 19);
+        // A win stored while the level could still be played counts no more.
+        if (!c.reason.empty()) o.win(19, 2200);
         const uint32_t t0 = o.t0();
         uint32_t t = t0 + 300;
         o.plat.click(t, 210, 386);        // START

@@ -151,7 +151,7 @@ void composemenu(Game& g) {
              false);
     // A won level carries the check mark in the counter's leading space; the
     // free row under the highscores tells how far the player has come.
-    if (g.lvl.malformed.empty() && g.hiscore[1].pkt->Value() > 0)
+    if (g.lvl.malformed.empty() && g.front.unfinished.empty() && g.hiscore[1].pkt->Value() > 0)
         DrawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
     if (!g.front.unfinished.empty()) drawband(g, frame, "UNFERTIG", g.front.unfinished);
     if (!g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0)

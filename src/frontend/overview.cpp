@@ -36,8 +36,8 @@ std::vector<OverviewTile> tilesof(Game& g) {
         } else {
             t.title = t.text.substr(0, 20);
         }
-        t.solved = t.best > 0;
-        unplayable(t.text, t.label, t.reason);
+        // A win stored before a level lost its student or exit counts no more.
+        t.solved = !unplayable(t.text, t.label, t.reason) && t.best > 0;
         tiles.push_back(t);
     }
     return tiles;
