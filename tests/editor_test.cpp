@@ -634,5 +634,41 @@ TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
     }
 }
 
+// Ctrl+S on a level whose kept solution no longer wins it says so; when it
+// still wins, or there is none, saving says nothing.
+TEST(Editor, SavingSaysWhenTheKeptSolutionNoLongerWins) {
+    struct Case {
+        const char* name;
+        int col, row;  // where fire is painted
+        bool moves;    // a moves file beside the level
+        bool told;
+    } cases[] = {
+        {"still wins", 10, 3, true, false},
+        {"fire in the way", 5, 8, true, true},
+        {"no solution kept", 5, 8, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        m.plat.files["/l/near.rwl"] = nearExit();
+        if (c.moves) m.plat.files["/l/near.moves"] = "# near: won\n";  // he walks out alone
+        std::string why;
+        ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+        std::string heading;
+        m.plat.onPump = [&]() {
+            if (heading.empty()) heading = m.e.view.heading;
+            return false;
+        };
+        m.tool(4);  // fire
+        m.cell(c.col, c.row);
+        m.key(19);
+        m.key(13);
+        m.esc();
+        m.edit();
+        EXPECT_EQ(m.plat.files["/l/near.rwl"], m.e.doc.text());
+        EXPECT_EQ(heading, c.told ? "Gesichert" : "");
+    }
+}
+
 }  // namespace
 }  // namespace rw::test

@@ -694,6 +694,23 @@ void pointer(Game& g, Editor& e) {
 
 }  // namespace
 
+namespace {
+
+// False when a moves file is there and its moves, played without a screen,
+// do not win the level; true when they win or there is none to read.
+bool solutionwins(Game& g, const LevelData& level, const std::string& file) {
+    std::string text, why;
+    if (!g.plat.readFile(file, text, why)) return true;
+    std::vector<rules::Move> moves;
+    if (!rules::parseMoves(text, moves, why)) return false;
+    rules::Board board;
+    rules::setBoard(board, level);
+    return rules::playRound(board, level.points, moves, 1u << 20).end.outcome ==
+           rules::Outcome::Won;
+}
+
+}  // namespace
+
 bool editorsave(Game& g, Editor& e) {
     commitfield(g, e);
     std::string path = e.path, why;
@@ -741,6 +758,13 @@ bool editorsave(Game& g, Editor& e) {
                               "erst mit einem Schüler", "und einem Ausgang."})
             lines.push_back(l);
     }
+    // A solution kept beside the level from before the change may lose now;
+    // L would show that loss, so the designer hears of it.
+    const bool stale = unfinished.empty() && !solutionwins(g, e.doc.data(), movesFileOf(path));
+    if (stale)
+        for (const char* l : {"Die gesicherte Lösung", "gewinnt den Level nicht",
+                              "mehr: F5 oder F6 und J", "sichern eine neue."})
+            lines.push_back(l);
     // The designer learns once where a level without a file of its own went.
     if (named) {
         if (!lines.empty()) lines.push_back("");
@@ -750,6 +774,8 @@ bool editorsave(Game& g, Editor& e) {
         message(e, "Gesichert, unfertig", lines);
     else if (named)
         message(e, "Gesichert als", lines);
+    else if (stale)
+        message(e, "Gesichert", lines);
     return true;
 }
 
