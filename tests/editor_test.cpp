@@ -18,8 +18,8 @@ namespace {
 constexpr int kWall = 1, kFloor = 0;
 
 int itemX(int item) {
-    const RECT r = paletteRect(item);
-    return (r.Left + r.Right) / 2;
+    const Rect r = paletteRect(item);
+    return (r.left + r.right) / 2;
 }
 
 struct EditGame : FrontGame {
@@ -32,8 +32,8 @@ struct EditGame : FrontGame {
     void rclick(int x, int y) {
         const uint32_t at = next();
         plat.mouseMove(at, x, y);
-        plat.keyDown(at, VK_RBUTTON);
-        plat.keyUp(at + 30, VK_RBUTTON);
+        plat.keyDown(at, kMouseRight);
+        plat.keyUp(at + 30, kMouseRight);
     }
     void cell(int col, int row) { click((col - 1) * 32 + 16, (row - 1) * 32 + 16); }
     void tool(int item) { click(itemX(item), 16); }
@@ -42,9 +42,9 @@ struct EditGame : FrontGame {
         plat.typeText(next(), s, 20);
         t += 20 * uint32_t(s.size());
     }
-    void esc() { plat.tap(next(), VK_ESCAPE); }
+    void esc() { plat.tap(next(), kKeyEscape); }
     void edit() {
-        run([this](Game& g) { editorloop(g, e); });
+        run([this](Game& g) { editorLoop(g, e); });
     }
     std::string path(const std::string& name) const { return plat.dataFolder + "/levels/" + name; }
 };
@@ -63,9 +63,9 @@ TEST(Editor, AStrokePaintsEveryCellOnItsWayAndIsUndoneAsOne) {
     // A quick diagonal drag: the cells between the samples are painted too.
     uint32_t at = m.next();
     m.plat.mouseMove(at, 3 * 32 + 16, 2 * 32 + 16);  // column 4, row 3
-    m.plat.keyDown(at, VK_LBUTTON);
+    m.plat.keyDown(at, kMouseLeft);
     m.plat.mouseMove(at + 40, 9 * 32 + 16, 4 * 32 + 16);  // column 10, row 5
-    m.plat.keyUp(at + 80, VK_LBUTTON);
+    m.plat.keyUp(at + 80, kMouseLeft);
     m.t += 100;
     m.plat.mouseMove(m.next(), 600, 300);
     m.esc();     // modified: asks
@@ -132,8 +132,8 @@ TEST(Editor, PersonsArePlacedTurnedByTheRightButtonAndRemovedByASecondClick) {
               (std::array<int, 4>{1, 12, 4, 2}));
     // The screen shows the student facing left, in the round's first frame.
     Surface ref = m.g.disp.surfLevel;
-    ref.BltFast(4 * 32, 2 * 32, m.g.disp.surfGood, makerect(0, 3 * 32, 32, 32),
-                BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    ref.copyRect(4 * 32, 2 * 32, m.g.disp.surfGood, makeRect(0, 3 * 32, 32, 32),
+                kCopyPlain | kCopyKeyed);
     EXPECT_EQ(differ(*m.g.disp.surfPrimary, ref, 4 * 32, 2 * 32, 32, 32), 0);
 }
 
@@ -170,7 +170,7 @@ TEST(Editor, FieldsAreTypedInPlaceAndStored) {
     // Opened again, it is the same level, byte for byte.
     Editor again;
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, again, m.e.path, why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, again, m.e.path, why)) << why;
     EXPECT_EQ(again.doc.text(), m.plat.files[m.e.path]);
 }
 
@@ -255,7 +255,7 @@ TEST(Editor, ClosingTheWindowAsksAboutUnsavedChanges) {
     clean.plat.onPump = [&]() {
         if (clean.plat.now() >= at && !ended && clean.plat.onCloseWindow) {
             ended = clean.plat.onCloseWindow();
-            if (ended) clean.plat.tap(clean.plat.now() + 50, VK_ESCAPE);
+            if (ended) clean.plat.tap(clean.plat.now() + 50, kKeyEscape);
         }
         return false;
     };
@@ -267,7 +267,7 @@ TEST(Editor, CtrlNStartsANewLevelInANewFile) {
     EditGame m;
     m.plat.files["/work/mine.rwl"] = nearExit();
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, m.e, "/work/mine.rwl", why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/work/mine.rwl", why)) << why;
     m.key(14);  // Ctrl+N
     m.key(19);  // Ctrl+S
     m.esc();
@@ -299,7 +299,7 @@ TEST(Editor, OpensLevelFilesAndNothingElse) {
     for (const Case& c : cases) {
         Editor e;
         std::string why;
-        EXPECT_EQ(editoropen(m.g, e, c.file, why), c.opens) << c.file;
+        EXPECT_EQ(editorOpen(m.g, e, c.file, why), c.opens) << c.file;
         EXPECT_NE(why.find(c.why), std::string::npos) << c.file << ": " << why;
         if (c.opens) {
             EXPECT_EQ(e.path, c.file);
@@ -307,7 +307,7 @@ TEST(Editor, OpensLevelFilesAndNothingElse) {
     }
     Editor e;
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, e, "/l/good.rwl", why));
+    ASSERT_TRUE(editorOpen(m.g, e, "/l/good.rwl", why));
     EXPECT_EQ(e.doc.text(), nearExit());
 }
 
@@ -317,12 +317,12 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     EditGame m;
     m.plat.files["/l/near.rwl"] = nearExit();
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
     m.g.front.levelNr = 3;
-    m.plat.tap(m.next(), VK_F5);
+    m.plat.tap(m.next(), kKeyF5);
     m.t += 1000;  // the slide
     // The round starts paused; the key toggles on every frame it is held.
-    m.plat.tap(m.next(), VK_PAUSE, 1);
+    m.plat.tap(m.next(), kKeyPause, 1);
     m.t += 4000;  // two cells at 200 ms a step and more
     m.plat.mouseMove(m.next(), 600, 300);
     m.esc();  // the win is not kept as the solution
@@ -340,7 +340,7 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     EXPECT_EQ(m.g.lvl.persons[1].x, 2 * 32);
     EXPECT_EQ(m.e.view.status.substr(0, 9), "Gewonnen:");
     // The editor's bar is on the screen again, not the round's.
-    EXPECT_EQ(m.g.disp.surfPrimary->pixel(528, 30), myRGB(*m.g.disp.surfPrimary, 128, 128, 128));
+    EXPECT_EQ(m.g.disp.surfPrimary->pixel(528, 30), packRgb(*m.g.disp.surfPrimary, 128, 128, 128));
 }
 
 // F6 searches for a win and shows it; the check button lists the warnings.
@@ -348,7 +348,7 @@ TEST(Editor, SolveAndCheckReportInABox) {
     EditGame m;
     m.plat.files["/l/near.rwl"] = nearExit();
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
     std::vector<std::string> headings;
     std::vector<std::vector<std::string>> lines;
     m.plat.onPump = [&]() {
@@ -359,11 +359,11 @@ TEST(Editor, SolveAndCheckReportInABox) {
         }
         return false;
     };
-    m.plat.tap(m.next(), VK_F6);
+    m.plat.tap(m.next(), kKeyF6);
     m.t += 500;
     m.key(13);  // closes the box
     m.key(14);  // Ctrl+N: a level without students and exit
-    m.click(buttonRect(EditButton::Check).Left + 16, 16);  // the check button
+    m.click(buttonRect(EditButton::Check).left + 16, 16);  // the check button
     m.key(13);
     m.esc();
     m.key('v');
@@ -394,7 +394,7 @@ TEST(Editor, DrawsOnlyWhenSomethingChanged) {
         return false;
     };
     m.plat.mouseMove(t0 + 5000, 300, 300);
-    m.plat.tap(t0 + 9000, VK_ESCAPE);
+    m.plat.tap(t0 + 9000, kKeyEscape);
     m.edit();
     uint64_t idle = 0, moved = 0;
     int idlePumps = 0;
@@ -428,7 +428,7 @@ TEST(Editor, OpensACopyOfABuiltInLevel) {
         SCOPED_TRACE(c.arg);
         EditGame m;
         std::string why;
-        ASSERT_EQ(editoropen(m.g, m.e, c.arg, why), c.opens);
+        ASSERT_EQ(editorOpen(m.g, m.e, c.arg, why), c.opens);
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
         if (!c.opens) continue;
         EXPECT_EQ(m.e.path, "");
@@ -456,11 +456,11 @@ TEST(Editor, CtrlOOpensAnyLevelFromTheList) {
         std::string path;
         bool stored;  // the changed level was stored before
     } cases[] = {
-        {"a built-in level", false, {}, {VK_RIGHT, VK_RETURN}, "builtin2", "", false},
-        {"an own level", false, {}, {VK_END, VK_RETURN}, "own", "/game/own.rwl", false},
-        {"back from the list", false, {}, {VK_ESCAPE}, "", "/l/near.rwl", false},
-        {"changes discarded", true, {'v'}, {VK_HOME, VK_RETURN}, "builtin1", "", false},
-        {"changes stored", true, {'s'}, {VK_HOME, VK_RETURN}, "builtin1", "", true},
+        {"a built-in level", false, {}, {kKeyRight, kKeyEnter}, "builtin2", "", false},
+        {"an own level", false, {}, {VK_END, kKeyEnter}, "own", "/game/own.rwl", false},
+        {"back from the list", false, {}, {kKeyEscape}, "", "/l/near.rwl", false},
+        {"changes discarded", true, {'v'}, {VK_HOME, kKeyEnter}, "builtin1", "", false},
+        {"changes stored", true, {'s'}, {VK_HOME, kKeyEnter}, "builtin1", "", true},
         {"not asked twice", true, {27}, {}, "", "/l/near.rwl", false},
     };
     for (const Case& c : cases) {
@@ -469,7 +469,7 @@ TEST(Editor, CtrlOOpensAnyLevelFromTheList) {
         m.plat.files["/l/near.rwl"] = nearExit();
         m.plat.files["/game/own.rwl"] = TestGame::oneArrowLevel();
         std::string why;
-        ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+        ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
         if (c.modified) {
             m.tool(kWall);
             m.cell(10, 10);
@@ -565,7 +565,7 @@ TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
         // The student needs the one arrow in stock, laid right on column 2, row 5.
         m.plat.files[m.path("one.rwl")] = TestGame::oneArrowLevel();
         std::string why;
-        ASSERT_TRUE(editoropen(m.g, m.e, m.path("one.rwl"), why)) << why;
+        ASSERT_TRUE(editorOpen(m.g, m.e, m.path("one.rwl"), why)) << why;
         std::string heading;
         m.plat.onPump = [&]() {
             if (heading.empty() && !m.e.view.heading.empty() && m.e.box == Editor::Box::Keep)
@@ -573,18 +573,18 @@ TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
             return false;
         };
         if (c.testPlay) {
-            m.plat.tap(m.next(), VK_F5);
+            m.plat.tap(m.next(), kKeyF5);
             m.t += 1000;                                       // the slide
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // "up": none in stock
-            m.plat.keyDown(m.next(), VK_RBUTTON);              // "right" chosen
-            m.plat.keyUp(m.next(), VK_RBUTTON);
+            m.plat.keyDown(m.next(), kMouseRight);              // "right" chosen
+            m.plat.keyUp(m.next(), kMouseRight);
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // taken back
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid again
-            m.plat.tap(m.next(), VK_PAUSE, 1);
+            m.plat.tap(m.next(), kKeyPause, 1);
             m.t += 8000;  // six cells at four steps each, 200 ms a step
         } else {
-            m.plat.tap(m.next(), VK_F6);
+            m.plat.tap(m.next(), kKeyF6);
             m.t += 2000;
         }
         m.key(c.answer);
@@ -612,24 +612,24 @@ TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
                 {0, true, 2, 5, 1}, {0, false, 2, 5, 0}, {0, true, 2, 5, 1}};
             EXPECT_EQ(moves, hand) << m.plat.files[file];
         }
-        buildlevellist(m.g);
+        buildLevelList(m.g);
         ASSERT_EQ(m.g.front.levelCount, 19);
         m.g.front.levelNr = 19;
-        preparelevel(m.g);
-        m.plat.tap(m.plat.now() + 300, VK_L);
+        prepareLevel(m.g);
+        m.plat.tap(m.plat.now() + 300, kKeyL);
         m.plat.mouseMove(m.plat.now() + 20000, 600, 300);  // the script lasts the demo
         bool won = false;
         m.plat.onPump = [&]() {
             if (!won && m.g.round.outcome == rules::Outcome::Won) {
                 won = true;
-                m.plat.tap(m.plat.now() + 300, VK_RETURN);
-                m.plat.tap(m.plat.now() + 1500, VK_ESCAPE);
+                m.plat.tap(m.plat.now() + 300, kKeyEnter);
+                m.plat.tap(m.plat.now() + 1500, kKeyEscape);
             }
             return false;
         };
         m.g.round.outcome = rules::Outcome::Running;
-        m.run([](Game& g) { menuloop(g); });
-        m.run([](Game& g) { menuloop(g); });
+        m.run([](Game& g) { menuLoop(g); });
+        m.run([](Game& g) { menuLoop(g); });
         EXPECT_TRUE(won) << m.plat.files[file];
     }
 }
@@ -653,7 +653,7 @@ TEST(Editor, SavingSaysWhenTheKeptSolutionNoLongerWins) {
         m.plat.files["/l/near.rwl"] = nearExit();
         if (c.moves) m.plat.files["/l/near.moves"] = "# near: won\n";  // he walks out alone
         std::string why;
-        ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+        ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
         std::string heading;
         m.plat.onPump = [&]() {
             if (heading.empty()) heading = m.e.view.heading;

@@ -26,12 +26,12 @@ struct Overview : FrontGame {
             std::snprintf(name, sizeof name, "/game/eigen%03d.rwl", k);
             plat.files[name] = text;
         }
-        buildlevellist(g);
+        buildLevelList(g);
     }
     // Level n won with these points in its stored table.
     void win(int n, int32_t points) {
         load(g.front.levelTexts[size_t(n)]);
-        savehiscore(g, points, "Kim");
+        saveHighscores(g, points, "Kim");
     }
     // The level loop from level `from` until the menu quits; the overview's
     // own frames are seen by `inside`.
@@ -42,7 +42,7 @@ struct Overview : FrontGame {
                 inside();
                 return false;
             };
-        run([](Game& g) { levelloop(g); });
+        run([](Game& g) { levelLoop(g); });
         return g.front.levelNr;
     }
 };
@@ -58,15 +58,15 @@ TEST(Overview, KeysChooseAnyLevel) {
         std::vector<int> keys;
         int16_t chosen;
     } cases[] = {
-        {"right twice", 1, {VK_RIGHT, VK_RIGHT}, 3},
+        {"right twice", 1, {kKeyRight, kKeyRight}, 3},
         {"a row down", 2, {VK_DOWN}, 5},
         {"down into the next page", 8, {VK_DOWN}, 11},
         {"up from the first row stays", 2, {VK_UP}, 2},
-        {"left from the first stays", 1, {VK_LEFT}, 1},
+        {"left from the first stays", 1, {kKeyLeft}, 1},
         {"a page on", 4, {VK_NEXT}, 13},
         {"a page back", 13, {VK_PRIOR}, 4},
         {"to the end", 1, {VK_END}, 48},
-        {"past the end stays", 48, {VK_RIGHT, VK_DOWN, VK_NEXT}, 48},
+        {"past the end stays", 48, {kKeyRight, VK_DOWN, VK_NEXT}, 48},
         {"to the start", 40, {VK_HOME}, 1},
     };
     for (const Case& c : cases) {
@@ -77,8 +77,8 @@ TEST(Overview, KeysChooseAnyLevel) {
         uint32_t t = o.t0() + 300;
         o.plat.tap(t, VK_DOWN);
         for (int k : c.keys) o.plat.tap(t += 200, k);
-        o.plat.tap(t += 200, VK_RETURN);
-        o.plat.tap(t += 600, VK_ESCAPE);
+        o.plat.tap(t += 200, kKeyEnter);
+        o.plat.tap(t += 600, kKeyEscape);
         bool slid = false;
         const int16_t at = o.browse(c.from, [&] { slid |= o.g.front.slideOffset != 0; });
         EXPECT_EQ(at, c.chosen);
@@ -92,15 +92,15 @@ TEST(Overview, EscapeGoesBackToTheMenusLevel) {
     Overview o;
     const uint32_t t = o.t0() + 300;
     o.plat.click(t, kButtonX, kButtonY);
-    o.plat.tap(t + 300, VK_RIGHT);
-    o.plat.tap(t + 600, VK_ESCAPE);   // out of the overview
-    o.plat.tap(t + 1200, VK_ESCAPE);  // out of the menu
+    o.plat.tap(t + 300, kKeyRight);
+    o.plat.tap(t + 600, kKeyEscape);   // out of the overview
+    o.plat.tap(t + 1200, kKeyEscape);  // out of the menu
     int overviewFrames = 0;
     EXPECT_EQ(o.browse(7,
                        [&] {
                            // The overview's bottom bar is grey where the menu shows flames.
                            const Surface& s = *o.g.disp.surfPrimary;
-                           if (s.pixel(300, 478) == uint16_t(myRGB(s, 128, 128, 128)))
+                           if (s.pixel(300, 478) == uint16_t(packRgb(s, 128, 128, 128)))
                                ++overviewFrames;
                        }),
               7);
@@ -122,11 +122,11 @@ TEST(Overview, OneClickTakesALevel) {
         o.customlevels(30);
         uint32_t t = o.t0() + 300;
         o.plat.click(t, kButtonX, kButtonY);
-        const RECT next = overviewPageRect(+1);
-        for (int k = 0; k < c.pages; ++k) o.plat.click(t += 300, next.Left + 10, next.Top + 10);
-        const RECT r = overviewTileRect(c.slot);
-        o.plat.click(t += 300, r.Left + 50, r.Top + 50);
-        o.plat.tap(t += 600, VK_ESCAPE);
+        const Rect next = overviewPageRect(+1);
+        for (int k = 0; k < c.pages; ++k) o.plat.click(t += 300, next.left + 10, next.top + 10);
+        const Rect r = overviewTileRect(c.slot);
+        o.plat.click(t += 300, r.left + 50, r.top + 50);
+        o.plat.tap(t += 600, kKeyEscape);
         EXPECT_EQ(o.browse(1), c.chosen);
         EXPECT_TRUE(o.g.front.quitRequested);
     }
@@ -142,10 +142,10 @@ TEST(Overview, ClicksBesideTheTilesChooseNothing) {
     o.plat.click(t += 300, kButtonX, kButtonY);
     o.plat.click(t += 300, 20, 100);  // left of the first column
     o.plat.tap(t += 300, VK_END);
-    const RECT empty = overviewTileRect(5);
-    o.plat.click(t += 300, empty.Left + 50, empty.Top + 50);
-    o.plat.tap(t += 300, VK_ESCAPE);
-    o.plat.tap(t += 600, VK_ESCAPE);
+    const Rect empty = overviewTileRect(5);
+    o.plat.click(t += 300, empty.left + 50, empty.top + 50);
+    o.plat.tap(t += 300, kKeyEscape);
+    o.plat.tap(t += 600, kKeyEscape);
     EXPECT_EQ(o.browse(3), 3);
 }
 
@@ -163,24 +163,24 @@ TEST(Overview, AWonLevelCarriesItsMarkAndPoints) {
         o.plat.onPump = [&] {
             if (o.plat.now() > t + 500 && shot.width() == 0) {
                 shot = *o.g.disp.surfPrimary;
-                o.plat.tap(o.plat.now(), VK_ESCAPE);
-                o.plat.tap(o.plat.now() + 400, VK_ESCAPE);
+                o.plat.tap(o.plat.now(), kKeyEscape);
+                o.plat.tap(o.plat.now() + 400, kKeyEscape);
             }
             return false;
         };
-        o.run([](Game& g) { levelloop(g); });
+        o.run([](Game& g) { levelLoop(g); });
         return shot;
     };
     const Surface none = page(0), won = page(1234), more = page(2345);
     ASSERT_EQ(none.width(), 640);
-    const RECT a = overviewTileRect(0), b = overviewTileRect(1);
-    const int strip = b.Bottom - 14;
-    EXPECT_EQ(differ(none, won, a.Left, a.Top, 160, 120), 0) << "level 1 is not won";
-    EXPECT_EQ(differ(none, won, b.Left, b.Top, 160, strip - b.Top), 0) << "the picture stays";
-    EXPECT_GT(differ(none, won, b.Left, strip, 160, 14), 0) << "the mark and points show";
-    EXPECT_GT(differ(won, more, b.Left, strip, 160, 14), 0) << "the points are the best stored";
+    const Rect a = overviewTileRect(0), b = overviewTileRect(1);
+    const int strip = b.bottom - 14;
+    EXPECT_EQ(differ(none, won, a.left, a.top, 160, 120), 0) << "level 1 is not won";
+    EXPECT_EQ(differ(none, won, b.left, b.top, 160, strip - b.top), 0) << "the picture stays";
+    EXPECT_GT(differ(none, won, b.left, strip, 160, 14), 0) << "the mark and points show";
+    EXPECT_GT(differ(won, more, b.left, strip, 160, 14), 0) << "the points are the best stored";
     // The picture is the level's own: level 1's and level 2's differ.
-    EXPECT_GT(differ(none, a.Left, a.Top, none, b.Left, b.Top, 160, 100), 500);
+    EXPECT_GT(differ(none, a.left, a.top, none, b.left, b.top, 160, 100), 500);
 }
 
 // The level counter and a custom level without a student, one without an
@@ -215,15 +215,15 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
         Game& g = o.g;
         o.plat.files["/game/mine.rwl"] = c.text;
         o.plat.files["/game/mine.moves"] = "0 lay 2 5 r\n";
-        buildlevellist(g);
+        buildLevelList(g);
         ASSERT_EQ(g.front.levelCount, 19);
         // A win stored while the level could still be played counts no more.
         if (!c.reason.empty()) o.win(19, 2200);
         const uint32_t t0 = o.t0();
         uint32_t t = t0 + 300;
         o.plat.click(t, 210, 386);        // START
-        o.plat.tap(t += 300, VK_RETURN);  // and Enter
-        o.plat.tap(t += 300, VK_L);
+        o.plat.tap(t += 300, kKeyEnter);  // and Enter
+        o.plat.tap(t += 300, kKeyL);
         o.plat.tap(t += 300, VK_DOWN);
         o.plat.tap(t += 300, VK_END);
         Surface menu, tiles;
@@ -232,8 +232,8 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
             if (menu.width() == 0 && now > t0 + 250) menu = *g.disp.surfPrimary;
             if (tiles.width() == 0 && now > t + 300) {
                 tiles = *g.disp.surfPrimary;
-                o.plat.tap(now, VK_ESCAPE);
-                o.plat.tap(now + 400, VK_ESCAPE);
+                o.plat.tap(now, kKeyEscape);
+                o.plat.tap(now + 400, kKeyEscape);
             }
             return false;
         };
@@ -245,11 +245,11 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
         // The grey band across the preview, and the reason written on it.
         if (!c.reason.empty()) {
             EXPECT_EQ(g.front.unfinished, c.reason);
-            EXPECT_EQ(menu.pixel(360, 240), uint16_t(myRGB(menu, 176, 176, 176)));
+            EXPECT_EQ(menu.pixel(360, 240), uint16_t(packRgb(menu, 176, 176, 176)));
         }
         // The overview's last page: level 19's tile has its band.
-        const RECT r = overviewTileRect(0);
-        EXPECT_EQ(tiles.pixel(r.Right - 3, r.Top + 32), uint16_t(myRGB(tiles, 176, 176, 176)));
+        const Rect r = overviewTileRect(0);
+        EXPECT_EQ(tiles.pixel(r.right - 3, r.top + 32), uint16_t(packRgb(tiles, 176, 176, 176)));
     }
 }
 
@@ -260,7 +260,7 @@ TEST(Overview, LWithoutASolutionSaysSoOnTheScreen) {
     Game& g = o.g;
     o.customlevels(1);
     const uint32_t t = o.t0() + 300;
-    o.plat.tap(t, VK_L);
+    o.plat.tap(t, kKeyL);
     Surface before, during, after;
     o.plat.onPump = [&] {
         const uint32_t now = o.plat.now();
@@ -268,7 +268,7 @@ TEST(Overview, LWithoutASolutionSaysSoOnTheScreen) {
         if (during.width() == 0 && now > t + 500) during = *g.disp.surfPrimary;
         if (after.width() == 0 && now > t + 4000) {
             after = *g.disp.surfPrimary;
-            o.plat.tap(now, VK_ESCAPE);
+            o.plat.tap(now, kKeyEscape);
         }
         return false;
     };
@@ -304,7 +304,7 @@ TEST(Overview, TheFirstLevelNotWon) {
             o.plat.files["/game/a.rwl"] = TestGame::levelText(std::string(300, ' '));
             o.plat.files["/game/b.rwl"] = TestGame::oneArrowLevel();
         }
-        buildlevellist(g);
+        buildLevelList(g);
         // Without the unfinished one the list is three built-in levels.
         ASSERT_EQ(g.front.levelCount, c.unfinishedFirst ? 4 : 3);
         for (int n : c.won) o.win(n, 1000);

@@ -14,8 +14,8 @@ namespace rw {
 
 namespace {
 
-constexpr uint32_t COPY = BLTFAST_WAIT;
-constexpr uint32_t KEYED = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
+constexpr uint32_t COPY = kCopyPlain;
+constexpr uint32_t KEYED = kCopyPlain | kCopyKeyed;
 constexpr int kTileW = 160, kTileH = 120;  // a quarter of the round's picture
 constexpr int kBar = 456;                  // the bottom bar's top line
 // Small text keeps its glyphs closer than their cells, as the round's hints do.
@@ -24,15 +24,15 @@ constexpr int kCheckMark = 143;
 
 void small(Game& g, Surface& s, int x, int y, const std::string& text) {
     for (size_t k = 0; k < text.size(); ++k)
-        DrawText(g, s, Black, int16_t(x + kAdvance * int(k)), int16_t(y), std::string(1, text[k]),
+        drawText(g, s, Black, int16_t(x + kAdvance * int(k)), int16_t(y), std::string(1, text[k]),
                  kSmall, false);
 }
 
-void frame(Surface& s, RECT r, int w, uint32_t colour) {
-    s.BltColorFill(makerect(r.Left, r.Top, r.Right - r.Left, w), colour);
-    s.BltColorFill(makerect(r.Left, r.Bottom - w, r.Right - r.Left, w), colour);
-    s.BltColorFill(makerect(r.Left, r.Top, w, r.Bottom - r.Top), colour);
-    s.BltColorFill(makerect(r.Right - w, r.Top, w, r.Bottom - r.Top), colour);
+void frame(Surface& s, Rect r, int w, uint32_t colour) {
+    s.fillRect(makeRect(r.left, r.top, r.right - r.left, w), colour);
+    s.fillRect(makeRect(r.left, r.bottom - w, r.right - r.left, w), colour);
+    s.fillRect(makeRect(r.left, r.top, w, r.bottom - r.top), colour);
+    s.fillRect(makeRect(r.right - w, r.top, w, r.bottom - r.top), colour);
 }
 
 // Up to two lines of at most `width` characters, broken at spaces.
@@ -55,70 +55,70 @@ void levelpicture(Game& g, const LevelData& d) {
     g.round.animFrame = 3;
     g.round.stepPhase = 3;
     g.round.fireTimer = 1;
-    setlevel(g, d);
+    setLevel(g, d);
     drawlevel(g, true);
-    personsintolevel(g);
+    personsIntoLevel(g);
 }
 
-void tile(Game& g, Surface& page, const OverviewTile& t, int nr, RECT r) {
+void tile(Game& g, Surface& page, const OverviewTile& t, int nr, Rect r) {
     Display& d = g.disp;
-    const uint32_t grey = myRGB(page, 176, 176, 176);
+    const uint32_t grey = packRgb(page, 176, 176, 176);
     LevelData data;
     if (parseLevelText(t.text, data).empty()) {
         levelpicture(g, data);
-        page.Blt(r, d.surfLevel, kWholePicture, BLT_WAIT);
+        page.copyScaled(r, d.surfLevel, kWholePicture, BLT_WAIT);
     } else {
-        page.BltColorFill(r, grey);
+        page.fillRect(r, grey);
     }
     // The number, the check mark of a won level and the best points on a strip
     // over the bottom wall row.
-    page.BltColorFill(makerect(r.Left, r.Bottom - 14, kTileW, 14), grey);
-    small(g, page, r.Left + 2, r.Bottom - 13, std::to_string(nr));
+    page.fillRect(makeRect(r.left, r.bottom - 14, kTileW, 14), grey);
+    small(g, page, r.left + 2, r.bottom - 13, std::to_string(nr));
     if (t.solved)
-        small(g, page, r.Left + kTileW - 2 - 7 * kAdvance, r.Bottom - 13,
+        small(g, page, r.left + kTileW - 2 - 7 * kAdvance, r.bottom - 13,
               std::string(1, char(kCheckMark)));
     if (t.label.empty())
-        small(g, page, r.Left + kTileW - 2 - 5 * kAdvance, r.Bottom - 13, fmt00000(t.best));
+        small(g, page, r.left + kTileW - 2 - 5 * kAdvance, r.bottom - 13, fiveDigits(t.best));
     if (!t.label.empty()) {
         // Why it cannot be played, on a band across the middle.
         const std::vector<std::string> lines = twolines(t.reason, 17);
-        page.BltColorFill(makerect(r.Left, r.Top + 30, kTileW, 46), grey);
-        DrawText(g, page, Black, int16_t(r.Left + 2), int16_t(r.Top + 32), t.label, 14, false);
+        page.fillRect(makeRect(r.left, r.top + 30, kTileW, 46), grey);
+        drawText(g, page, Black, int16_t(r.left + 2), int16_t(r.top + 32), t.label, 14, false);
         for (size_t k = 0; k < lines.size(); ++k)
-            small(g, page, r.Left + 2, r.Top + 48 + 13 * int(k), lines[k]);
+            small(g, page, r.left + 2, r.top + 48 + 13 * int(k), lines[k]);
     }
     // The title under the picture, without the arrow every title starts with.
-    small(g, page, r.Left - 6, r.Bottom + 2, t.title.substr(t.title.empty() ? 0 : 1));
+    small(g, page, r.left - 6, r.bottom + 2, t.title.substr(t.title.empty() ? 0 : 1));
 }
 
 }  // namespace
 
-RECT overviewTileRect(int slot) {
+Rect overviewTileRect(int slot) {
     const int col = slot % kOverviewColumns, row = slot / kOverviewColumns;
-    return makerect(40 + 200 * col, 44 + 138 * row, kTileW, kTileH);
+    return makeRect(40 + 200 * col, 44 + 138 * row, kTileW, kTileH);
 }
 
-RECT overviewPageRect(int by) {
-    return by < 0 ? makerect(0, kBar, 32, 24) : makerect(608, kBar, 32, 24);
+Rect overviewPageRect(int by) {
+    return by < 0 ? makeRect(0, kBar, 32, 24) : makeRect(608, kBar, 32, 24);
 }
 
 void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
                          const std::vector<OverviewTile>& tiles, int pageNr) {
     const int count = int(tiles.size());
     const int pages = (count + kOverviewPerPage - 1) / kOverviewPerPage;
-    page.BltColorFill(makerect(0, 0, 640, 480), myRGB(page, 128, 128, 128));
-    DrawText(g, page, Flame0, int16_t(320 - 12 * int(heading.size())), 8, heading, 24, false);
+    page.fillRect(makeRect(0, 0, 640, 480), packRgb(page, 128, 128, 128));
+    drawText(g, page, Flame0, int16_t(320 - 12 * int(heading.size())), 8, heading, 24, false);
     for (int k = 0; k < kOverviewPerPage; ++k) {
         const int i = pageNr * kOverviewPerPage + k;
         if (i >= count) break;
         tile(g, page, tiles[size_t(i)], i + 1, overviewTileRect(k));
     }
     // The bar stands apart from the page by a dark line, as the menu's boxes do.
-    page.BltColorFill(makerect(0, kBar - 2, 640, 2), myRGB(page, 10, 8, 8));
-    const RECT prev = overviewPageRect(-1), next = overviewPageRect(+1);
-    DrawText(g, page, pageNr > 0 ? Flame0 : Black, int16_t(prev.Left + 4), int16_t(kBar),
+    page.fillRect(makeRect(0, kBar - 2, 640, 2), packRgb(page, 10, 8, 8));
+    const Rect prev = overviewPageRect(-1), next = overviewPageRect(+1);
+    drawText(g, page, pageNr > 0 ? Flame0 : Black, int16_t(prev.left + 4), int16_t(kBar),
              std::string(1, char(142)), 24, false);
-    DrawText(g, page, pageNr + 1 < pages ? Flame0 : Black, int16_t(next.Left + 4), int16_t(kBar),
+    drawText(g, page, pageNr + 1 < pages ? Flame0 : Black, int16_t(next.left + 4), int16_t(kBar),
              std::string(1, char(141)), 24, false);
     small(g, page, 40, kBar + 6,
           "Seite " + std::to_string(pageNr + 1) + " von " + std::to_string(pages));
@@ -131,13 +131,13 @@ void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
 void drawoverview(Game& g, const Surface& page, int slot, int32_t mx, int32_t my) {
     Display& d = g.disp;
     Surface& f = d.surfFrame;
-    f.BltFast(0, 0, page, kWholePicture, COPY);
+    f.copyRect(0, 0, page, kWholePicture, COPY);
     if (slot >= 0) {
-        const RECT r = overviewTileRect(slot);
-        frame(f, makerect(r.Left - 4, r.Top - 4, kTileW + 8, kTileH + 8), 3, myRGB(f, 255, 220, 0));
+        const Rect r = overviewTileRect(slot);
+        frame(f, makeRect(r.left - 4, r.top - 4, kTileW + 8, kTileH + 8), 3, packRgb(f, 255, 220, 0));
     }
-    f.BltFast(mx, my, d.surfTiles, makerect(32, 96, 32, 32), KEYED);
-    d.surfPrimary->BltFast(0, 0, f, kWholePicture, COPY);
+    f.copyRect(mx, my, d.surfTiles, makeRect(32, 96, 32, 32), KEYED);
+    d.surfPrimary->copyRect(0, 0, f, kWholePicture, COPY);
 }
 
 }  // namespace rw

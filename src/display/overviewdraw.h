@@ -28,9 +28,9 @@ struct OverviewTile {
 };
 
 // The level picture of slot 0 .. kOverviewPerPage - 1 of a page.
-RECT overviewTileRect(int slot);
+Rect overviewTileRect(int slot);
 // The page buttons of the bottom bar: by -1 the previous page, +1 the next.
-RECT overviewPageRect(int by);
+Rect overviewPageRect(int by);
 
 // Draws page pageNr (0-based) of tiles into `page`. The level pictures are made
 // by the map drawing, so g.lvl and surfLevel hold the last tile's level after it.

@@ -19,8 +19,8 @@ namespace rw {
 
 namespace {
 
-bool inside(const RECT& r, int32_t x, int32_t y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+bool inside(const Rect& r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 std::vector<OverviewTile> tilesof(Game& g) {
@@ -46,9 +46,9 @@ std::vector<OverviewTile> tilesof(Game& g) {
 // The slot under the pointer on a page, or -1.
 int slotat(int32_t x, int32_t y) {
     for (int k = 0; k < kOverviewPerPage; ++k) {
-        const RECT r = overviewTileRect(k);
+        const Rect r = overviewTileRect(k);
         // The title under the picture belongs to it.
-        if (inside(makerect(r.Left - 6, r.Top, r.Right - r.Left + 12, r.Bottom - r.Top + 16), x, y))
+        if (inside(makeRect(r.left - 6, r.top, r.right - r.left + 12, r.bottom - r.top + 16), x, y))
             return k;
     }
     return -1;
@@ -83,7 +83,7 @@ int16_t firstunsolved(Game& g) {
         if (unplayable(text, label, reason)) continue;
         LevelData d;
         parseLevelText(text, d);
-        if (!levelsolved(g, d.title)) return int16_t(i);
+        if (!levelSolved(g, d.title)) return int16_t(i);
     }
     return 1;
 }
@@ -99,11 +99,11 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
     // Only a move of the pointer chooses: where it stood when the overview
     // opened (on the menu's button) says nothing.
     int32_t lastX, lastY;
-    g.plat.GetCursorPos(lastX, lastY);
+    g.plat.pointerPos(lastX, lastY);
     // Presses that opened the overview do not act in it.
-    for (int vk : {VK_LBUTTON, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR,
+    for (int vk : {kMouseLeft, kKeyEnter, kKeyEscape, kKeyLeft, kKeyRight, VK_UP, VK_DOWN, VK_PRIOR,
                    VK_NEXT, VK_HOME, VK_END})
-        g.plat.GetAsyncKeyState(vk);
+        g.plat.keyState(vk);
     for (;;) {
         const int pageNr = chosen / kOverviewPerPage;
         if (pageNr != shownPage) {
@@ -111,12 +111,12 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
             shownPage = pageNr;
         }
         int32_t x, y;
-        g.plat.GetCursorPos(x, y);
+        g.plat.pointerPos(x, y);
         drawoverview(g, page, chosen % kOverviewPerPage, x, y);
         g.plat.nextDue(g.plat.tickCount() + 16);
-        MyDoEvents(g);
-        if (g.plat.testCooperativeLevel() != 0) {
-            recoverdisplay(g, false);
+        pumpGame(g);
+        if (g.plat.displayLost() != 0) {
+            recoverDisplay(g, false);
             page = g.disp.surfFrame;
             shownPage = -1;
             continue;
@@ -124,53 +124,53 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
         // A click acts where the pointer was when it was made, read after the
         // pump that brought it. The pointer chooses the level it moves onto; a
         // pointer that stands still leaves the keys their choice.
-        g.plat.GetCursorPos(x, y);
+        g.plat.pointerPos(x, y);
         if (x != lastX || y != lastY) {
             const int k = slotat(x, y);
             if (k >= 0 && pageNr * kOverviewPerPage + k < count)
                 chosen = pageNr * kOverviewPerPage + k;
             lastX = x, lastY = y;
         }
-        soundkeys(g);
+        soundKeys(g);
         // All are asked every pass, so none keeps a stale press for later.
-        auto pressed = [&](int vk) { return g.plat.GetAsyncKeyState(vk) != 0; };
-        const bool button = pressed(VK_LBUTTON), enter = pressed(VK_RETURN);
-        const bool escape = pressed(VK_ESCAPE);
+        auto pressed = [&](int vk) { return g.plat.keyState(vk) != 0; };
+        const bool button = pressed(kMouseLeft), enter = pressed(kKeyEnter);
+        const bool escape = pressed(kKeyEscape);
         // A step along a row or a column goes nowhere at the list's ends; a page
         // or Home and End go as far as the list reaches.
         int by = 0, along = 0;
-        for (auto [vk, step] : {std::pair{VK_LEFT, -1},
-                                {VK_RIGHT, 1},
+        for (auto [vk, step] : {std::pair{kKeyLeft, -1},
+                                {kKeyRight, 1},
                                 {VK_UP, -kOverviewColumns},
                                 {VK_DOWN, kOverviewColumns}})
-            if (g.plat.GetAsyncKeyState(vk) & 1) along += step;
+            if (g.plat.keyState(vk) & 1) along += step;
         for (auto [vk, step] : {std::pair{VK_PRIOR, -kOverviewPerPage},
                                 {VK_NEXT, kOverviewPerPage},
                                 {VK_HOME, -count},
                                 {VK_END, count}})
-            if (g.plat.GetAsyncKeyState(vk) & 1) by += step;
+            if (g.plat.keyState(vk) & 1) by += step;
         if (along != 0 && chosen + along >= 0 && chosen + along < count) chosen += along;
         if (escape) {
             // The wait keeps this Escape from acting on the screen behind.
-            waitrelease(g);
+            waitForRelease(g);
             return 0;
         }
         if (enter) {
-            waitrelease(g);
+            waitForRelease(g);
             return int16_t(chosen + 1);
         }
         if (button) {
-            playsound(g, rules::Sfx::Klick);
+            playSound(g, rules::Sfx::Klick);
             const int k = slotat(x, y);
             if (k >= 0 && pageNr * kOverviewPerPage + k < count) {
-                waitrelease(g);
+                waitForRelease(g);
                 return int16_t(pageNr * kOverviewPerPage + k + 1);
             }
             // A page button moves the choice by a page, kept in its place on it.
             if (inside(overviewPageRect(-1), x, y) && pageNr > 0) by -= kOverviewPerPage;
             if (inside(overviewPageRect(+1), x, y) && pageNr + 1 < pages)
                 by += std::min(kOverviewPerPage, count - 1 - chosen);
-            waitrelease(g);
+            waitForRelease(g);
         }
         if (by != 0) chosen = std::clamp(chosen + by, 0, count - 1);
     }

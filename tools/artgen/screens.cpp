@@ -340,7 +340,7 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     for (int y = 114; y <= 365; ++y) img.set(W - 1, y, Col(10, 8, 8));
     img.fillRect(400, 120, 239, 240, Col(128, 128, 128));
     // The six buttons, exactly on their hit rectangles; the last, under the
-    // highscores, opens the overview of all levels.
+    // enterHighscore, opens the overview of all levels.
     button(img, 57, 367, 95, 405);
     button(img, 117, 367, 304, 405);
     button(img, 324, 367, 362, 405);
