@@ -37,7 +37,11 @@ struct Frontend {
     uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
     std::string pendingKeys;     // menu keys pressed during a transition, for after it
     int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
-    bool testPlay = false;       // a round played from the level editor: no highscore
+    int16_t playableCount = 0;   // levels that are neither malformed nor unfinished
+    std::string unfinished;      // why the menu's level cannot be played yet, or ""
+    std::string menuNote;        // a note over the preview until menuNoteUntil
+    uint32_t menuNoteUntil = 0;
+    bool testPlay = false;  // a round played from the level editor: no highscore
 };
 
 struct Game {

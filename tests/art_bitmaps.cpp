@@ -673,19 +673,23 @@ TEST(ArtStart, ButtonFacesCarryTheirTexts) {
     struct Button {
         const char* name;
         int left, top, right, bottom;  // hit rectangle, bounds excluded
-        int tx, ty, chars;             // where the menu writes on it, 32-pixel glyphs
+        int tx, ty, chars;             // where the menu writes on it
+        int size = 32;                 // in glyphs of this size
     };
     const Button buttons[] = {
-        {"previous", 57, 367, 95, 405, 60, 370, 1}, {"START", 117, 367, 304, 405, 128, 370, 5},
-        {"next", 324, 367, 362, 405, 328, 370, 1},  {"INFO", 57, 417, 204, 456, 62, 420, 4},
+        {"previous", 57, 367, 95, 405, 60, 370, 1},
+        {"START", 117, 367, 304, 405, 128, 370, 5},
+        {"next", 324, 367, 362, 405, 328, 370, 1},
+        {"INFO", 57, 417, 204, 456, 62, 420, 4},
         {"ENDE", 216, 417, 363, 456, 224, 420, 4},
+        {"overview", 400, 367, 634, 405, 409, 374, 9, 24},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.name);
         double sum = 0;
         int n = 0, dark = 0;
-        for (int y = b.ty; y < b.ty + 32; ++y)
-            for (int x = b.tx; x < b.tx + 32 * b.chars; ++x) {
+        for (int y = b.ty; y < b.ty + b.size; ++y)
+            for (int x = b.tx; x < b.tx + b.size * b.chars; ++x) {
                 Rgb c = rgbOf(s.pixel(x, y));
                 int lum = (c.r * 3 + c.g * 6 + c.b) / 10;
                 sum += lum, ++n;

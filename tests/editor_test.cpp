@@ -9,6 +9,8 @@
 #include "frontend_kit.h"
 #include "levels/level.h"
 #include "levels/leveldoc.h"
+#include "levels/levellist.h"
+#include "rules/headless.h"
 
 namespace rw::test {
 namespace {
@@ -323,9 +325,11 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     m.plat.tap(m.next(), kKeyPause, 1);
     m.t += 4000;  // two cells at 200 ms a step and more
     m.plat.mouseMove(m.next(), 600, 300);
+    m.esc();  // the win is not kept as the solution
     m.esc();
     m.edit();
     EXPECT_EQ(m.g.round.outcome, rules::Outcome::Won);
+    EXPECT_EQ(m.plat.files.count("/l/near.moves"), 0u);
     EXPECT_GT(m.g.round.steps(), 0u);
     EXPECT_FALSE(m.g.front.testPlay);
     EXPECT_TRUE(m.plat.memSettings.data.empty()) << "no highscore table was written";
@@ -404,6 +408,267 @@ TEST(Editor, DrawsOnlyWhenSomethingChanged) {
     }
     EXPECT_GT(idlePumps, 0);
     EXPECT_GT(moved, idle) << "the pointer moved and nothing was drawn";
+}
+
+// "@N" opens a copy of built-in level N: it has no file, so saving stores it
+// as a new one in the levels folder; a number that names no level is refused.
+TEST(Editor, OpensACopyOfABuiltInLevel) {
+    struct Case {
+        std::string arg;
+        bool opens;
+        std::string why;
+    } cases[] = {
+        {"@3", true, ""},
+        {"@18", true, ""},
+        {"@19", false, "@19: there is no built-in level 19"},
+        {"@0", false, "@0: there is no built-in level 0"},
+        {"@123456789", false, "there is no built-in level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        EditGame m;
+        std::string why;
+        ASSERT_EQ(editorOpen(m.g, m.e, c.arg, why), c.opens);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        if (!c.opens) continue;
+        EXPECT_EQ(m.e.path, "");
+        EXPECT_EQ(m.e.doc.text(), builtin(std::stoi(c.arg.substr(1))));
+        EXPECT_FALSE(m.e.doc.modified());
+        m.key(19);  // Ctrl+S
+        m.key(13);  // the box that says where it went
+        m.esc();
+        m.edit();
+        EXPECT_EQ(m.e.path.rfind(m.path(""), 0), 0u) << m.e.path;
+        EXPECT_EQ(m.plat.files[m.e.path], builtin(std::stoi(c.arg.substr(1))));
+    }
+}
+
+// Ctrl+O lists every level in the overview; the one chosen is edited: a
+// built-in one as a copy without a file, an own one in its file. With unsaved
+// changes it asks first, as leaving does.
+TEST(Editor, CtrlOOpensAnyLevelFromTheList) {
+    struct Case {
+        const char* name;
+        bool modified;
+        std::vector<int> answers;  // typed in the question; 27 taps Esc
+        std::vector<int> keys;     // in the overview
+        std::string opened;        // "" for the level kept
+        std::string path;
+        bool stored;  // the changed level was stored before
+    } cases[] = {
+        {"a built-in level", false, {}, {kKeyRight, kKeyEnter}, "builtin2", "", false},
+        {"an own level", false, {}, {kKeyEnd, kKeyEnter}, "own", "/game/own.rwl", false},
+        {"back from the list", false, {}, {kKeyEscape}, "", "/l/near.rwl", false},
+        {"changes discarded", true, {'v'}, {kKeyHome, kKeyEnter}, "builtin1", "", false},
+        {"changes stored", true, {'s'}, {kKeyHome, kKeyEnter}, "builtin1", "", true},
+        {"not asked twice", true, {27}, {}, "", "/l/near.rwl", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        m.plat.files["/l/near.rwl"] = nearExit();
+        m.plat.files["/game/own.rwl"] = TestGame::oneArrowLevel();
+        std::string why;
+        ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
+        if (c.modified) {
+            m.tool(kWall);
+            m.cell(10, 10);
+        }
+        m.key(15);  // Ctrl+O
+        for (int a : c.answers) a == 27 ? m.esc() : m.key(a);
+        for (int k : c.keys) m.plat.tap(m.next(), k);
+        m.plat.mouseMove(m.next(), 600, 300);
+        m.esc();
+        m.key('v');  // should anything be unsaved
+        m.edit();
+        EXPECT_TRUE(m.e.done);
+        const std::string want = c.opened == "builtin1"   ? builtin(1)
+                                 : c.opened == "builtin2" ? builtin(2)
+                                 : c.opened == "own"      ? TestGame::oneArrowLevel()
+                                                          : m.e.doc.text();
+        EXPECT_EQ(m.e.doc.text(), want);
+        if (c.opened.empty() && !c.modified) {
+            EXPECT_EQ(m.e.doc.text(), nearExit());
+        }
+        EXPECT_EQ(m.e.path, c.path);
+        EXPECT_EQ(m.plat.files["/l/near.rwl"] != nearExit(), c.stored);
+        EXPECT_EQ(m.plat.files["/game/own.rwl"], TestGame::oneArrowLevel());
+    }
+}
+
+// Ctrl+S stores a level that cannot be played yet and says why the menu will
+// not start it.
+TEST(Editor, SavingAnUnfinishedLevelSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<int> items;  // placed at column 5, row 5 and on
+        std::string first;       // the box's first line; "" for no box
+    } cases[] = {
+        {"empty", {}, "Kein Sch\xFCler und kein"},
+        {"a student", {kStudentItem}, "Kein Ausgang."},
+        {"an exit", {3}, "Kein Sch\xFCler."},
+        {"both", {kStudentItem, 3}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        m.e.path = "/l/mine.rwl";
+        int col = 5;
+        for (int item : c.items) {
+            m.tool(item);
+            m.cell(col++, 5);
+        }
+        std::string heading;
+        std::vector<std::string> lines;
+        m.plat.onPump = [&]() {
+            if (heading.empty() && !m.e.view.heading.empty()) {
+                heading = m.e.view.heading;
+                lines = m.e.view.lines;
+            }
+            return false;
+        };
+        m.key(19);
+        m.key(13);
+        m.esc();
+        m.edit();
+        EXPECT_EQ(m.plat.files["/l/mine.rwl"], m.e.doc.text()) << "stored all the same";
+        if (c.first.empty()) {
+            EXPECT_EQ(heading, "");
+            continue;
+        }
+        EXPECT_EQ(heading, "Gesichert, unfertig");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.first);
+        if (c.items.empty()) {
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[1], "Ausgang.") << "the reason goes on in the next line";
+        }
+    }
+}
+
+// A win of F6 or of a test play is offered as the level's solution: J stores
+// it beside the level file as the moves L plays, N and Enter keep nothing.
+TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
+    struct Case {
+        const char* name;
+        bool testPlay;
+        int answer;
+        bool kept;
+    } cases[] = {
+        {"F6, yes", false, 'j', true},       {"F6, no", false, 'n', false},
+        {"F6, Enter", false, 13, false},     {"test play, yes", true, 'J', true},
+        {"test play, no", true, 'N', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        // The student needs the one arrow in stock, laid right on column 2, row 5.
+        m.plat.files[m.path("one.rwl")] = TestGame::oneArrowLevel();
+        std::string why;
+        ASSERT_TRUE(editorOpen(m.g, m.e, m.path("one.rwl"), why)) << why;
+        std::string heading;
+        m.plat.onPump = [&]() {
+            if (heading.empty() && !m.e.view.heading.empty() && m.e.box == Editor::Box::Keep)
+                heading = m.e.view.heading;
+            return false;
+        };
+        if (c.testPlay) {
+            m.plat.tap(m.next(), kKeyF5);
+            m.t += 1000;                                       // the slide
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // "up": none in stock
+            m.plat.keyDown(m.next(), kMouseRight);              // "right" chosen
+            m.plat.keyUp(m.next(), kMouseRight);
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // taken back
+            m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid again
+            m.plat.tap(m.next(), kKeyPause, 1);
+            m.t += 8000;  // six cells at four steps each, 200 ms a step
+        } else {
+            m.plat.tap(m.next(), kKeyF6);
+            m.t += 2000;
+        }
+        m.key(c.answer);
+        m.plat.mouseMove(m.next(), 600, 300);
+        m.esc();
+        m.edit();
+        EXPECT_EQ(heading, c.testPlay ? "Gewonnen!" : "Gewinnbar!");
+        const std::string file = m.path("one.moves");
+        ASSERT_EQ(m.plat.files.count(file), c.kept ? 1u : 0u);
+        if (!c.kept) continue;
+        // The stored moves win the level: L in the menu plays them.
+        std::vector<rules::Move> moves;
+        ASSERT_TRUE(rules::parseMoves(m.plat.files[file], moves, why)) << why;
+        // Its first line gives the score the moves win with, as rwl solve writes it.
+        rules::Board board;
+        LevelData d;
+        ASSERT_EQ(parseLevelText(TestGame::oneArrowLevel(), d), "");
+        rules::setBoard(board, d);
+        const rules::Played p = rules::playRound(board, d.points, moves, 10000);
+        EXPECT_EQ(p.end.outcome, rules::Outcome::Won);
+        EXPECT_EQ(m.plat.files[file].substr(0, m.plat.files[file].find('\n')),
+                  "# TESTLEVEL: won, score " + std::to_string(p.score));
+        if (c.testPlay) {
+            // The hand laid, took back and laid again in one step: what it kept is
+            // the one lay that stood.
+            const std::vector<rules::Move> hand = {{0, true, 2, 5, 1}};
+            EXPECT_EQ(moves, hand) << m.plat.files[file];
+        }
+        buildLevelList(m.g);
+        ASSERT_EQ(m.g.front.levelCount, 19);
+        m.g.front.levelNr = 19;
+        prepareLevel(m.g);
+        m.plat.tap(m.plat.now() + 300, kKeyL);
+        m.plat.mouseMove(m.plat.now() + 20000, 600, 300);  // the script lasts the demo
+        bool won = false;
+        m.plat.onPump = [&]() {
+            if (!won && m.g.round.outcome == rules::Outcome::Won) {
+                won = true;
+                m.plat.tap(m.plat.now() + 300, kKeyEnter);
+                m.plat.tap(m.plat.now() + 1500, kKeyEscape);
+            }
+            return false;
+        };
+        m.g.round.outcome = rules::Outcome::Running;
+        m.run([](Game& g) { menuLoop(g); });
+        m.run([](Game& g) { menuLoop(g); });
+        EXPECT_TRUE(won) << m.plat.files[file];
+    }
+}
+
+// Ctrl+S on a level whose kept solution no longer wins it says so; when it
+// still wins, or there is none, saving says nothing.
+TEST(Editor, SavingSaysWhenTheKeptSolutionNoLongerWins) {
+    struct Case {
+        const char* name;
+        int col, row;  // where fire is painted
+        bool moves;    // a moves file beside the level
+        bool told;
+    } cases[] = {
+        {"still wins", 10, 3, true, false},
+        {"fire in the way", 5, 8, true, true},
+        {"no solution kept", 5, 8, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditGame m;
+        m.plat.files["/l/near.rwl"] = nearExit();
+        if (c.moves) m.plat.files["/l/near.moves"] = "# near: won\n";  // he walks out alone
+        std::string why;
+        ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
+        std::string heading;
+        m.plat.onPump = [&]() {
+            if (heading.empty()) heading = m.e.view.heading;
+            return false;
+        };
+        m.tool(4);  // fire
+        m.cell(c.col, c.row);
+        m.key(19);
+        m.key(13);
+        m.esc();
+        m.edit();
+        EXPECT_EQ(m.plat.files["/l/near.rwl"], m.e.doc.text());
+        EXPECT_EQ(heading, c.told ? "Gesichert" : "");
+    }
 }
 
 }  // namespace

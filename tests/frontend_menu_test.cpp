@@ -172,7 +172,7 @@ TEST(Menu, TransitionsTakeFortyThreeThenThirtySixFrames) {
     }
 }
 
-// During a transition the band of the preview and the enterHighscore shows the old
+// During a transition the band of the preview and the highscores shows the old
 // menu moved out by exactly the distance the new one has come in; above and
 // below the band the new menu shows at once.
 TEST(Menu, TransitionPicturesJoinWithoutGapOrOverlap) {
@@ -594,7 +594,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
 }
 
 // After a win the level carries the check mark beside its counter, and the
-// count of won levels under the enterHighscore grows: here with a list of two, a
+// count of won levels under the highscores grows: here with a list of two, a
 // level won in two steps and built-in level 1.
 TEST(Menu, AWonLevelIsMarkedAndCounted) {
     Menu m;

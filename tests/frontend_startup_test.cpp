@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "frontend_kit.h"
+#include "levels/hiscore.h"
+#include "levels/level.h"
 
 namespace rw::test {
 namespace {
@@ -89,6 +91,28 @@ TEST(Startup, LoadsShowsTheMenuOnLevelOneAndQuitsWithStatusZero) {
     // Sound effects were opened and loaded before the music started.
     ASSERT_FALSE(w.plat.soundCalls.empty());
     EXPECT_EQ(w.plat.soundCalls.front().op, "open");
+}
+
+// A player who has won the first two levels comes back to the third.
+TEST(Startup, OpensAtTheFirstLevelNotWon) {
+    World w;
+    Game& g = w.g;
+    for (int n : {1, 2}) {
+        freshHolders(g);
+        openLevel(g, builtin(n));
+        saveHighscores(g, 1000, "Kim");
+    }
+    int16_t shown = 0;
+    w.plat.onPump = [&] {
+        if (shown == 0 && g.front.nextMenuFrame != 0) {
+            shown = g.front.levelNr;
+            w.plat.tap(w.plat.now() + 300, kKeyEscape);
+        }
+        return false;
+    };
+    EXPECT_EQ(w.life(), 0);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(g.lvl.title, builtin(3).substr(0, 20));
 }
 
 TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {

@@ -13,6 +13,9 @@ namespace rw {
 struct Game;
 class Surface;
 
+// The menu and the overview show a level's fire and persons in this animation frame.
+constexpr int16_t kPreviewFrame = 3;
+
 // Every cell of the board into the level picture, fire in animation frame
 // `frame`. The board is remembered, so that a lost display is painted again
 // from it (repaintLevel); it must outlive its picture.

@@ -17,10 +17,13 @@
 #include "frontend/frontend.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
+#include "frontend/overview.h"
 #include "frontend/round.h"
 #include "game.h"
 #include "levels/level.h"
 #include "levels/levelcheck.h"
+#include "levels/levellist.h"
+#include "rules/headless.h"
 #include "solve/solve.h"
 #include "sound/sound.h"
 
@@ -188,6 +191,7 @@ void help(Editor& e) {
                                       "Strg+Z   rückgängig",
                                       "Strg+Y   wiederholen",
                                       "Strg+N   neuer Level",
+                                      "Strg+O   Level öffnen",
                                       "F5       Probespiel",
                                       "F6       Lösung suchen",
                                       "Tab      Leisten weg und her",
@@ -205,6 +209,22 @@ std::string moveText(const rules::Move& m) {
     static const char* const names[4] = {"hoch", "rechts", "runter", "links"};
     const std::string at = std::to_string(m.col) + ", " + std::to_string(m.row);
     return std::to_string(m.step) + ": " + (m.lay ? std::string(names[m.type]) + " " : "weg ") + at;
+}
+
+// Asks whether a win is kept as the level's solution, below what the box says
+// of it; the answers are the last two lines.
+void asksolution(Editor& e, const std::string& heading, std::vector<std::string> lines,
+                 const std::vector<rules::Move>& moves, int32_t score) {
+    e.keep = moves;
+    e.keepScore = score;
+    lines.push_back("");
+    lines.push_back("J    als Lösung sichern (L)");
+    lines.push_back("N    nicht sichern");
+    e.box = Editor::Box::Keep;
+    e.view.heading = de(heading);
+    e.view.lines.clear();
+    for (const std::string& l : lines) e.view.lines.push_back(de(l));
+    e.redraw = true;
 }
 
 // F6: the search for a win, on every processor, while the editor waits with a
@@ -255,7 +275,11 @@ void solvelevel(Game& g, Editor& e) {
         "Schritt: Richtung, Feld"};
     for (size_t k = 0; k < f.moves.size() && k < 8; ++k) lines.push_back(moveText(f.moves[k]));
     if (f.moves.size() > 8) lines.push_back("und " + std::to_string(f.moves.size() - 8) + " mehr");
-    message(e, "Gewinnbar!", lines);
+    // A level that cannot be played yet has nothing worth keeping.
+    if (unfinishedReason(level).empty())
+        asksolution(e, "Gewinnbar!", lines, f.moves, f.score);
+    else
+        message(e, "Gewinnbar!", lines);
 }
 
 std::string outcomeText(const Game& g) {
@@ -301,6 +325,21 @@ void testPlayLevel(Game& g, Editor& e) {
     e.leftDown = e.rightDown = e.stroke = false;
     showLevel(g, e);
     status(e, result);
+    // A won test play may be kept as the solution, once its clicks are seen to
+    // win the level again without a screen, as L in the menu will play them.
+    const LevelData& level = e.doc.data();
+    if (g.round.outcome != rules::Outcome::Won || !unfinishedReason(level).empty()) return;
+    rules::Board board;
+    rules::setBoard(board, level);
+    const rules::Played again = rules::playRound(board, level.points, g.round.history.moves(), 1u << 20);
+    if (again.end.outcome != rules::Outcome::Won || again.badMove) {
+        status(e, "Gewonnen, nicht nachspielbar");
+        return;
+    }
+    asksolution(e, "Gewonnen!",
+                {"Punkte " + std::to_string(again.score) + ", " +
+                 std::to_string(g.round.history.moves().size()) + " Klicks"},
+                g.round.history.moves(), again.score);
 }
 
 std::string shortname(const std::string& path) {
@@ -322,16 +361,106 @@ void leave(Editor& e) {
     e.redraw = true;
 }
 
+// Keys and clicks made in another screen loop are not the editor's.
+void settle(Game& g, Editor& e) {
+    e.typed.clear();
+    forgetRoundKeys(g);
+    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
+    e.leftDown = e.rightDown = e.stroke = false;
+}
+
+// The list of every level, built-in and the designer's own, as the menu's
+// overview shows it; the one chosen is edited: a built-in one as a copy that
+// is stored as a new file, an own one in its file.
+void chooseandopen(Game& g, Editor& e) {
+    buildLevelList(g);
+    const Frontend& f = g.front;
+    int16_t current = 1;
+    for (int i = f.builtinCount + 1; i <= f.levelCount; ++i)
+        if (!e.path.empty() && f.levelFiles[size_t(i)] == e.path) current = int16_t(i);
+    const int16_t n = overview(g, de("LEVEL ÖFFNEN"), current);
+    settle(g, e);
+    if (n > 0) {
+        LevelDoc doc;
+        std::string why;
+        if (!doc.open(f.levelTexts[size_t(n)], why)) {
+            message(e, "Nicht geöffnet", pieces(why));
+        } else {
+            e.doc = doc;
+            const bool builtin = n <= f.builtinCount;
+            e.path = builtin ? "" : f.levelFiles[size_t(n)];
+            e.view.field = EditField::None;
+            status(e, builtin ? "Kopie von Level " + std::to_string(n) : shortname(e.path));
+        }
+    }
+    showLevel(g, e);
+}
+
+void openfromlist(Game& g, Editor& e) {
+    commitField(g, e);
+    if (!e.doc.modified()) {
+        chooseandopen(g, e);
+        return;
+    }
+    e.box = Editor::Box::Open;
+    e.view.heading = "Nicht gesichert!";
+    e.view.lines.clear();
+    for (const char* l : {"Die Änderungen sind nicht", "gesichert.", "", "S    sichern und öffnen",
+                          "V    verwerfen und öffnen", "Esc  weiter bearbeiten"})
+        e.view.lines.push_back(de(l));
+    e.redraw = true;
+}
+
+// J: the win of the Keep box into the level's moves file. The solution belongs
+// to the level as it is stored, so a level not stored as it stands is stored
+// first.
+bool keepsolution(Game& g, Editor& e) {
+    if ((e.path.empty() || e.doc.modified()) && !editorSave(g, e)) return false;
+    const std::string file = movesFileOf(e.path);
+    std::string title = e.doc.titleChars(), why;
+    title.erase(0, title.find_first_not_of(' '));
+    const std::string text = "# " + title + ": won, score " + std::to_string(e.keepScore) + "\n" +
+                             rules::movesText(e.keep);
+    if (!g.plat.writeFile(file, text, why)) {
+        std::vector<std::string> lines = pieces(file);
+        for (const std::string& l : pieces(why)) lines.push_back(l);
+        message(e, "Nicht gesichert", lines);
+        return false;
+    }
+    status(e, "Lösung: " + shortname(file));
+    return true;
+}
+
 void boxkey(Game& g, Editor& e, int16_t c) {
     if (e.box == Editor::Box::Message) {
         if (c == 13 || c == ' ') closebox(e);
         return;
     }
+    if (e.box == Editor::Box::Keep) {
+        if (c == 'j' || c == 'J') {
+            closebox(e);
+            keepsolution(g, e);
+        } else if (c == 'n' || c == 'N' || c == 13 || c == ' ') {
+            // Enter closes it as it closes a message: nothing is kept unasked.
+            closebox(e);
+            status(e, "Lösung nicht gesichert");
+        }
+        return;
+    }
+    const bool leaving = e.box == Editor::Box::Leave;
     if (c == 's' || c == 'S') {
         closebox(e);
-        if (editorSave(g, e)) e.done = true;
+        if (!editorSave(g, e)) return;
+        if (leaving)
+            e.done = true;
+        else
+            chooseandopen(g, e);
     } else if (c == 'v' || c == 'V') {
-        e.done = true;
+        closebox(e);
+        if (leaving)
+            e.done = true;
+        else
+            chooseandopen(g, e);
     }
 }
 
@@ -340,8 +469,14 @@ void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
         closebox(e);
         return;
     }
-    // The three answers are the last three lines.
     const int n = int(e.view.lines.size());
+    if (e.box == Editor::Box::Keep) {
+        // The two answers are the last two lines.
+        if (inside(dialogLineRect(e.view, n - 2), x, y)) boxkey(g, e, 'j');
+        if (inside(dialogLineRect(e.view, n - 1), x, y)) boxkey(g, e, 'n');
+        return;
+    }
+    // The three answers are the last three lines.
     for (int k = n - 3; k < n; ++k)
         if (inside(dialogLineRect(e.view, k), x, y)) {
             if (k == n - 3) boxkey(g, e, 's');
@@ -498,6 +633,9 @@ void keychar(Game& g, Editor& e, int16_t c) {
         case 25:  // Ctrl+Y
             undo(g, e, false);
             return;
+        case 15:  // Ctrl+O
+            openfromlist(g, e);
+            return;
         case 14:  // Ctrl+N
             commitField(g, e);
             if (e.doc.clear()) {
@@ -551,6 +689,23 @@ void pointer(Game& g, Editor& e) {
 
 }  // namespace
 
+namespace {
+
+// False when a moves file is there and its moves, played without a screen,
+// do not win the level; true when they win or there is none to read.
+bool solutionwins(Game& g, const LevelData& level, const std::string& file) {
+    std::string text, why;
+    if (!g.plat.readFile(file, text, why)) return true;
+    std::vector<rules::Move> moves;
+    if (!rules::parseMoves(text, moves, why)) return false;
+    rules::Board board;
+    rules::setBoard(board, level);
+    return rules::playRound(board, level.points, moves, 1u << 20).end.outcome ==
+           rules::Outcome::Won;
+}
+
+}  // namespace
+
 bool editorSave(Game& g, Editor& e) {
     commitField(g, e);
     std::string path = e.path, why;
@@ -578,15 +733,75 @@ bool editorSave(Game& g, Editor& e) {
     e.path = path;
     e.doc.stored();
     status(e, "Gesichert: " + shortname(path));
+    // A level that cannot be played yet is stored all the same; the menu shows
+    // it as unfinished, and the designer learns why here.
+    const std::string unfinished = unfinishedReason(e.doc.data());
+    std::vector<std::string> lines;
+    if (!unfinished.empty()) {
+        // The reason in lines that fit the box, broken at spaces.
+        std::string line;
+        for (size_t at = 0, end; at <= unfinished.size(); at = end + 1) {
+            end = std::min(unfinished.find(' ', at), unfinished.size());
+            std::string word = unfinished.substr(at, end - at);
+            if (end == unfinished.size()) word += ".";
+            if (!line.empty() && line.size() + 1 + word.size() > 26)
+                lines.push_back(line), line.clear();
+            line += (line.empty() ? "" : " ") + word;
+        }
+        lines.push_back(line);
+        for (const char* l : {"Das Menü zeigt ihn als", "unfertig und startet ihn",
+                              "erst mit einem Schüler", "und einem Ausgang."})
+            lines.push_back(l);
+    }
+    // A solution kept beside the level from before the change may lose now;
+    // L would show that loss, so the designer hears of it.
+    const bool stale = unfinished.empty() && !solutionwins(g, e.doc.data(), movesFileOf(path));
+    if (stale)
+        for (const char* l : {"Die gesicherte Lösung", "gewinnt den Level nicht",
+                              "mehr: F5 oder F6 und J", "sichern eine neue."})
+            lines.push_back(l);
     // The designer learns once where a level without a file of its own went.
-    if (named) message(e, "Gesichert als", pieces(path));
+    if (named) {
+        if (!lines.empty()) lines.push_back("");
+        for (const std::string& l : pieces(path)) lines.push_back(l);
+    }
+    if (!unfinished.empty())
+        message(e, "Gesichert, unfertig", lines);
+    else if (named)
+        message(e, "Gesichert als", lines);
+    else if (stale)
+        message(e, "Gesichert", lines);
     return true;
+}
+
+std::string movesFileOf(const std::string& levelFile) {
+    const size_t n = levelFile.size();
+    if (n > 4 && levelFile.compare(n - 4, 4, ".rwl") == 0)
+        return levelFile.substr(0, n - 4) + ".moves";
+    return levelFile + ".moves";
 }
 
 bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
     e.path = file;
     if (file.empty()) return true;
     std::string text;
+    // "@N" names built-in level N, as rwl does: a copy is edited, and saving
+    // makes a new file of it.
+    if (file.size() >= 2 && file[0] == '@' &&
+        file.find_first_not_of("0123456789", 1) == std::string::npos) {
+        e.path.clear();
+        const int n = file.size() > 5 ? 0 : std::atoi(file.c_str() + 1);
+        if (n < 1 || !g.plat.loadString(100 + n, text)) {
+            why = file + ": there is no built-in level " + file.substr(1);
+            return false;
+        }
+        if (!e.doc.open(text, why)) {
+            why = file + ": " + why;
+            return false;
+        }
+        e.view.status = de("Kopie von Level " + std::to_string(n));
+        return true;
+    }
     if (!g.plat.readFile(file, text, why)) {
         // A file that is not there yet is where the new level will be stored.
         if (why == "No such file or directory") {
@@ -624,7 +839,7 @@ void editorLoop(Game& g, Editor& e) {
     };
     e.done = false;
     e.view.level = &e.doc.data();
-    e.view.status = "F1: Hilfe";
+    if (e.view.status.empty()) e.view.status = "F1: Hilfe";
     forgetRoundKeys(g);
     for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
     showLevel(g, e);

@@ -9,6 +9,7 @@
 
 #include "display/editdraw.h"
 #include "levels/leveldoc.h"
+#include "rules/moves.h"
 
 namespace rw {
 
@@ -18,7 +19,11 @@ struct Editor {
     LevelDoc doc;
     std::string path;  // where it is stored; empty: a new file named after the title
     EditScreen view;   // what the picture shows besides the level
-    enum class Box { None, Leave, Message } box = Box::None;
+    // Open: unsaved changes before another level is opened; Keep: a win to
+    // keep as the level's solution.
+    enum class Box { None, Leave, Message, Open, Keep } box = Box::None;
+    std::vector<rules::Move> keep;  // the win the Keep box asks about
+    int32_t keepScore = 0;
     bool leftDown = false, rightDown = false, stroke = false;
     int lastCol = 0, lastRow = 0;
     bool redraw = true;
@@ -28,8 +33,9 @@ struct Editor {
     std::deque<int16_t> typed;  // every character, not just the last one
 };
 
-// Opens FILE (absent: a new level that will be stored there); false with a
-// reason when it cannot be read or is no level file.
+// Opens FILE (absent: a new level that will be stored there), or for "@N" a
+// copy of built-in level N that is stored as a new file; false with a reason
+// when it cannot be read or is no level file.
 bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why);
 // Runs the editor until the designer leaves it.
 void editorLoop(Game& g, Editor& e);
@@ -39,5 +45,9 @@ void editorLoop(Game& g, Editor& e);
 
 // Stores the level: to e.path, or to a new file in the user's levels folder.
 bool editorSave(Game& g, Editor& e);
+
+// Where the solution of a level file is kept, for L in the menu: "x.moves"
+// beside "x.rwl".
+std::string movesFileOf(const std::string& levelFile);
 
 }  // namespace rw

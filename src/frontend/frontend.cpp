@@ -8,6 +8,7 @@
 #include "display/mapdraw.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
+#include "frontend/overview.h"
 #include "game.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
@@ -53,6 +54,8 @@ void runGame(Game& g) {
     for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) keyState(g, vk);
     g.front.menuFont = 0;
     buildLevelList(g);
+    // A player coming back goes on where the last game left off.
+    g.front.levelNr = firstunsolved(g);
 
     pumpInput(g);
     openScreen(g);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "display/mapdraw.h"
+
 namespace rw {
 
 struct Game;
@@ -12,8 +14,6 @@ void keyPressed(Game& g, int16_t key);
 // One pass of the level loop up to the menu: load levelNr, draw its picture.
 void prepareLevel(Game& g);
 // Draws the persons at their starting places into the level picture.
-// The menu shows a level's fire and persons in this animation frame.
-constexpr int16_t kPreviewFrame = 3;
 void personsIntoLevel(Game& g, int16_t frame = kPreviewFrame);
 // The level loop: prepareLevel and the menu, pass after pass, until the player
 // quits. Returns with quitRequested set; runGame then shuts down.

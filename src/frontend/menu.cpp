@@ -1,4 +1,4 @@
-// The main menu: preview, enterHighscore, buttons, keyboard, the sliding transition,
+// The main menu: preview, highscores, buttons, keyboard, the sliding transition,
 // and the pacing of its frames.
 #include "frontend/menu.h"
 
@@ -11,6 +11,7 @@
 #include "frontend/frontend.h"
 #include "frontend/info.h"
 #include "frontend/input.h"
+#include "frontend/overview.h"
 #include "frontend/round.h"
 #include "game.h"
 #include "levels/hiscore.h"
@@ -97,6 +98,24 @@ void drawproblem(Game& g, Surface& frame) {
     }
 }
 
+// A band across the preview: an unfinished level's reason, or a short note
+// such as the missing solution.
+void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text) {
+    const std::vector<std::string> lines = wrap(text, 20);
+    const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(lines.size());
+    int16_t y = int16_t(240 - h / 2);
+    frame.fillRect(makeRect(50, y, 320, h), packRgb(frame, 176, 176, 176));
+    y = int16_t(y + 4);
+    if (!heading.empty()) {
+        drawText(g, frame, g.front.menuFont, 50, y, heading, 16, false);
+        y = int16_t(y + 22);
+    }
+    for (const std::string& line : lines) {
+        drawText(g, frame, Black, 50, y, line, 16, false);
+        y = int16_t(y + 20);
+    }
+}
+
 void composeMenu(Game& g) {
     Display& d = g.disp;
     Surface& frame = d.surfFrame;
@@ -122,29 +141,47 @@ void composeMenu(Game& g) {
     drawText(g, frame, mf, 128, 370, "START", 32, false);
     drawText(g, frame, mf, 62, 420, "INFO", 32, false);
     drawText(g, frame, mf, 224, 420, "ENDE", 32, false);
+    drawText(g, frame, mf, 409, 374,
+             "\xDC"
+             "BERSICHT",
+             24, false);
     drawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
     drawText(g, frame, Black, 50, 344,
              "  Level " + std::to_string(nr) + " von " + std::to_string(g.front.levelCount), 16,
              false);
     // A won level carries the check mark in the counter's leading space; the
-    // free row under the enterHighscore tells how far the player has come.
-    if (g.lvl.malformed.empty() && g.hiscore[1].pkt->get() > 0)
+    // free row under the highscores tells how far the player has come.
+    if (g.lvl.malformed.empty() && g.front.unfinished.empty() && g.hiscore[1].pkt->get() > 0)
         drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
+    if (!g.front.unfinished.empty()) drawband(g, frame, "UNFERTIG", g.front.unfinished);
+    if (!g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0)
+        drawband(g, frame, "", g.front.menuNote);
     const std::string solved = std::to_string(g.front.solvedCount) + " von " +
-                               std::to_string(g.front.levelCount) +
+                               std::to_string(g.front.playableCount) +
                                " gel\xF6"
                                "st";
     drawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
 }
 
-// How many levels of the list have a won entry in their stored table.
+// How many levels of the list have a won entry in their stored table; only
+// the levels that can be played count, in both numbers.
 int16_t countsolved(Game& g) {
     int16_t n = 0;
+    g.front.playableCount = 0;
+    std::string label, reason;
     for (int i = 1; i <= g.front.levelCount; ++i) {
+        if (unplayable(g.front.levelTexts[i], label, reason)) continue;
+        ++g.front.playableCount;
         LevelData d;
         if (parseLevelText(g.front.levelTexts[i], d).empty() && levelSolved(g, d.title)) ++n;
     }
     return n;
+}
+
+// A note over the preview for a few seconds, or until the level changes.
+void note(Game& g, const std::string& text) {
+    g.front.menuNote = text;
+    g.front.menuNoteUntil = g.plat.tickCount() + 3000;
 }
 
 // One step of the level-change transition on surfScratch: the old band moves
@@ -182,7 +219,7 @@ void advanceslide(int16_t& s, int16_t& v) {
 // START, by button or Enter. A level that cannot be played says so and stays
 // in the menu; true when a round was played.
 bool startround(Game& g) {
-    if (!g.lvl.malformed.empty()) {
+    if (!g.lvl.malformed.empty() || !g.front.unfinished.empty()) {
         g.plat.beep();
         return false;
     }
@@ -213,11 +250,13 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves) {
 }
 
 // L: the level's solution played while the player watches; a level without
-// one beeps.
+// one beeps and says so over the preview.
 bool showsolution(Game& g) {
     std::vector<rules::Move> moves;
-    if (!g.lvl.malformed.empty() || !solutionOf(g, moves)) {
+    if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves)) {
         g.plat.beep();
+        if (g.lvl.malformed.empty() && g.front.unfinished.empty())
+            note(g, "F\xFCr diesen Level ist keine L\xF6sung gespeichert.");
         return false;
     }
     playSound(g, rules::Sfx::NextLevel);
@@ -230,6 +269,7 @@ bool showsolution(Game& g) {
 
 void changelevel(Game& g, int16_t by) {
     playSound(g, rules::Sfx::Browse);
+    g.front.menuNote.clear();
     g.front.levelNr = int16_t(g.front.levelNr + by);
     g.front.slideOffset = int16_t(640 * by);
 }
@@ -247,6 +287,19 @@ void clickstar(Game& g, int32_t x, int32_t y) {
     p.drawLine(x - 3, y, x + 3, y);
     p.drawLine(x, y - 3, x, y + 3);
     waitForRelease(g);
+}
+
+// The overview: the level chosen there is the menu's next one, at once.
+void chooselevel(Game& g) {
+    Frontend& f = g.front;
+    f.pendingKeys.clear();
+    const int16_t n = overview(g, "ALLE LEVEL", f.levelNr);
+    if (n > 0 && n != f.levelNr) {
+        f.levelNr = n;
+        f.menuNote.clear();
+    }
+    f.slideOffset = 0;
+    f.slideStep = 0;
 }
 
 // One menu frame; true when it leaves the frame loop.
@@ -280,6 +333,9 @@ bool menuframe(Game& g) {
             playSound(g, rules::Sfx::ManTot);
             f.quitRequested = true;
             return true;
+        } else if (insideRect(x, y, 400, 367, 634, 405)) {
+            chooselevel(g);
+            return true;
         } else {
             waitForRelease(g);
         }
@@ -301,7 +357,7 @@ bool menuframe(Game& g) {
     // Rights move three levels. A key merely held through it acts again after
     // it, as before, one level per transition.
     int act = 0;
-    for (int vk : {kKeyRight, kKeyLeft, kKeyEnter, kKeyL}) {
+    for (int vk : {kKeyRight, kKeyLeft, kKeyEnter, kKeyL, kKeyDown}) {
         const int16_t s = keyState(g, vk);
         if (s == 0) continue;
         if (f.slideOffset == 0 && act == 0 && f.pendingKeys.empty())
@@ -323,6 +379,10 @@ bool menuframe(Game& g) {
     }
     if (act == kKeyEnter && startround(g)) return true;
     if (act == kKeyL && showsolution(g)) return true;
+    if (act == kKeyDown) {
+        chooselevel(g);
+        return true;
+    }
 
     if (f.slideOffset == 0) {
         // surfScratch keeps the last menu picture without the pointer: the next
@@ -354,6 +414,10 @@ bool menuframe(Game& g) {
 
 void menuLoop(Game& g) {
     g.front.solvedCount = countsolved(g);
+    std::string label;
+    if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||
+        label != "UNFERTIG")
+        g.front.unfinished.clear();
     // The letters of a highscore name are not the sound switches, nor L.
     keyState(g, kKeyM);
     keyState(g, kKeyN);

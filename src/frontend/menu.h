@@ -1,4 +1,4 @@
-// The main menu: preview, enterHighscore, buttons, keyboard, the sliding transition.
+// The main menu: preview, highscores, buttons, keyboard, the sliding transition.
 #pragma once
 
 #include <cstdint>

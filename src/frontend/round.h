@@ -15,7 +15,7 @@ struct Game;
 void playLevel(Game& g);
 // The round played by a stored solution while the player watches: the hand
 // moves to each cell and clicks it; Esc or a click ends it, a win is not
-// entered in the enterHighscore.
+// entered in the highscores.
 void showSolution(Game& g, const std::vector<rules::Move>& moves);
 
 }  // namespace rw

@@ -145,14 +145,18 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
 }
 
 bool levelSolved(Game& g, const std::string& title) {
+    return bestpoints(g, title) > 0;
+}
+
+int32_t bestpoints(Game& g, const std::string& title) {
     const std::string entry = g.plat.settings().get(kApp, title, key(1), "");
-    if (entry.size() != 19) return false;
+    if (entry.size() != 19) return 0;
     const int points = (uint8_t(entry[0]) - 1) * 255 + (uint8_t(entry[1]) - 1);
     const uint16_t c = hiscoreCheck(title, entry.substr(0, 17), 1);
     const bool sound = points <= 32767 && uint8_t(entry[17]) == (c >> 8) &&
                        uint8_t(entry[18]) == (c & 0xFF) && uint8_t(entry[0]) >= 1 &&
                        uint8_t(entry[1]) >= 1;
-    return sound && points > 0;
+    return sound ? points : 0;
 }
 
 void freshHolders(Game& g) {

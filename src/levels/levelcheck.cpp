@@ -49,6 +49,18 @@ std::vector<LevelWarning> levelWarnings(const LevelData& d) {
     return w;
 }
 
+std::string unfinishedReason(const LevelData& d) {
+    bool student = false, exit = false;
+    for (const LevelWarning& w : levelWarnings(d)) {
+        student = student || w.kind == LevelWarning::NoStudent;
+        exit = exit || w.kind == LevelWarning::NoExit;
+    }
+    if (student && exit) return "Kein Schüler und kein Ausgang";
+    if (student) return "Kein Schüler";
+    if (exit) return "Kein Ausgang";
+    return "";
+}
+
 namespace {
 
 std::string where(const LevelWarning& w) {

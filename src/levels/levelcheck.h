@@ -28,6 +28,9 @@ struct LevelWarning {
 };
 
 std::vector<LevelWarning> levelWarnings(const LevelData& d);
+// Why a sound level cannot be played yet, in German UTF-8: a level without a
+// student would be won at once and one without an exit never. "" when it can.
+std::string unfinishedReason(const LevelData& d);
 // One line each, English for the tool, German for the editor.
 std::string warningText(const LevelWarning& w);
 std::string warningTextDe(const LevelWarning& w);

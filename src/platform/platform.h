@@ -28,6 +28,10 @@ enum : int {
     kKeyPause = 19,
     kKeyEscape = 27,
     kKeySpace = 32,  // lays or takes back at the cell cursor
+    kKeyPageUp = 33,
+    kKeyPageDown = 34,
+    kKeyEnd = 35,
+    kKeyHome = 36,
     kKeyLeft = 37,
     kKeyUp = 38,
     kKeyRight = 39,

@@ -112,4 +112,39 @@ for _ in $(seq 200); do
 done
 xdotool key Escape
 ends "Escape"
+
+# A copy of built-in level 1 is stored as a new file with the level's bytes; a
+# win F6 finds is kept, when asked, as the moves beside it, and rwl play wins
+# the copy with them.
+start @1
+xdotool key ctrl+s
+copy="$work/data/rauchweg/levels/klein-aber-fein.rwl"
+waitfile "$copy"
+"$rwl" cat @1 >"$work/level1.rwl" || fail "rwl cat @1"
+cmp -s "$copy" "$work/level1.rwl" || fail "the stored copy is not level 1"
+xdotool key Return               # the note where it went
+xdotool key F6
+# The question comes once the search has won; J before it does nothing.
+for _ in $(seq 180); do
+    [ -f "${copy%.rwl}.moves" ] && break
+    xdotool key j
+    sleep 0.5
+done
+[ -f "${copy%.rwl}.moves" ] || fail "F6's win was not kept as ${copy%.rwl}.moves"
+"$rwl" play "$copy" --moves "${copy%.rwl}.moves" | grep -q '"outcome": "won"' ||
+    fail "the kept moves do not win: $(cat "${copy%.rwl}.moves")"
+
+# Ctrl+O lists every level; Home and Enter open level 1 again, as a copy that
+# Ctrl+S stores as another new file.
+xdotool key ctrl+o
+sleep 1
+shot list
+xdotool key Home Return
+sleep 0.5
+xdotool key ctrl+s
+waitfile "${copy%.rwl}-2.rwl"
+cmp -s "${copy%.rwl}-2.rwl" "$work/level1.rwl" || fail "Ctrl+O did not open level 1"
+xdotool key Return
+xdotool key Escape
+ends "Escape"
 echo "editor_e2e: ok"

@@ -39,6 +39,7 @@ run "an unknown short option" 2 '' 'Usage: rauchweg' -x
 run "an argument" 2 '' "unexpected argument 'level.rwl'" level.rwl
 printf 'kurz' >"$tmp/short.rwl"
 run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
+run "--edit with a built-in level that is not there" 1 '' "@99: there is no built-in level 99" --edit @99
 run "--edit with two files" 2 '' "unexpected argument" --edit a.rwl b.rwl
 export -n DISPLAY WAYLAND_DISPLAY
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER

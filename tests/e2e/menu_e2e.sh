@@ -1,7 +1,8 @@
 #!/bin/bash
 # End to end: the real game on a virtual X server. It must reach the menu with
-# the level in the preview and its title drawn, show level 2 after Right, and
-# end with status 0 soon after Escape.
+# the level in the preview and its title drawn, show level 2 after Right, show
+# the overview after a click on ÜBERSICHT and another level after a click on
+# one of its pictures, and end with status 0 soon after Escape.
 # Usage: menu_e2e.sh PATH/TO/rauchweg     (exit 77: skipped, no Xvfb)
 set -u
 game=${1:?usage: menu_e2e.sh PATH/TO/rauchweg}
@@ -36,6 +37,28 @@ sleep 0.5
 shot level2
 n=$(changed menu level2 320x16+50+344)
 [ "${n:-0}" -gt 20 ] 2>/dev/null || fail "the level counter did not change after Right ($n pixels)"
+
+# ÜBERSICHT shows the overview: its pages are the grey of the highscore box
+# where the menu shows smoke; a click on the fifth picture makes level 5 the
+# menu's level.
+xdotool mousemove 500 386 click 1
+for _ in $(seq 100); do
+    sleep 0.2
+    shot overview
+    near "$(mean overview 30x380+2+40)" 0.5 && break
+done
+near "$(mean overview 30x380+2+40)" 0.5 || fail "ÜBERSICHT did not show the overview"
+xdotool mousemove 290 232 click 1
+for _ in $(seq 100); do
+    sleep 0.2
+    shot level5
+    above "$(mean level5 239x80+400+280)" 0.2 && [ "$(changed level2 level5 320x16+50+120)" -gt 50 ] 2>/dev/null && break
+done
+sleep 0.5
+shot level5
+[ "$(changed level2 level5 320x16+50+120)" -gt 50 ] 2>/dev/null || fail "the menu is not on another level after the overview"
+n=$(changed level2 level5 320x16+50+344)
+[ "${n:-0}" -gt 20 ] 2>/dev/null || fail "the level counter did not change after the overview ($n pixels)"
 
 xdotool key Escape
 e2e_ends Escape 50

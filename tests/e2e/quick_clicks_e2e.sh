@@ -13,7 +13,8 @@ e2e_begin xdotool import convert compare
 [ -x "$rwl" ] || { echo "FAIL: no rwl beside the game ($rwl)"; exit 1; }
 
 # Two custom levels, 19 and 20 after the built-in ones: a student who walks into
-# the fire in the second step, and one who reaches the exit as soon.
+# the fire in the second step, and one who reaches the exit as soon. Both have
+# an exit far away too: the menu does not start a level without one.
 level() {
     cat <<EOF
 title  "$1"
@@ -33,7 +34,7 @@ map
 11 |W                  W|
 12 |W                  W|
 13 |W                  W|
-14 |W                  W|
+14 |W                 ZW|
 15 |WWWWWWWWWWWWWWWWWWWW|
 persons
     1 student 2 3 right

@@ -61,29 +61,41 @@ done
 # At 1400 x 1000 (scale 2 at 60, 20): START, then a click on column 10, row 8.
 xdotool windowsize "$wid" 1400 1000
 sleep 1
+shot menu2
 xdotool mousemove $((60 + 2 * 210)) $((20 + 2 * 386)) click 1
-sleep 2
+# The round is up when the top bar has replaced the menu's flames there.
+for _ in $(seq 100); do
+    sleep 0.2
+    shot round
+    n=$(changed menu2 round 1280x64+60+20)
+    [ "${n:-0}" -gt 20000 ] 2>/dev/null && break
+done
+sleep 1
 cx=$((60 + 2 * 9 * 32)) cy=$((20 + 2 * 7 * 32))
 xdotool mousemove $((cx + 40)) $((cy + 300))
 sleep 0.5
 shot before
 xdotool mousemove $((cx + 32)) $((cy + 32)) click 1
-sleep 0.3
+sleep 0.2
 xdotool mousemove $((cx + 40)) $((cy + 300))
-sleep 0.5
-shot after
-n=$(changed before after 64x64+$cx+$cy)
+n=0
+for _ in $(seq 50); do
+    sleep 0.2
+    shot after
+    n=$(changed before after 64x64+$cx+$cy)
+    [ "${n:-0}" -gt 300 ] 2>/dev/null && break
+done
 [ "${n:-0}" -gt 300 ] 2>/dev/null || fail "the click on (10, 8) laid nothing there ($n pixels)"
 m=$(changed before after 64x64+$((cx + 64))+$cy)
 [ "${m:-0}" -lt 50 ] 2>/dev/null || fail "the cell beside (10, 8) changed too ($m pixels)"
 
 # Left, and quit: the next start has the window of 1000 x 700 again.
 xdotool windowsize "$wid" 1000 700
-sleep 0.5
-xdotool key Escape
 sleep 1
 xdotool key Escape
-e2e_ends "Escape" 100
+sleep 1.5
+xdotool key Escape
+e2e_ends "Escape" 150
 e2e_game --window
 wid=""
 for _ in $(seq 100); do

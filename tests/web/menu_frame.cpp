@@ -6,7 +6,7 @@
 // there, and the second frame follows it on the next tick.)
 //
 // Usage: web_menu_frame FRAMES OUT.ppm [SETTINGS_FOLDER [LEVEL.rwl]]   (FRAMES >= 2)
-//   SETTINGS_FOLDER: enterHighscore to read, as the browser's storage holds them;
+//   SETTINGS_FOLDER: highscores to read, as the browser's storage holds them;
 //   LEVEL.rwl: a custom level in the user's level folder.
 #include <cstdio>
 #include <cstdlib>

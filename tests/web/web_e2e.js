@@ -424,8 +424,8 @@ async function main() {
     const settings = path.join(work, 'settings');
     fs.mkdirSync(settings, { recursive: true });
     fs.writeFileSync(path.join(settings, 'Rauchweg.ini'), ini);
-    // After a win the selection moved on; the native game starts on level 1,
-    // as the reloaded page does.
+    // After a win the selection moved on; the native game starts on the first
+    // level not won, level 2, as the reloaded page does.
     const kept = nativeFrame(2, 'menu-kept', settings);
     const plain = first;
     await g.open('?testclock&limit=' + kept.tick);
@@ -434,8 +434,9 @@ async function main() {
     const shot = await g.picture('menu-kept');
     const n = differing(shot, kept.picture);
     check(n === 0, `the menu after the reload is the native menu with the saved table: ${n} pixels differ`);
-    check(differing(kept.picture, plain.picture, 400, 150, 239, 40) > 50,
-      'the saved table is drawn in the menu (it differs from the empty one)');
+    // The saved table was read: the menu counts the win under the highscores.
+    check(differing(kept.picture, plain.picture, 400, 342, 239, 14) > 20,
+      'the saved win is counted in the menu (the count differs from the empty one)');
 
     // --- 4. the page's level button: a custom level is kept and listed after a reload
     const level = path.join(work, 'eigenes.rwl');

@@ -339,20 +339,22 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     frame(img, 394, 114, 645, 365, 6, stone);
     for (int y = 114; y <= 365; ++y) img.set(W - 1, y, Col(10, 8, 8));
     img.fillRect(400, 120, 239, 240, Col(128, 128, 128));
-    // The five buttons, exactly on their hit rectangles.
+    // The six buttons, exactly on their hit rectangles; the last, under the
+    // highscores, opens the overview of all levels.
     button(img, 57, 367, 95, 405);
     button(img, 117, 367, 304, 405);
     button(img, 324, 367, 362, 405);
     button(img, 57, 417, 204, 456);
     button(img, 216, 417, 363, 456);
-    // Who is who, under the enterHighscore.
-    shade(img, 400, 372, 634, 474, 10, 0.55f);
-    pasteScaled(img, good, 32, 0, 32, 32, 418, 374, 2);
-    pasteScaled(img, evil, 32, 0, 32, 32, 532, 374, 2);
-    writeCentred(img, sans, "Schüler", 15, 450, 452, Col(170, 210, 255), 1.0f);
-    writeCentred(img, sans, "retten", 13, 450, 467, Col(200, 200, 200), 1.0f);
-    writeCentred(img, sans, "Brandstifter", 15, 564, 452, Col(150, 255, 120), 1.0f);
-    writeCentred(img, sans, "aufhalten", 13, 564, 467, Col(200, 200, 200), 1.0f);
+    button(img, 400, 367, 634, 405);
+    // Who is who, beside the bottom row of buttons.
+    shade(img, 400, 414, 634, 474, 10, 0.55f);
+    pasteScaled(img, good, 32, 0, 32, 32, 408, 428, 1);
+    pasteScaled(img, evil, 32, 0, 32, 32, 512, 428, 1);
+    write(img, sans, "Schüler", 14, 442, 443, Col(170, 210, 255), 1.0f);
+    write(img, sans, "retten", 12, 442, 459, Col(200, 200, 200), 1.0f);
+    write(img, sans, "Brandstifter", 14, 546, 443, Col(150, 255, 120), 1.0f);
+    write(img, sans, "aufhalten", 12, 546, 459, Col(200, 200, 200), 1.0f);
     return img;
 }
 

@@ -48,6 +48,14 @@ int virtualKey(SDL_Keycode sym) {
             return kKeyLeft;
         case SDLK_RIGHT:
             return kKeyRight;
+        case SDLK_PAGEUP:
+            return kKeyPageUp;
+        case SDLK_PAGEDOWN:
+            return kKeyPageDown;
+        case SDLK_HOME:
+            return kKeyHome;
+        case SDLK_END:
+            return kKeyEnd;
         // By the key's meaning in the keyboard layout, as the player reads it.
         case SDLK_l:
             return kKeyL;

@@ -23,7 +23,7 @@ void advance(bool hasDue, uint32_t due);
 // turn of its event loop, so the page is drawn and input arrives).
 void sleep(uint32_t ms);
 
-// Writes the user's files (enterHighscore, loaded levels) to the browser's storage.
+// Writes the user's files (highscores, loaded levels) to the browser's storage.
 void persist();
 
 // Switches the page between full screen and a window. Browsers allow it only
