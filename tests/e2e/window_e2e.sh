@@ -104,7 +104,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$wid" ] || fail "no window at the second start"
-sleep 1
+xdotool windowmove "$wid" 0 0
+# At 1000 x 700 the picture stands at scale 1, at (180, 110).
+e2e_menu 600 180 110
 geo=$(xdotool getwindowgeometry "$wid" | grep Geometry)
 case "$geo" in *1000x700*) ;; *) fail "the second start's window: $geo" ;; esac
 xdotool key Escape
