@@ -51,6 +51,9 @@ struct Game {
     Frontend front;    // frontend/
     // levels/hiscore.cpp: levels whose forged table could not be deleted yet.
     std::set<std::string> unrepairedTables;
+    // levels/hiscore.cpp: won results whose save failed, tried again at the
+    // next save.
+    std::vector<UnsavedScore> unsavedScores;
 };
 
 }  // namespace rw

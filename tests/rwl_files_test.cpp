@@ -207,7 +207,7 @@ TEST_F(RwlFiles, InputsThatAreNoRegularFileOrTooLargeAreRefused) {
         {"build /dev/zero" + out, "/dev/zero: is a device"},
         {"play @1 --moves " + fifo, fifo + ": is a FIFO"},
         {"play @1 --moves /dev/zero", "/dev/zero: is a device"},
-        {"play @1 --moves " + folder, folder + ": Is a directory"},
+        {"play @1 --moves " + folder, folder + ": is a folder"},
         {"png @1" + out + " --step 1 --moves " + fifo, fifo + ": is a FIFO"},
         {"check " + bigLevel, bigLevel + ": larger than 64 KB"},
         {"check " + hugeLevel, hugeLevel + ": larger than 1 MB"},

@@ -21,6 +21,7 @@
 #include "game.h"
 #include "levels/level.h"
 #include "levels/levelcheck.h"
+#include "platform/fileio.h"
 #include "solve/solve.h"
 #include "sound/sound.h"
 
@@ -592,7 +593,7 @@ bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why) {
     e.path = file;
     if (file.empty()) return true;
     std::string text;
-    if (!g.plat.readFile(file, text, why)) {
+    if (!g.plat.readWhole(file, kLevelFileBytes, text, why)) {
         // A file that is not there yet is where the new level will be stored.
         if (why == "No such file or directory") {
             why.clear();

@@ -16,6 +16,7 @@
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 #include "rules/moves.h"
 #include "sound/sound.h"
 
@@ -193,10 +194,11 @@ bool startround(Game& g) {
 }
 
 // The stored solution of the selected level: built-in levels carry theirs, a
-// custom level may have a .moves file of its own name beside it.
-bool solutionof(Game& g, std::vector<rules::Move>& moves) {
+// custom level may have a .moves file of its own name beside it. `why` names
+// the file and what is wrong with it when there is one that does not serve.
+bool solutionof(Game& g, std::vector<rules::Move>& moves, std::string& why) {
     const Frontend& f = g.front;
-    std::string text, why;
+    std::string text;
     if (f.levelNr <= f.builtinCount) {
         char name[16];
         std::snprintf(name, sizeof name, "MOVES%02d", int(f.levelNr));
@@ -205,7 +207,17 @@ bool solutionof(Game& g, std::vector<rules::Move>& moves) {
         if (size_t(f.levelNr) >= f.levelFiles.size()) return false;
         const std::string& file = f.levelFiles[size_t(f.levelNr)];
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".rwl") != 0) return false;
-        if (!g.plat.readFile(file.substr(0, file.size() - 4) + ".moves", text, why)) return false;
+        const std::string movesFile = file.substr(0, file.size() - 4) + ".moves";
+        // Read only up to the cap: a huge file beside a level must not freeze the menu.
+        if (!g.plat.readWhole(movesFile, kMovesFileBytes, text, why)) {
+            why = why == "No such file or directory" ? "" : movesFile + "\nGrund: " + why;
+            return false;
+        }
+        if (!rules::parseMoves(text, moves, why)) {
+            why = movesFile + "\nGrund: " + why;
+            return false;
+        }
+        return true;
     }
     return rules::parseMoves(text, moves, why);
 }
@@ -214,8 +226,15 @@ bool solutionof(Game& g, std::vector<rules::Move>& moves) {
 // one beeps.
 bool showsolution(Game& g) {
     std::vector<rules::Move> moves;
-    if (!g.lvl.malformed.empty() || !solutionof(g, moves)) {
-        g.plat.beep();
+    std::string why;
+    if (!g.lvl.malformed.empty() || !solutionof(g, moves, why)) {
+        if (why.empty())
+            g.plat.beep();
+        else
+            g.plat.messageBox("Rauchweg",
+                              "Die Lösung dieses Levels lässt sich nicht zeigen.\n\n"
+                              "Datei: " +
+                                  why);
         return false;
     }
     playsound(g, rules::Sfx::NextLevel);

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -23,9 +25,10 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Why a file of this type is neither read nor written.
-std::string notRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+// Why a file of this type is neither read nor written. (A folder's reason
+// has always read differently on the two ways.)
+std::string notRegular(mode_t mode, bool writing = false) {
+    if (S_ISDIR(mode)) return writing ? std::strerror(EISDIR) : "is a folder";
     if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
     if (S_ISSOCK(mode)) return "is a socket, not a regular file";
@@ -103,23 +106,59 @@ std::string followLinks(std::string path) {
     return path;  // a loop of links: using it fails with the system's reason
 }
 
-bool readInput(const std::string& path, size_t cap, std::string& out, std::string& why,
-               bool stdinToo) {
-    if (stdinToo && path == "-") return readUpTo(0, cap, out, why);
+namespace {
+
+// Opens without waiting and keeps the file only if it is regular and, when
+// `cap` is given, no larger than that; -1 with a reason.
+int openRegular(const std::string& path, size_t cap, std::string& why) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         why = std::strerror(errno);
-        return false;
+        return -1;
     }
     struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (!ok)
+    if (fstat(fd, &st) != 0)
         why = std::strerror(errno);
     else if (!S_ISREG(st.st_mode))
-        ok = false, why = notRegular(st.st_mode);
+        why = notRegular(st.st_mode);
     else if (uint64_t(st.st_size) > cap)
-        ok = false, why = tooLarge(cap);
-    ok = ok && readUpTo(fd, cap, out, why);
+        why = tooLarge(cap);
+    else
+        return fd;
+    close(fd);
+    return -1;
+}
+
+}  // namespace
+
+bool readPrefix(const std::string& path, size_t limit, std::string& out, std::string& why) {
+    const int fd = openRegular(path, SIZE_MAX, why);
+    if (fd < 0) return false;
+    std::string text;
+    char buf[65536];
+    bool ok = true;
+    while (text.size() < limit) {
+        const ssize_t n = read(fd, buf, std::min(sizeof buf, limit - text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        text.append(buf, size_t(n));
+    }
+    close(fd);
+    if (ok) out = std::move(text);
+    return ok;
+}
+
+bool readInput(const std::string& path, size_t cap, std::string& out, std::string& why,
+               bool stdinToo) {
+    if (stdinToo && path == "-") return readUpTo(0, cap, out, why);
+    const int fd = openRegular(path, cap, why);
+    if (fd < 0) return false;
+    const bool ok = readUpTo(fd, cap, out, why);
     close(fd);
     return ok;
 }
@@ -128,7 +167,7 @@ bool outputAllowed(const std::string& path, std::string& why) {
     if (path == "-") return true;
     struct stat st;
     if (stat(followLinks(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        why = notRegular(st.st_mode);
+        why = notRegular(st.st_mode, true);
         return false;
     }
     return true;
@@ -151,7 +190,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
     mode_t mode;
     if (stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            why = notRegular(st.st_mode);
+            why = notRegular(st.st_mode, true);
             return false;
         }
         mode = st.st_mode & 07777;
@@ -181,7 +220,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
     // or a device since is still not replaced.
     if (ok && lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         unlink(tmp.c_str());
-        why = notRegular(st.st_mode);
+        why = notRegular(st.st_mode, true);
         return false;
     }
     if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;

@@ -22,6 +22,10 @@ std::string sizeWords(size_t bytes);
 // link). A file kept elsewhere and linked in stays linked when it is replaced.
 std::string followLinks(std::string path);
 
+// Reads the first `limit` bytes of a regular file (all of a shorter one), with
+// the same checks as readInput; a longer file is no error here.
+bool readPrefix(const std::string& path, size_t limit, std::string& out, std::string& why);
+
 // Reads a whole regular file of at most `cap` bytes; "-" is the standard input
 // when `stdinToo`. Opened without waiting (a FIFO without a writer would block
 // the open) and looked at after opening. False with a reason (the path is not

@@ -70,51 +70,22 @@ std::vector<std::string> Platform::listFolder(const std::string& folder,
     return names;
 }
 
-namespace {
-
-// Opens without waiting (O_NONBLOCK: a FIFO without a writer would block the
-// open itself) and keeps the file only if it is regular; -1 with a reason.
-int openRegular(const std::string& path, std::string& why) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-}  // namespace
-
 bool isRegularFile(const std::string& path) {
-    std::string why;
-    int fd = openRegular(path, why);
-    if (fd >= 0) close(fd);
-    return fd >= 0;
+    std::string text, why;
+    return readPrefix(path, 0, text, why);
 }
 
 bool Platform::readFile(const std::string& path, std::string& out, std::string& why, size_t limit) {
-    int fd = openRegular(path, why);
-    if (fd < 0) return false;
+    return readPrefix(path, limit, out, why);
+}
+
+bool Platform::readWhole(const std::string& path, size_t cap, std::string& out, std::string& why) {
     std::string text;
-    char buf[65536];
-    while (text.size() < limit) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - text.size()));
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            why = std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, size_t(n));
+    if (!readFile(path, text, why, cap + 1)) return false;
+    if (text.size() > cap) {
+        why = "larger than " + sizeWords(cap) + ", too large for this kind of file";
+        return false;
     }
-    close(fd);
     out = std::move(text);
     return true;
 }

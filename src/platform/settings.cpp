@@ -757,58 +757,67 @@ SettingsStore::Keys FileSettings::section(const std::string& app, const std::str
 
 void FileSettings::save(const std::string& app, const std::string& section, const std::string& key,
                         const std::string& value) {
-    change(folder_, pathFor(app), true, [&](Doc& doc) {
-        Section& s = section.empty() ? doc.sections[0] : doc.section(section, true);
-        if (Line* l = findKey(s, key)) {
-            if (l->value == value) return false;  // nothing to write
-            l->value = value;
-        } else {
-            addKey(s, key, value);
-        }
-        return true;
-    }, onStored, traffic);
+    change(
+        folder_, pathFor(app), true,
+        [&](Doc& doc) {
+            Section& s = section.empty() ? doc.sections[0] : doc.section(section, true);
+            if (Line* l = findKey(s, key)) {
+                if (l->value == value) return false;  // nothing to write
+                l->value = value;
+            } else {
+                addKey(s, key, value);
+            }
+            return true;
+        },
+        onStored, traffic);
 }
 
 StoreResult FileSettings::update(const std::string& app, const std::string& section,
                                  const std::function<bool(Keys&)>& edit) {
-    return change(folder_, pathFor(app), true, [&](Doc& doc) {
-        Section* s = section.empty() ? &doc.sections[0] : doc.find(section);
-        Keys before;
-        if (s)
-            for (const Line& l : s->lines)
-                if (l.pair) before[l.key] = l.value;
-        Keys after = before;
-        if (!edit(after) || after == before) return false;
-        if (!s) s = &doc.section(section, true);
-        // Only what edit changed is touched; the rest of the section keeps its
-        // order, its comments and its layout.
-        std::erase_if(s->lines, [&](const Line& l) { return l.pair && !after.count(l.key); });
-        for (const auto& [key, value] : after) {
-            auto b = before.find(key);
-            if (b == before.end())
-                addKey(*s, key, value);
-            else if (b->second != value)
-                findKey(*s, key)->value = value;
-        }
-        return true;
-    }, onStored, traffic);
+    return change(
+        folder_, pathFor(app), true,
+        [&](Doc& doc) {
+            Section* s = section.empty() ? &doc.sections[0] : doc.find(section);
+            Keys before;
+            if (s)
+                for (const Line& l : s->lines)
+                    if (l.pair) before[l.key] = l.value;
+            Keys after = before;
+            if (!edit(after) || after == before) return false;
+            if (!s) s = &doc.section(section, true);
+            // Only what edit changed is touched; the rest of the section keeps its
+            // order, its comments and its layout.
+            std::erase_if(s->lines, [&](const Line& l) { return l.pair && !after.count(l.key); });
+            for (const auto& [key, value] : after) {
+                auto b = before.find(key);
+                if (b == before.end())
+                    addKey(*s, key, value);
+                else if (b->second != value)
+                    findKey(*s, key)->value = value;
+            }
+            return true;
+        },
+        onStored, traffic);
 }
 
 StoreResult FileSettings::remove(const std::string& app, const std::string& section) {
-    return change(folder_, pathFor(app), false, [&](Doc& doc) {
-        bool found = false;
-        if (section.empty()) {
-            found = !doc.sections[0].lines.empty();
-            doc.sections[0].lines.clear();
-        }
-        // A section written twice by hand was read as one; both go.
-        for (size_t i = 1; i < doc.sections.size(); ++i)
-            if (doc.sections[i].name == section && !doc.sections[i].gone) {
-                doc.sections[i].gone = true;
-                found = true;
+    return change(
+        folder_, pathFor(app), false,
+        [&](Doc& doc) {
+            bool found = false;
+            if (section.empty()) {
+                found = !doc.sections[0].lines.empty();
+                doc.sections[0].lines.clear();
             }
-        return found;
-    }, onStored, traffic);
+            // A section written twice by hand was read as one; both go.
+            for (size_t i = 1; i < doc.sections.size(); ++i)
+                if (doc.sections[i].name == section && !doc.sections[i].gone) {
+                    doc.sections[i].gone = true;
+                    found = true;
+                }
+            return found;
+        },
+        onStored, traffic);
 }
 
 }  // namespace rw
