@@ -37,6 +37,9 @@ struct Frontend {
     std::string pendingKeys;     // menu keys pressed during a transition, for after it
     int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
     bool testPlay = false;       // a round played from the level editor: no highscore
+    // Escape does not quit the menu until then, just back from a round.
+    bool escapeQuiet = false;
+    uint32_t escapeQuietUntil = 0;
 };
 
 struct Game {

@@ -431,6 +431,37 @@ TEST(Menu, EscapeAsksForItsSoundAndQuitsOnlyAfterTheRelease) {
     EXPECT_GE(m.plat.now(), t + 700);
 }
 
+// Escape twice to leave a round or a shown solution: the second, landing in
+// the menu just after, is the round's too and must not end the program; a
+// later one quits as ever.
+TEST(Menu, AnEscapeJustAfterARoundOrASolutionDoesNotQuit) {
+    struct Case {
+        const char* name;
+        int key;
+    } cases[] = {{"a round", VK_RETURN}, {"a shown solution", VK_L}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m;
+        Game& g = m.g;
+        const uint32_t t = m.t0();
+        m.plat.tap(t + 200, c.key);
+        bool inside = false;
+        m.plat.onPump = [&] {
+            if (!inside && g.round.frames > 0) {
+                inside = true;
+                m.plat.tap(m.plat.now() + 300, VK_ESCAPE);
+                m.plat.tap(m.plat.now() + 550, VK_ESCAPE);
+            }
+            return false;
+        };
+        m.plat.tap(t + 6000, VK_ESCAPE);
+        m.browse();
+        EXPECT_TRUE(inside);
+        EXPECT_TRUE(g.front.quitRequested);
+        EXPECT_GE(m.plat.now(), t + 6000) << "the second Escape ended the program";
+    }
+}
+
 TEST(Menu, EndeButtonQuits) {
     Menu m;
     m.plat.click(m.t0() + 200, 290, 436);
@@ -613,8 +644,9 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
             m.plat.typeChar(now + 400, 13);
-        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
-                   g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won &&
+                   g.front.levelNr == 2 && g.front.slideOffset == 0 && g.round.frames > 0 &&
+                   now > t + 3000) {
             phase = Back;
             look();  // level 2, not won
             m.plat.tap(now, VK_LEFT);

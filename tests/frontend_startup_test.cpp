@@ -138,7 +138,7 @@ TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
         if (!laid && g.lvl.at(col, row) != ' ') {
             laid = true;
             f.plat.tap(f.plat.now() + 200, VK_ESCAPE);   // leaves the round
-            f.plat.tap(f.plat.now() + 1000, VK_ESCAPE);  // and then the menu
+            f.plat.tap(f.plat.now() + 2500, VK_ESCAPE);  // and then the menu, once it listens
         }
         return false;
     };

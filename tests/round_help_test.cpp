@@ -309,7 +309,7 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
             } else if (phase == Shown && g.round.outcome == rules::Outcome::Won) {
                 phase = Answered;
                 w.plat.tap(now + 100, VK_RETURN, 1);
-                w.plat.tap(now + 600, VK_ESCAPE, 1);
+                w.plat.tap(now + 2100, VK_ESCAPE, 1);  // once the menu listens to it again
             }
         });
         EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
@@ -358,7 +358,7 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
                     w.plat.click(now, 300, 300);
                 else
                     w.plat.tap(now, c.vk, 1);
-                w.plat.tap(now + 1000, VK_ESCAPE, 1);
+                w.plat.tap(now + 2500, VK_ESCAPE, 1);  // once the menu listens to it again
             }
         });
         ASSERT_EQ(phase, Ended) << "steps " << g.round.steps << " outcome "
@@ -480,7 +480,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
             w.plat.tap(now, VK_RETURN, 1);
             w.plat.tap(now + 1000, VK_PAUSE, 1);
             w.plat.tap(now + 3000, VK_ESCAPE, 1);
-            w.plat.tap(now + 4000, VK_ESCAPE, 1);
+            w.plat.tap(now + 5000, VK_ESCAPE, 1);
         }
     });
     EXPECT_EQ(phase, Second);

@@ -180,6 +180,15 @@ void advanceslide(int16_t& s, int16_t& v) {
     }
 }
 
+// An Escape that ends a round or a shown solution is often pressed twice; the
+// second, landing in the menu just after, must not end the program unasked.
+constexpr uint32_t kEscapeQuietMs = 1000;
+
+void quietescape(Game& g) {
+    g.front.escapeQuietUntil = g.plat.tickCount() + kEscapeQuietMs;
+    g.front.escapeQuiet = true;
+}
+
 // START, by button or Enter. A level that cannot be played says so and stays
 // in the menu; true when a round was played.
 bool startround(Game& g) {
@@ -190,6 +199,7 @@ bool startround(Game& g) {
     playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
     spiel(g);
+    quietescape(g);
     return true;
 }
 
@@ -240,6 +250,7 @@ bool showsolution(Game& g) {
     playsound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
     demo(g, moves);
+    quietescape(g);
     return true;
 }
 
@@ -306,7 +317,9 @@ bool menuframe(Game& g) {
     const bool ctrl = g.plat.GetAsyncKeyState(VK_CONTROL) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
 
-    if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
+    if (f.escapeQuiet && int32_t(g.plat.tickCount() - f.escapeQuietUntil) >= 0)
+        f.escapeQuiet = false;
+    if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0 && !f.escapeQuiet) {
         playsound(g, rules::Sfx::ManTot);
         f.quitRequested = true;
         waitrelease(g);
