@@ -14,4 +14,5 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRW_SANITIZE=ON -DRW_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" -E "menu_e2e|dummy_start|focus_e2e|editor_e2e"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+  -E "^(menu_e2e|dummy_start|focus_e2e|editor_e2e)$"
