@@ -24,22 +24,22 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS SOURCE_DATE_EPOCH
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6  # the machine is shared with other builds
+log=$(mktemp) first=$(mktemp)
+trap 'rm -f "$first" "$log"' EXIT
 makedeb() {
     rm -rf "$build"
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRW_BENCH=OFF \
         -DRW_GAME_BINDIR=games -DRW_TOOL_BINDIR=games -DRW_RWL_MAN_SECTION=6 \
         -DRW_DEBIAN_DOCS=ON -DCMAKE_STRIP="$PWD/packaging/strip.sh" >/dev/null
-    cmake --build "$build" -j"$jobs" >"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
+    cmake --build "$build" -j"$jobs" >"$log" 2>&1 || { tail -30 "$log"; exit 1; }
     # The product code builds without a warning under Debian's flags too.
-    if grep -n "warning:" "$build.log"; then
-        echo "the build warns (above; the whole log is $build.log)"
+    if grep -n "warning:" "$log"; then
+        echo "the build warns (above)"
         exit 1
     fi
     (cd "$build" && cpack -G DEB >/dev/null)
 }
 makedeb
-first=$(mktemp)
-trap 'rm -f "$first"' EXIT
 cp "$build"/rauchweg_*.deb "$first"
 makedeb
 deb=$(ls "$build"/rauchweg_*.deb)
@@ -67,7 +67,7 @@ mirror=$(tools/apt_mirror.sh)
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$build/debootstrap.log" 2>&1 ||
     { tail -20 "$build/debootstrap.log"; exit 1; }
 mount -t proc proc "$root/proc"
-trap 'umount "$root/proc" 2>/dev/null || true; rm -f "$first"' EXIT
+trap 'umount "$root/proc" 2>/dev/null || true; rm -f "$first" "$log"' EXIT
 cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games HOME=/root "$@"; }
 in_root apt-get install -y -qq "/tmp/$(basename "$deb")" >"$build/apt.log" 2>&1 ||
