@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend_kit.h"
+#include "levels/hiscore.h"
 #include "levels/level.h"
 
 namespace rw::test {
@@ -460,6 +461,35 @@ TEST(Menu, AnEscapeJustAfterARoundOrASolutionDoesNotQuit) {
         EXPECT_TRUE(g.front.quitRequested);
         EXPECT_GE(m.plat.now(), t + 6000) << "the second Escape ended the program";
     }
+}
+
+// A key typed while the box about a table that cannot be repaired is up was
+// meant for the box: it must not start a round once the box is closed.
+TEST(Menu, AKeyPressedWhileABoxIsUpDoesNotActAfterIt) {
+    struct ReadOnly : MemorySettings {
+        StoreResult remove(const std::string&, const std::string&) override {
+            return {false, "/home/anna/.config/rauchweg/Rauchweg.ini", EROFS};
+        }
+    } store;
+    Menu m;
+    Game& g = m.g;
+    m.plat.settingsOverride = &store;
+    m.load(builtin(1));
+    std::string forged = encode(g, 1, 400, "Anna");
+    forged[2] = 'B';
+    store.save("Rauchweg", g.lvl.title, "Rank1", forged);
+    // Both the press and the release wait in the queue until the box is closed.
+    m.plat.whileBoxUp = [&] { m.plat.tap(m.plat.now(), VK_RETURN, 0); };
+    bool played = false;
+    m.plat.onPump = [&] {
+        played |= g.round.frames > 0;
+        return false;
+    };
+    m.plat.tap(m.t0() + 2000, VK_ESCAPE);
+    m.browse();
+    ASSERT_EQ(m.plat.messages.size(), 1u);
+    EXPECT_FALSE(played) << "a key typed into the box started a round";
+    EXPECT_TRUE(g.front.quitRequested);
 }
 
 TEST(Menu, EndeButtonQuits) {

@@ -92,6 +92,16 @@ std::string germanReason(int error) {
     }
 }
 
+// Keys pressed while a box was up were meant for the box: once it is closed
+// they must not start a round or act in the menu.
+void forgetkeys(Game& g) {
+    g.plat.pumpEvents();
+    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE, VK_L, VK_LBUTTON})
+        g.plat.GetAsyncKeyState(vk);
+    g.front.lastKey = 0;
+    g.front.pendingKeys.clear();
+}
+
 // A forged table whose deletion cannot be written (a full disk, a read-only
 // folder) would end every start the same way, with nothing the player could
 // see. Say what is wrong instead and play on with an empty table; the
@@ -119,6 +129,7 @@ void repairhiscore(Game& g) {
                                       "Das Spiel geht mit einer leeren Bestenliste\n"
                                       "für diesen Level weiter; beim nächsten Laden\n"
                                       "des Levels wird das Löschen wieder versucht.");
+    forgetkeys(g);
 }
 
 }  // namespace
@@ -257,6 +268,7 @@ int savehiscore(Game& g, int32_t points, const std::string& name) {
                                       "\n\n"
                                       "Es bleibt im Speicher, solange das Spiel läuft,\n"
                                       "und wird beim nächsten Speichern wieder versucht.");
+    forgetkeys(g);
     return 0;
 }
 

@@ -116,6 +116,7 @@ void ScriptedPlatform::restoreAllSurfaces() {
 
 void ScriptedPlatform::messageBox(const std::string& caption, const std::string& text) {
     messages.emplace_back(caption, text);
+    if (whileBoxUp) whileBoxUp();
 }
 
 // ---------------------------------------------------------------- settings, resources, files
