@@ -206,11 +206,13 @@ TEST(Highscore, TheNameFieldShowsItsEndAndATenthLetterBeeps) {
     s.plat.typeChar(t + 1400, 13);
     const Surface& scr = *s.g.disp.surfPrimary;
     int beepsAtNine = -1;
-    bool markOnRow = false, markElsewhere = false;
+    bool markOnRow = false, markElsewhere = false, cursorWhenFull = false;
     s.plat.onPump = [&] {
         const uint16_t white = uint16_t(myRGB(scr, 255, 255, 255));
         if (s.plat.now() > t + 600 && beepsAtNine < 0) beepsAtNine = s.plat.beeps;
         markOnRow |= scr.pixel(322, 100 + 32 * 3 + 16) == white;
+        // The cursor's place after nine letters, once all nine are there.
+        if (s.plat.now() > t + 600) cursorWhenFull |= scr.pixel(336, 100 + 32 * 3 + 31) == white;
         markElsewhere |= scr.pixel(322, 100 + 32 * 1 + 16) == white ||
                          scr.pixel(322, 100 + 32 * 4 + 16) == white;
         return false;
@@ -223,6 +225,7 @@ TEST(Highscore, TheNameFieldShowsItsEndAndATenthLetterBeeps) {
     EXPECT_EQ(s.stored(3), encode(s.g, 3, 300, "Anna M\xFCll"));
     EXPECT_TRUE(markOnRow);
     EXPECT_FALSE(markElsewhere);
+    EXPECT_FALSE(cursorWhenFull) << "no cursor beyond the end of a full name";
 }
 
 // A save on a full disk is told in a box naming the file and the reason; the

@@ -76,7 +76,8 @@ void highscores(Game& g, const SafeNr& pkt) {
                 const int32_t l = int32_t(name.size());
                 frame.SetForeColor(myRGB(frame, 255, 255, 255));
                 frame.SetDrawWidth(2);
-                frame.DrawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
+                // A full name has no place for the cursor: the mark after it says so.
+                if (size_t(l) < kNameMax) frame.DrawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
                 // Where the name must end: the tenth letter has no room.
                 frame.DrawLine(32 + 32 * kNameMax + 2, y + 4, 32 + 32 * kNameMax + 2, y + 31);
                 DrawText(g, frame, blink, 448, y, fmt00000(points), 32, true);
