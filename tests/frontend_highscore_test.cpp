@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -463,7 +464,7 @@ TEST(Highscore, AWonRoundIsSavedAndShownOnTheNextVisit) {
     EXPECT_LT(f, 4);
     // The points up to the box's edge (the last column is the background's).
     EXPECT_GE(fontof(g, scr, grey, 560, 160, fmt00000(score).substr(0, 4), 16, false), 0);
-    std::system(("rm -rf " + dir).c_str());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
