@@ -96,8 +96,8 @@ std::string germanReason(int error) {
 // they must not start a round or act in the menu.
 void forgetkeys(Game& g) {
     g.plat.pumpEvents();
-    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE, VK_L, VK_LBUTTON})
-        g.plat.GetAsyncKeyState(vk);
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause, kKeyL, kMouseLeft})
+        g.plat.keyState(vk);
     g.front.lastKey = 0;
     g.front.pendingKeys.clear();
 }
@@ -114,7 +114,7 @@ void repairhiscore(Game& g) {
         g.plat.endProgram(0);
     }
     for (int16_t rank = 1; rank <= 10; ++rank) {
-        g.hiscore[rank].pkt->Value(0);
+        g.hiscore[rank].pkt->set(0);
         g.hiscore[rank].name = kDefaultName;
     }
     if (!g.unrepairedTables.insert(title).second) return;  // told once per run
@@ -165,7 +165,7 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
     return encodeFor(g.lvl.title, rank, pkt, nam);
 }
 
-bool levelsolved(Game& g, const std::string& title) {
+bool levelSolved(Game& g, const std::string& title) {
     const std::string entry = g.plat.settings().get(kApp, title, key(1), "");
     if (entry.size() != 19) return false;
     const int points = (uint8_t(entry[0]) - 1) * 255 + (uint8_t(entry[1]) - 1);
@@ -176,11 +176,11 @@ bool levelsolved(Game& g, const std::string& title) {
     return sound && points > 0;
 }
 
-void freshholders(Game& g) {
+void freshHolders(Game& g) {
     for (ScoreEntry& e : g.hiscore) e.pkt = std::make_unique<SafeNr>();
 }
 
-void loadhiscore(Game& g) {
+void loadHighscores(Game& g) {
     SettingsStore& store = g.plat.settings();
     const std::string& title = g.lvl.title;
     const SettingsStore::Keys stored = store.section(kApp, title);
@@ -193,7 +193,7 @@ void loadhiscore(Game& g) {
         int32_t points;
         forged |= !readEntry(title, rank, k == stored.end() ? defaultEntry(title, rank) : k->second,
                              points, e.name);
-        e.pkt->Value(points);
+        e.pkt->set(points);
     }
     if (forged) return repairhiscore(g);
     // A level's table exists in the store from its first load on. Only what is
@@ -245,7 +245,7 @@ StoreResult storescore(Game& g, const UnsavedScore& u, int& took) {
 
 }  // namespace
 
-int savehiscore(Game& g, int32_t points, const std::string& name) {
+int saveHighscores(Game& g, int32_t points, const std::string& name) {
     // Results whose save failed before go first, each into its own table;
     // those that fail again stay for the next save.
     std::vector<UnsavedScore> still;
