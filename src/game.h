@@ -42,6 +42,9 @@ struct Frontend {
     std::string menuNote;        // a note over the preview until menuNoteUntil
     uint32_t menuNoteUntil = 0;
     bool testPlay = false;  // a round played from the level editor: no highscore
+    // Escape does not quit the menu until then, just back from a round.
+    bool escapeQuiet = false;
+    uint32_t escapeQuietUntil = 0;
 };
 
 struct Game {
@@ -57,6 +60,9 @@ struct Game {
     Input input;            // frontend/input.cpp: what the player did
     // levels/hiscore.cpp: levels whose forged table could not be deleted yet.
     std::set<std::string> unrepairedTables;
+    // levels/hiscore.cpp: won results whose save failed, tried again at the
+    // next save.
+    std::vector<UnsavedScore> unsavedScores;
 };
 
 }  // namespace rw

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,12 +37,23 @@ struct CountingSettings : MemorySettings {
     }
 };
 
+// A store on a disk that may be full: while it is, every change fails as a
+// full disk's would and nothing is written.
+struct FullDiskSettings : CountingSettings {
+    bool full = false;
+    StoreResult update(const std::string& app, const std::string& section,
+                       const std::function<bool(Keys&)>& edit) override {
+        if (full) return {false, "/home/anna/.config/rauchweg/Rauchweg.ini", ENOSPC};
+        return CountingSettings::update(app, section, edit);
+    }
+};
+
 std::string padded(const std::string& n) {
     return n + std::string(15 - n.size(), ' ');
 }
 
 struct Screen : FrontGame {
-    CountingSettings store;
+    FullDiskSettings store;
     std::string level = builtin(3);
     Screen() { plat.settingsOverride = &store; }
 
@@ -178,6 +191,78 @@ TEST(Highscore, TheTypedNameIsWhatIsSaved) {
         EXPECT_EQ(s.stored(1), encode(s.g, 1, 200, c.name));
         EXPECT_EQ(s.stored(2), encode(s.g, 2, 100, "N1"));
     }
+}
+
+// A full name is refused aloud, and the row shows where the name must end:
+// a mark after the ninth letter's place on the row being written only.
+TEST(Highscore, TheNameFieldShowsItsEndAndATenthLetterBeeps) {
+    Screen s;
+    s.table({500, 400, 0, 0, 0, 0, 0, 0, 0, 0});
+    const uint32_t t = s.plat.now();
+    s.plat.typeText(t + 100, "Anna M");  // then the code page's ü
+    s.plat.typeChar(t + 400, 0xFC);
+    s.plat.typeText(t + 440, "ll");
+    s.plat.typeChar(t + 800, 'e');
+    s.plat.typeChar(t + 900, 'r');
+    s.plat.typeChar(t + 1400, 13);
+    const Surface& scr = *s.g.disp.surfPrimary;
+    int beepsAtNine = -1;
+    bool markOnRow = false, markElsewhere = false, cursorWhenFull = false;
+    s.plat.onPump = [&] {
+        const uint16_t white = uint16_t(packRgb(scr, 255, 255, 255));
+        if (s.plat.now() > t + 600 && beepsAtNine < 0) beepsAtNine = s.plat.beeps;
+        markOnRow |= scr.pixel(322, 100 + 32 * 3 + 16) == white;
+        // The cursor's place after nine letters, once all nine are there.
+        if (s.plat.now() > t + 600) cursorWhenFull |= scr.pixel(336, 100 + 32 * 3 + 31) == white;
+        markElsewhere |= scr.pixel(322, 100 + 32 * 1 + 16) == white ||
+                         scr.pixel(322, 100 + 32 * 4 + 16) == white;
+        return false;
+    };
+    SafeNr pkt;
+    pkt.set(300);
+    s.run([&](Game& g) { enterHighscore(g, pkt); });
+    EXPECT_EQ(beepsAtNine, 0) << "nine letters fit";
+    EXPECT_EQ(s.plat.beeps, 2) << "the tenth and the eleventh are refused aloud";
+    EXPECT_EQ(s.stored(3), encode(s.g, 3, 300, "Anna M\xFCll"));
+    EXPECT_TRUE(markOnRow);
+    EXPECT_FALSE(markElsewhere);
+    EXPECT_FALSE(cursorWhenFull) << "no cursor beyond the end of a full name";
+}
+
+// A save on a full disk is told in a box naming the file and the reason; the
+// result stays in memory and goes into its own level's table at the next save.
+TEST(Highscore, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
+    Screen s;
+    s.table({100, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const std::string title3 = s.g.lvl.title;
+    const std::string anna = encode(s.g, 1, 200, "Anna"), n1 = encode(s.g, 2, 100, "N1");
+    s.store.full = true;
+    s.enter(200, {'A', 'n', 'n', 'a'});
+    ASSERT_EQ(s.plat.messages.size(), 1u);
+    const std::string& box = s.plat.messages[0].second;
+    for (const char* part :
+         {"ließ sich nicht speichern", "Datei: /home/anna/.config/rauchweg/Rauchweg.ini",
+          "Grund: Auf dem Datenträger ist kein Platz mehr frei.",
+          "beim nächsten Speichern wieder versucht"})
+        EXPECT_NE(box.find(part), std::string::npos) << part << " in:\n" << box;
+    EXPECT_EQ(s.stored(1), encode(s.g, 1, 100, "N1")) << "nothing was written";
+    ASSERT_EQ(s.g.unsavedScores.size(), 1u);
+
+    // Still full at the next save: both are kept, and the new failure is told.
+    s.load(builtin(4));
+    s.enter(300, {'B', 'o'});
+    EXPECT_EQ(s.plat.messages.size(), 2u);
+    EXPECT_EQ(s.g.unsavedScores.size(), 2u);
+
+    // Room again: the next save writes all three, each into its own table.
+    s.store.full = false;
+    s.enter(250, {'C'});
+    EXPECT_TRUE(s.g.unsavedScores.empty());
+    EXPECT_EQ(s.plat.messages.size(), 2u);
+    EXPECT_EQ(s.store.get("Rauchweg", title3, "Rank1", ""), anna);
+    EXPECT_EQ(s.store.get("Rauchweg", title3, "Rank2", ""), n1);
+    EXPECT_EQ(s.stored(1), encode(s.g, 1, 300, "Bo"));
+    EXPECT_EQ(s.stored(2), encode(s.g, 2, 250, "C"));
 }
 
 TEST(Highscore, ALeftClickLeavesTooKeepingTheNameSoFar) {
@@ -379,7 +464,7 @@ TEST(Highscore, AWonRoundIsSavedAndShownOnTheNextVisit) {
     EXPECT_LT(f, 4);
     // The points up to the box's edge (the last column is the background's).
     EXPECT_GE(fontof(g, scr, grey, 560, 160, fiveDigits(score).substr(0, 4), 16, false), 0);
-    std::system(("rm -rf " + dir).c_str());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

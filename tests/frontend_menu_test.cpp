@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend_kit.h"
+#include "levels/hiscore.h"
 #include "levels/level.h"
 
 namespace rw::test {
@@ -458,6 +459,66 @@ TEST(Menu, EscapeAsksForItsSoundAndQuitsOnlyAfterTheRelease) {
     EXPECT_EQ(soundsWhileHeld, (std::vector<int>{5}));
     EXPECT_EQ(m.sounds(), (std::vector<int>{5}));
     EXPECT_GE(m.plat.now(), t + 700);
+}
+
+// Escape twice to leave a round or a shown solution: the second, landing in
+// the menu just after, is the round's too and must not end the program; a
+// later one quits as ever.
+TEST(Menu, AnEscapeJustAfterARoundOrASolutionDoesNotQuit) {
+    struct Case {
+        const char* name;
+        int key;
+    } cases[] = {{"a round", kKeyEnter}, {"a shown solution", kKeyL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m;
+        Game& g = m.g;
+        const uint32_t t = m.t0();
+        m.plat.tap(t + 200, c.key);
+        bool inside = false;
+        m.plat.onPump = [&] {
+            if (!inside && g.round.frames > 0) {
+                inside = true;
+                m.plat.tap(m.plat.now() + 300, kKeyEscape);
+                m.plat.tap(m.plat.now() + 550, kKeyEscape);
+            }
+            return false;
+        };
+        m.plat.tap(t + 6000, kKeyEscape);
+        m.browse();
+        EXPECT_TRUE(inside);
+        EXPECT_TRUE(g.front.quitRequested);
+        EXPECT_GE(m.plat.now(), t + 6000) << "the second Escape ended the program";
+    }
+}
+
+// A key typed while the box about a table that cannot be repaired is up was
+// meant for the box: it must not start a round once the box is closed.
+TEST(Menu, AKeyPressedWhileABoxIsUpDoesNotActAfterIt) {
+    struct ReadOnly : MemorySettings {
+        StoreResult remove(const std::string&, const std::string&) override {
+            return {false, "/home/anna/.config/rauchweg/Rauchweg.ini", EROFS};
+        }
+    } store;
+    Menu m;
+    Game& g = m.g;
+    m.plat.settingsOverride = &store;
+    m.load(builtin(1));
+    std::string forged = encode(g, 1, 400, "Anna");
+    forged[2] = 'B';
+    store.save("Rauchweg", g.lvl.title, "Rank1", forged);
+    // Both the press and the release wait in the queue until the box is closed.
+    m.plat.whileBoxUp = [&] { m.plat.tap(m.plat.now(), kKeyEnter, 0); };
+    bool played = false;
+    m.plat.onPump = [&] {
+        played |= g.round.frames > 0;
+        return false;
+    };
+    m.plat.tap(m.t0() + 2000, kKeyEscape);
+    m.browse();
+    ASSERT_EQ(m.plat.messages.size(), 1u);
+    EXPECT_FALSE(played) << "a key typed into the box started a round";
+    EXPECT_TRUE(g.front.quitRequested);
 }
 
 TEST(Menu, EndeButtonQuits) {

@@ -162,7 +162,7 @@ TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
         if (!laid && g.round.frames > 0 && g.round.play.board.at(col, row) != ' ') {
             laid = true;
             f.plat.tap(f.plat.now() + 200, kKeyEscape);   // leaves the round
-            f.plat.tap(f.plat.now() + 1000, kKeyEscape);  // and then the menu
+            f.plat.tap(f.plat.now() + 2500, kKeyEscape);  // and then the menu, once it listens
         }
         return false;
     };

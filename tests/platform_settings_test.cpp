@@ -119,6 +119,67 @@ TEST_F(FileSettingsTest, PlainTextStaysReadable) {
     EXPECT_EQ(text, "[Keller]\nRank1=Hans Wurst     12\\x20\n");
 }
 
+// UTF-8 text, as a hand-edited file holds it, is written back as it was
+// typed; bytes that are no UTF-8 keep their escapes, and a file written with
+// escapes before reads as it always did.
+TEST_F(FileSettingsTest, Utf8TextStaysUtf8AndOtherBytesKeepTheirEscapes) {
+    write(dir + "/Rauchweg.ini", "[Settings]\nMusicPath = /home/anna/M\xC3\xBCsik\n");
+    FileSettings s(dir);
+    s.save("Rauchweg", "Settings", "EffectsOff", "1");
+    EXPECT_EQ(read(dir + "/Rauchweg.ini"),
+              "[Settings]\nMusicPath=/home/anna/M\xC3\xBCsik\nEffectsOff=1\n");
+    struct Case {
+        const char* what;
+        std::string value, line;
+    } cases[] = {
+        {"two bytes", "M\xC3\xBCsik", "M\xC3\xBCsik"},
+        {"three bytes", "5 \xE2\x82\xAC", "5 \xE2\x82\xAC"},
+        {"four bytes", "\xF0\x9F\x94\xA5", "\xF0\x9F\x94\xA5"},
+        {"a code page byte", "M\xFCsik", "M\\xFCsik"},
+        {"cut short", "M\xC3", "M\\xC3"},
+        {"overlong", "\xC0\xAF", "\\xC0\\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"beyond the last code point", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"a C1 control", "a\xC2\x85", "a\\xC2\\x85"},
+        {"a lone continuation", "\xBC", "\\xBC"},
+    };
+    for (const Case& c : cases) {
+        s.save("Rauchweg", "T", "V", c.value);
+        EXPECT_NE(read(dir + "/Rauchweg.ini").find("\nV=" + c.line + "\n"), std::string::npos)
+            << c.what << ":\n"
+            << read(dir + "/Rauchweg.ini");
+        FileSettings fresh(dir);
+        EXPECT_EQ(fresh.get("Rauchweg", "T", "V", ""), c.value) << c.what;
+    }
+    write(dir + "/Old.ini", "[Settings]\nMusicPath=/x/M\\xC3\\xBCsik\\x20\n");
+    EXPECT_EQ(FileSettings(dir).get("Old", "Settings", "MusicPath", ""), "/x/M\xC3\xBCsik ");
+}
+
+// With a runtime folder the lock lives there, and none is left beside the file.
+TEST_F(FileSettingsTest, TheLockLivesInTheRuntimeFolder) {
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    const std::string run = dir + "/run";
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    {
+        FileSettings s(dir + "/config");
+        s.save("Rauchweg", "Settings", "K", "v");
+        EXPECT_EQ(s.get("Rauchweg", "Settings", "K", ""), "v");
+    }
+    if (before)
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    std::vector<std::string> beside, locks;
+    for (auto& e : fs::directory_iterator(dir + "/config")) beside.push_back(e.path().filename());
+    for (auto& e : fs::directory_iterator(run + "/rauchweg")) locks.push_back(e.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"Rauchweg.ini"});
+    ASSERT_EQ(locks.size(), 1u);
+    EXPECT_EQ(locks[0].rfind("Rauchweg.ini-", 0), 0u) << locks[0];
+    EXPECT_EQ(fs::status(run + "/rauchweg").permissions() & fs::perms::all, fs::perms(0700));
+}
+
 TEST_F(FileSettingsTest, HandWrittenFileReadsAndKeepsItsComments) {
     const std::string cases[] = {
         "[Settings]\nMusicPath=/some/folder\n",

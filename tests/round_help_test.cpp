@@ -19,6 +19,7 @@
 #include "levels/levellist.h"
 #include "levels/levelsource.h"
 #include "platform/resources.h"
+#include "platform/fileio.h"
 #include "rules/headless.h"
 #include "rules/moves.h"
 
@@ -591,7 +592,7 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
             } else if (phase == Shown && g.round.outcome == rules::Outcome::Won) {
                 phase = Answered;
                 w.plat.tap(now + 100, kKeyEnter, 1);
-                w.plat.tap(now + 600, kKeyEscape, 1);
+                w.plat.tap(now + 2100, kKeyEscape, 1);  // once the menu listens to it again
             }
         });
         EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
@@ -640,7 +641,7 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
                     w.plat.click(now, 300, 300);
                 else
                     w.plat.tap(now, c.vk, 1);
-                w.plat.tap(now + 1000, kKeyEscape, 1);
+                w.plat.tap(now + 2500, kKeyEscape, 1);  // once the menu listens to it again
             }
         });
         ASSERT_EQ(phase, Ended) << "steps " << g.round.steps() << " outcome "
@@ -666,10 +667,11 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
         const char* name;
         const char* moves;  // nullptr: no file
         bool shown;
+        bool told;  // a box says what is wrong with the file (else a beep)
     } cases[] = {
-        {"with its moves", "# eigener Level\n0 lay 2 5 r\n", true},
-        {"without a file", nullptr, false},
-        {"with a broken file", "0 setze 2 5\n", false},
+        {"with its moves", "# eigener Level\n0 lay 2 5 r\n", true, false},
+        {"without a file", nullptr, false, false},
+        {"with a broken file", "0 setze 2 5\n", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -693,9 +695,37 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
             }
         });
         EXPECT_EQ(g.round.outcome, c.shown ? rules::Outcome::Won : rules::Outcome::Running);
-        EXPECT_EQ(w.plat.beeps, c.shown ? 0 : 1);
+        EXPECT_EQ(w.plat.beeps, c.shown || c.told ? 0 : 1);
+        ASSERT_EQ(w.plat.messages.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(
+                w.plat.messages[0].second.find("Datei: /game/eigen.moves\nGrund: moves line 1"),
+                std::string::npos)
+                << w.plat.messages[0].second;
+        }
         EXPECT_EQ(g.front.levelNr, 19);
     }
+}
+
+// A moves file too large to be one is refused at its cap, not read whole.
+TEST(Solution, AHugeMovesFileBesideALevelIsRefusedAtItsCap) {
+    Watch w;
+    Game& g = w.g;
+    w.plat.files["/game/eigen.rwl"] = TestGame::oneArrowLevel();
+    w.plat.files["/game/eigen.moves"] = std::string(kMovesFileBytes + 1, '#');
+    buildLevelList(g);
+    bool asked = false;
+    w.browse(19, [&] {
+        if (!asked && w.plat.now() > 300) {
+            asked = true;
+            w.plat.tap(w.plat.now(), kKeyL, 1);
+            w.plat.tap(w.plat.now() + 2000, kKeyEscape, 1);
+        }
+    });
+    EXPECT_EQ(g.round.outcome, rules::Outcome::Running);
+    ASSERT_EQ(w.plat.messages.size(), 1u);
+    EXPECT_NE(w.plat.messages[0].second.find("larger than 4 MB"), std::string::npos)
+        << w.plat.messages[0].second;
 }
 
 // The letters of a name typed after a win are keys too: an L there must not
@@ -733,7 +763,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
             w.plat.tap(now, kKeyEnter, 1);
             w.plat.tap(now + 1000, kKeyPause, 1);
             w.plat.tap(now + 3000, kKeyEscape, 1);
-            w.plat.tap(now + 4000, kKeyEscape, 1);
+            w.plat.tap(now + 5000, kKeyEscape, 1);
         }
     });
     EXPECT_EQ(phase, Second);

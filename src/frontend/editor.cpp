@@ -24,6 +24,7 @@
 #include "levels/levelcheck.h"
 #include "levels/levellist.h"
 #include "rules/headless.h"
+#include "platform/fileio.h"
 #include "solve/solve.h"
 #include "sound/sound.h"
 
@@ -802,7 +803,7 @@ bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
         e.view.status = de("Kopie von Level " + std::to_string(n));
         return true;
     }
-    if (!g.plat.readFile(file, text, why)) {
+    if (!g.plat.readWhole(file, kLevelFileBytes, text, why)) {
         // A file that is not there yet is where the new level will be stored.
         if (why == "No such file or directory") {
             why.clear();

@@ -20,6 +20,8 @@ namespace {
 // on every machine. A typed key ends the wait at once, so no keystroke of a
 // quick typist is lost to the single lastKey slot.
 constexpr uint32_t PASS_MS = 100;
+// The letters of a name on the screen's rows (the stored record has room for more).
+constexpr size_t kNameMax = 9;
 
 void pacepass(Game& g, uint32_t due) {
     do {
@@ -74,7 +76,10 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
                 const int32_t l = int32_t(name.size());
                 frame.setPenColor(packRgb(frame, 255, 255, 255));
                 frame.setPenWidth(2);
-                frame.drawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
+                // A full name has no place for the cursor: the mark after it says so.
+                if (size_t(l) < kNameMax) frame.drawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
+                // Where the name must end: the tenth letter has no room.
+                frame.drawLine(32 + 32 * kNameMax + 2, y + 4, 32 + 32 * kNameMax + 2, y + 31);
                 drawText(g, frame, blink, 448, y, fiveDigits(points), 32, true);
             }
         }
@@ -92,8 +97,10 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
             } else if (key == 13) {
                 g.front.lastKey = 0;
                 break;
-            } else if (key >= 32 && key <= 255 && name.size() < 9) {
+            } else if (key >= 32 && key <= 255 && name.size() < kNameMax) {
                 name += char(uint8_t(key));
+            } else if (key >= 32 && key <= 255) {
+                g.plat.beep();  // the field is full: said, not cut silently
             }
             g.front.lastKey = 0;
         }

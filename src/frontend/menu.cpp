@@ -17,6 +17,7 @@
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 #include "rules/moves.h"
 #include "sound/sound.h"
 
@@ -216,6 +217,15 @@ void advanceslide(int16_t& s, int16_t& v) {
     }
 }
 
+// An Escape that ends a round or a shown solution is often pressed twice; the
+// second, landing in the menu just after, must not end the program unasked.
+constexpr uint32_t kEscapeQuietMs = 1000;
+
+void quietEscape(Game& g) {
+    g.front.escapeQuietUntil = g.plat.tickCount() + kEscapeQuietMs;
+    g.front.escapeQuiet = true;
+}
+
 // START, by button or Enter. A level that cannot be played says so and stays
 // in the menu; true when a round was played.
 bool startround(Game& g) {
@@ -228,14 +238,16 @@ bool startround(Game& g) {
     g.music.setScene(BackgroundMusic::Scene::Round);
     playLevel(g);
     g.music.setScene(BackgroundMusic::Scene::Menu);
+    quietEscape(g);
     return true;
 }
 
 // The stored solution of the selected level: built-in levels carry theirs, a
-// custom level may have a .moves file of its own name beside it.
-bool solutionOf(Game& g, std::vector<rules::Move>& moves) {
+// custom level may have a .moves file of its own name beside it. `why` names
+// the file and what is wrong with it when there is one that does not serve.
+bool solutionOf(Game& g, std::vector<rules::Move>& moves, std::string& why) {
     const Frontend& f = g.front;
-    std::string text, why;
+    std::string text;
     if (f.levelNr <= f.builtinCount) {
         char name[16];
         std::snprintf(name, sizeof name, "MOVES%02d", int(f.levelNr));
@@ -244,7 +256,17 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves) {
         if (size_t(f.levelNr) >= f.levelFiles.size()) return false;
         const std::string& file = f.levelFiles[size_t(f.levelNr)];
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".rwl") != 0) return false;
-        if (!g.plat.readFile(file.substr(0, file.size() - 4) + ".moves", text, why)) return false;
+        const std::string movesFile = file.substr(0, file.size() - 4) + ".moves";
+        // Read only up to the cap: a huge file beside a level must not freeze the menu.
+        if (!g.plat.readWhole(movesFile, kMovesFileBytes, text, why)) {
+            why = why == "No such file or directory" ? "" : movesFile + "\nGrund: " + why;
+            return false;
+        }
+        if (!rules::parseMoves(text, moves, why)) {
+            why = movesFile + "\nGrund: " + why;
+            return false;
+        }
+        return true;
     }
     return rules::parseMoves(text, moves, why);
 }
@@ -253,10 +275,18 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves) {
 // one beeps and says so over the preview.
 bool showsolution(Game& g) {
     std::vector<rules::Move> moves;
-    if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves)) {
-        g.plat.beep();
-        if (g.lvl.malformed.empty() && g.front.unfinished.empty())
-            note(g, "F\xFCr diesen Level ist keine L\xF6sung gespeichert.");
+    std::string why;
+    if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves, why)) {
+        if (!why.empty()) {
+            g.plat.messageBox("Rauchweg",
+                              "Die L\xF6sung dieses Levels l\xE4sst sich nicht zeigen.\n\n"
+                              "Datei: " +
+                                  why);
+        } else {
+            g.plat.beep();
+            if (g.lvl.malformed.empty() && g.front.unfinished.empty())
+                note(g, "F\xFCr diesen Level ist keine L\xF6sung gespeichert.");
+        }
         return false;
     }
     playSound(g, rules::Sfx::NextLevel);
@@ -264,6 +294,7 @@ bool showsolution(Game& g) {
     g.music.setScene(BackgroundMusic::Scene::Round);
     showSolution(g, moves);
     g.music.setScene(BackgroundMusic::Scene::Menu);
+    quietEscape(g);
     return true;
 }
 
@@ -346,7 +377,9 @@ bool menuframe(Game& g) {
     const bool ctrl = keyState(g, kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
 
-    if (keyState(g, kKeyEscape) != 0) {
+    if (f.escapeQuiet && int32_t(g.plat.tickCount() - f.escapeQuietUntil) >= 0)
+        f.escapeQuiet = false;
+    if (keyState(g, kKeyEscape) != 0 && !f.escapeQuiet) {
         playSound(g, rules::Sfx::ManTot);
         f.quitRequested = true;
         waitForRelease(g);

@@ -46,7 +46,7 @@ LossAnswer showLossRing(Game& g, int16_t x, int16_t y, bool canGoBack) {
     frame.drawCircle(x + 16, y + 16, 20);
     const LossAnswer a = waitForAnswer(g, canGoBack);
     stopCrackle(g);
-    stopsound(g, rules::Sfx::Gong);
+    stopSound(g, rules::Sfx::Gong);
     return a;
 }
 

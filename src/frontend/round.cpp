@@ -401,7 +401,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             }
         }
 
-        if (!c.running) pausedcrackle(g);
+        if (!c.running) pausedCrackle(g);
         if (c.running) g.plat.nextDue(g.plat.tickCount());
         pumpInput(g);
         if (g.plat.displayLost() != 0) recoverDisplay(g, false);

@@ -32,13 +32,15 @@ void holder(ScoreEntry& e) {
     if (!e.pkt) e.pkt = std::make_unique<SafeNr>();
 }
 
-std::string defaultEntry(const Game& g, int16_t rank) {
-    return encode(g, rank, 0, kDefaultName);
+std::string encodeFor(const std::string& title, int16_t rank, int16_t pkt, const std::string& nam);
+
+std::string defaultEntry(const std::string& title, int16_t rank) {
+    return encodeFor(title, rank, 0, kDefaultName);
 }
 
 // One stored value as points and name; false when it is a forgery. A value of
 // another length is no error: it reads as the placeholder.
-bool readEntry(const Game& g, int16_t rank, const std::string& entry, int32_t& points,
+bool readEntry(const std::string& title, int16_t rank, const std::string& entry, int32_t& points,
                std::string& name) {
     if (entry.size() != 19) {
         points = 0;
@@ -49,7 +51,7 @@ bool readEntry(const Game& g, int16_t rank, const std::string& entry, int32_t& p
     name = entry.substr(2, 15);
     // Points above 32767 never come from encode; they are as much a forgery
     // as a wrong check number.
-    return points <= 32767 && encode(g, rank, int16_t(points), name) == entry;
+    return points <= 32767 && encodeFor(title, rank, int16_t(points), name) == entry;
 }
 
 // The title as a person reads it in a message: the font's own glyphs and the
@@ -90,6 +92,15 @@ std::string germanReason(int error) {
     }
 }
 
+// Keys pressed while a box was up were meant for the box: once it is closed
+// they must not start a round or act in the menu.
+void forgetBoxKeys(Game& g) {
+    pumpInput(g);
+    forgetPresses(g);
+    g.front.lastKey = 0;
+    g.front.pendingKeys.clear();
+}
+
 // A forged table whose deletion cannot be written (a full disk, a read-only
 // folder) would end every start the same way, with nothing the player could
 // see. Say what is wrong instead and play on with an empty table; the
@@ -117,6 +128,7 @@ void repairhiscore(Game& g) {
                                       "Das Spiel geht mit einer leeren Bestenliste\n"
                                       "für diesen Level weiter; beim nächsten Laden\n"
                                       "des Levels wird das Löschen wieder versucht.");
+    forgetBoxKeys(g);
 }
 
 }  // namespace
@@ -128,7 +140,9 @@ uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int1
     return uint16_t(h + uint32_t(rank));
 }
 
-std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam) {
+namespace {
+
+std::string encodeFor(const std::string& title, int16_t rank, int16_t pkt, const std::string& nam) {
     // Only 0..32767 has a record; anything else would need a digit of code 0 or
     // above 255, so it is held to the nearest end.
     int p = pkt < 0 ? 0 : pkt;
@@ -138,10 +152,16 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
     std::string name = nam.substr(0, 15);
     name.resize(15, ' ');
     r += name;
-    uint16_t c = hiscoreCheck(g.lvl.title, r, rank);
+    uint16_t c = hiscoreCheck(title, r, rank);
     r += char(c >> 8);
     r += char(c & 0xFF);
     return r;
+}
+
+}  // namespace
+
+std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam) {
+    return encodeFor(g.lvl.title, rank, pkt, nam);
 }
 
 bool levelSolved(Game& g, const std::string& title) {
@@ -174,8 +194,8 @@ void loadHighscores(Game& g) {
         auto k = stored.find(key(rank));
         if (k == stored.end()) missing = true;
         int32_t points;
-        forged |= !readEntry(g, rank, k == stored.end() ? defaultEntry(g, rank) : k->second, points,
-                             e.name);
+        forged |= !readEntry(title, rank, k == stored.end() ? defaultEntry(title, rank) : k->second,
+                             points, e.name);
         e.pkt->set(points);
     }
     if (forged) return repairhiscore(g);
@@ -184,43 +204,75 @@ void loadHighscores(Game& g) {
     if (missing)
         store.update(kApp, title, [&](SettingsStore::Keys& keys) {
             for (int16_t rank = 1; rank <= 10; ++rank)
-                keys.try_emplace(key(rank), defaultEntry(g, rank));
+                keys.try_emplace(key(rank), defaultEntry(title, rank));
             return true;
         });
 }
 
+namespace {
+
+// One result into the stored table of its level, as one change; `took` gets
+// the rank it took (0 for none).
+StoreResult storescore(Game& g, const UnsavedScore& u, int& took) {
+    took = 0;
+    return g.plat.settings().update(kApp, u.title, [&](SettingsStore::Keys& keys) {
+        struct Row {
+            int32_t points;
+            std::string name;
+        };
+        std::array<Row, 11> rows;
+        bool forged = false;
+        for (int16_t rank = 1; rank <= 10; ++rank) {
+            auto k = keys.find(key(rank));
+            forged |=
+                !readEntry(u.title, rank, k == keys.end() ? defaultEntry(u.title, rank) : k->second,
+                           rows[rank].points, rows[rank].name);
+        }
+        // Moving a forged entry to another rank would give it a valid check.
+        if (forged) {
+            keys.clear();
+            for (int rank = 1; rank <= 10; ++rank) rows[rank] = {0, kDefaultName};
+        }
+        int pos = 0;
+        for (int i = 1; i <= 9 && pos == 0; ++i)
+            if (rows[i].points < u.points) pos = i;  // an equal result goes below
+        if (pos == 0) return false;
+        for (int j = 8; j >= pos; --j) rows[j + 1] = rows[j];
+        rows[pos] = {u.points, u.name};
+        for (int16_t i = 1; i <= 9; ++i)
+            keys[key(i)] = encodeFor(u.title, i, int16_t(rows[i].points), rows[i].name);
+        took = pos;
+        return true;
+    });
+}
+
+}  // namespace
+
 int saveHighscores(Game& g, int32_t points, const std::string& name) {
+    // Results whose save failed before go first, each into its own table;
+    // those that fail again stay for the next save.
+    std::vector<UnsavedScore> still;
+    for (const UnsavedScore& u : g.unsavedScores) {
+        int ignored;
+        if (!storescore(g, u, ignored).ok) still.push_back(u);
+    }
+    g.unsavedScores = std::move(still);
+    const UnsavedScore now{g.lvl.title, points, name};
     int took = 0;
-    const StoreResult r =
-        g.plat.settings().update(kApp, g.lvl.title, [&](SettingsStore::Keys& keys) {
-            struct Row {
-                int32_t points;
-                std::string name;
-            };
-            std::array<Row, 11> rows;
-            bool forged = false;
-            for (int16_t rank = 1; rank <= 10; ++rank) {
-                auto k = keys.find(key(rank));
-                forged |= !readEntry(g, rank, k == keys.end() ? defaultEntry(g, rank) : k->second,
-                                     rows[rank].points, rows[rank].name);
-            }
-            // Moving a forged entry to another rank would give it a valid check.
-            if (forged) {
-                keys.clear();
-                for (int rank = 1; rank <= 10; ++rank) rows[rank] = {0, kDefaultName};
-            }
-            int pos = 0;
-            for (int i = 1; i <= 9 && pos == 0; ++i)
-                if (rows[i].points < points) pos = i;  // an equal result goes below
-            if (pos == 0) return false;
-            for (int j = 8; j >= pos; --j) rows[j + 1] = rows[j];
-            rows[pos] = {points, name};
-            for (int16_t i = 1; i <= 9; ++i)
-                keys[key(i)] = encode(g, i, int16_t(rows[i].points), rows[i].name);
-            took = pos;
-            return true;
-        });
-    return r.ok ? took : 0;
+    const StoreResult r = storescore(g, now, took);
+    if (r.ok) return took;
+    g.unsavedScores.push_back(now);
+    // A full or read-only disk must not cost a result without a word.
+    g.plat.messageBox("Rauchweg", "Dein Ergebnis im Level „" + readableTitle(now.title) +
+                                      "“\n"
+                                      "ließ sich nicht speichern.\n\n"
+                                      "Datei: " +
+                                      r.file + "\nGrund: " + germanReason(r.error) +
+                                      "\n\n"
+                                      "Es bleibt im Speicher, solange das Spiel läuft,\n"
+                                      "und wird beim nächsten Speichern wieder versucht.");
+    forgetBoxKeys(g);
+    return 0;
 }
 
 }  // namespace rw

@@ -20,6 +20,13 @@ struct ScoreEntry {
 
 using Hiscore = std::array<ScoreEntry, 11>;  // index = rank 1..10; 0 unused
 
+// A won result that could not be written yet, with the title of its level.
+struct UnsavedScore {
+    std::string title;
+    int32_t points = 0;
+    std::string name;
+};
+
 // The 19-character stored record of an entry of the current level (g.lvl.title).
 std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& nam);
 
@@ -51,7 +58,9 @@ void loadHighscores(Game& g);
 // whose points it beats, the ranks below move down one, and ranks 1..9 are
 // written at once. A forged stored entry does not survive the move: the table
 // is then taken as deleted. Returns the rank taken, 0 for none or when the
-// store could not be written.
+// store could not be written: then a message box names the file and the
+// reason, and the result is kept in g.unsavedScores. Every save first tries
+// the results kept so, each into its own level's table.
 int saveHighscores(Game& g, int32_t points, const std::string& name);
 
 }  // namespace rw

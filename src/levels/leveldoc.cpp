@@ -106,7 +106,10 @@ bool LevelDoc::turnPerson(int index) {
 }
 
 bool LevelDoc::setTitle(const std::string& chars) {
-    std::string t = std::string(1, char(0x8D)) + chars.substr(0, kTitleChars);
+    // Appended rather than joined with +, which g++ 12 at -O2 wrongly takes
+    // for an overlapping copy (-Wrestrict).
+    std::string t(1, char(0x8D));
+    t.append(chars, 0, kTitleChars);
     t.resize(20, ' ');
     return change([&](LevelData& d) {
         if (d.title == t) return false;

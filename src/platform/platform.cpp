@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fileio.h"
 #include "platform/resources.h"
 
 namespace rw {
@@ -69,113 +70,29 @@ std::vector<std::string> Platform::listFolder(const std::string& folder,
     return names;
 }
 
-namespace {
-
-// Opens without waiting (O_NONBLOCK: a FIFO without a writer would block the
-// open itself) and keeps the file only if it is regular; -1 with a reason.
-int openRegular(const std::string& path, std::string& why) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-}  // namespace
-
 bool isRegularFile(const std::string& path) {
-    std::string why;
-    int fd = openRegular(path, why);
-    if (fd >= 0) close(fd);
-    return fd >= 0;
+    std::string text, why;
+    return readPrefix(path, 0, text, why);
 }
 
 bool Platform::readFile(const std::string& path, std::string& out, std::string& why, size_t limit) {
-    int fd = openRegular(path, why);
-    if (fd < 0) return false;
+    return readPrefix(path, limit, out, why);
+}
+
+bool Platform::readWhole(const std::string& path, size_t cap, std::string& out, std::string& why) {
     std::string text;
-    char buf[65536];
-    while (text.size() < limit) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - text.size()));
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            why = std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, size_t(n));
+    if (!readFile(path, text, why, cap + 1)) return false;
+    if (text.size() > cap) {
+        why = "larger than " + sizeWords(cap) + ", too large for this kind of file";
+        return false;
     }
-    close(fd);
     out = std::move(text);
     return true;
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string& why) {
-    // A link is followed, so the file it names is replaced and the link stays.
-    std::string target = path;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat st;
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            why = "is a folder";
-            return false;
-        }
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : target.substr(0, slash);
-    std::string tmp = target + ".tmp.XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    tmp = name.data();
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += size_t(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        unlink(tmp.c_str());
-        why = std::strerror(err);
-        return false;
-    }
-    // The rename itself lasts only once the folder is on disk.
-    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
+    // A file named "-" is a file here; only the tools take "-" for the standard output.
+    return writeOutput(path == "-" ? "./-" : path, bytes, why);
 }
 
 bool Platform::writeFile(const std::string& path, const std::string& bytes, std::string& why) {

@@ -160,6 +160,9 @@ public:
     // long. False with a reason when it cannot.
     virtual bool readFile(const std::string& path, std::string& out, std::string& why,
                           size_t limit = SIZE_MAX);
+    // Reads a whole file of at most `cap` bytes (through readFile); a longer
+    // one is refused with a reason that names the cap.
+    bool readWhole(const std::string& path, size_t cap, std::string& out, std::string& why);
     // Replaces a whole file at once: a reader, a crash or a kill mid-write sees
     // either the old file or the new one, never half of it. False with a reason.
     virtual bool writeFile(const std::string& path, const std::string& bytes, std::string& why);

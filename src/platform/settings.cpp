@@ -71,11 +71,44 @@ enum class Part { Section, Key, Value };
 
 const char kHex[] = "0123456789ABCDEF";
 
+// The length of the UTF-8 character that starts at s[i], 0 when no valid one
+// does. Overlong forms, surrogates and the C1 controls (U+0080..U+009F, which
+// a text editor would not show) do not count.
+size_t utf8Length(const std::string& s, size_t i) {
+    const unsigned char c = uint8_t(s[i]);
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (c == 0xC2) lo = 0xA0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char b = uint8_t(s[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
+    }
+    return n;
+}
+
 std::string escape(const std::string& s, Part part) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = uint8_t(s[i]);
+        // A hand-written UTF-8 text (a folder of one's music) is written back
+        // as it was typed; only bytes that are no UTF-8 get their escape.
+        if (c >= 0x80) {
+            if (const size_t n = utf8Length(s, i)) {
+                out.append(s, i, n);
+                i += n - 1;
+                continue;
+            }
+        }
         bool esc = c < 0x20 || c >= 0x7F || c == '\\';
         // Spaces at either end would be taken for layout when the line is read.
         esc |= c == ' ' && (i == 0 || i + 1 == s.size());
@@ -492,10 +525,36 @@ bool writeAll(int fd, const std::string& s) {
     return true;
 }
 
+// Where the lock of a settings file lives: in the user's runtime folder
+// ($XDG_RUNTIME_DIR, emptied at logout) when there is one, so that no lock
+// file is left beside the settings; else beside the file. The name comes from
+// the file's real path, so every game that writes one file takes one lock.
+std::string lockPath(const std::string& path) {
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (!run || run[0] != '/') return path + ".lock";
+    const std::string folder = std::string(run) + "/rauchweg";
+    struct stat st;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return path + ".lock";
+    // Only a folder of our own, as the runtime folder's rules want it.
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return path + ".lock";
+    std::string real = folderOf(path);
+    if (char* r = realpath(real.c_str(), nullptr)) {
+        real = r;
+        std::free(r);
+    }
+    const std::string name = path.substr(path.rfind('/') + 1);
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the real path
+    for (char c : real + "/" + name) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return folder + "/" + name + "-" + hex + ".lock";
+}
+
 // Holds the exclusive lock of one settings file for as long as it lives.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path) : path_(path + ".lock") {
+    explicit FileLock(const std::string& path) : path_(lockPath(path)) {
         fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd_ < 0) {
             error_ = errno;

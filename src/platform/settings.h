@@ -58,16 +58,19 @@ public:
 // One human-editable text file per application under a folder
 // ($XDG_CONFIG_HOME/rauchweg by default). Every change rewrites the file
 // atomically under a lock, re-reading it first, so concurrent savers keep each
-// other's keys. A file that is a symbolic link is written through to the file
-// it names. A damaged file (or one larger than kMaxFileBytes) is moved aside
-// with a message on stderr; anything but a regular file is neither read nor
-// replaced.
+// other's keys. The lock file lives under $XDG_RUNTIME_DIR/rauchweg when that
+// is set (else beside the settings file). A file that is a symbolic link is
+// written through to the file it names. A damaged file (or one larger than
+// kMaxFileBytes) is moved aside with a message on stderr; anything but a
+// regular file is neither read nor replaced.
 //
 // The file: "[Section]" lines and "Key=Value" lines, blank lines and ";" or "#"
-// comments (kept when the file is rewritten). Bytes a text file cannot hold
-// comfortably are written as \xHH: control bytes, 0x7F..0xFF, the backslash,
-// a leading or trailing space, "]" in a section name, "=" in a key (and a key's
-// leading "[", ";" or "#"). Spaces around names and values are not part of them.
+// comments (kept when the file is rewritten). UTF-8 text stays as it is; bytes
+// a text file cannot hold comfortably are written as \xHH: control bytes, 0x7F,
+// bytes 0x80..0xFF that are not part of a UTF-8 character (nor a C1 control in
+// UTF-8), the backslash, a leading or trailing space, "]" in a section name,
+// "=" in a key (and a key's leading "[", ";" or "#"). Spaces around names and
+// values are not part of them.
 class FileSettings : public SettingsStore {
 public:
     static constexpr size_t kMaxFileBytes = 16u << 20;

@@ -130,7 +130,7 @@ void stopCrackle(Game& g) {
     g.snd.crackleStopped = true;
 }
 
-void stopsound(Game& g, rules::Sfx which) {
+void stopSound(Game& g, rules::Sfx which) {
     Sound& s = g.snd;
     if (!s.device) return;
     for (size_t i = 0; i < 100; ++i)
@@ -138,7 +138,7 @@ void stopsound(Game& g, rules::Sfx which) {
             g.plat.soundFadeOut(s.sfxCopies[i], kStopFadeMs);
 }
 
-void pausedcrackle(Game& g) {
+void pausedCrackle(Game& g) {
     Sound& s = g.snd;
     const int b = s.sfx[0];
     if (!s.device || !b) return;

@@ -32,10 +32,10 @@ inline void playSound(Game& g, rules::Sfx s) {
 void stopCrackle(Game& g);  // stops sfx(0)
 // Stops every copy of an effect still sounding: a long one must not ring on
 // into the next screen.
-void stopsound(Game& g, rules::Sfx s);
+void stopSound(Game& g, rules::Sfx s);
 // While a round stands paused its fire still burns: the crackle goes on (or
 // starts) quietly, after how many cells burn on the map.
-void pausedcrackle(Game& g);
+void pausedCrackle(Game& g);
 // Reads the player's levels from the settings and hands them to the platform.
 void loadSoundLevels(Game& g);
 // M switches the music, N the effects, on or off, remembered in the settings.

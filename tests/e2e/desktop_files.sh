@@ -11,7 +11,10 @@ fail=0
 for f in "$src"/assets/desktop/*.desktop; do
     desktop-file-validate "$f" || { echo "FAIL: $f"; fail=1; }
 done
-meta=$(ls "$build"/*.metainfo.xml)
+# The metadata of the menu entry's own name (an older build may have left one
+# under a former name beside it).
+desktop=$(ls "$src"/assets/desktop/*.desktop | head -1)
+meta="$build/$(basename "$desktop" .desktop).metainfo.xml"
 appstreamcli validate --no-net "$meta" || { echo "FAIL: $meta"; fail=1; }
 version=$("$game" --version | awk '{print $2}')
 grep -q "<release version=\"$version\"" "$meta" ||

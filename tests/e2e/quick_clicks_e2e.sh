@@ -148,6 +148,8 @@ for try in 1 2; do
     waitfor atmenu highback$try || fail "try $try: the instant click on the highscore screen was lost"
 done
 
+# Just back from a round the menu takes an Escape for the round's.
+sleep 1.5
 xdotool key Escape
 e2e_ends Escape 50
 echo "quick_clicks_e2e: ok"

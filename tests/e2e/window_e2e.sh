@@ -19,7 +19,7 @@ for _ in $(seq 100); do
 done
 [ -n "$wid" ] || fail "no window named Rauchweg"
 class=$(xprop -id "$wid" WM_CLASS)
-case "$class" in *'"de.rauchweg.Rauchweg"'*) ;; *) fail "window class: $class" ;; esac
+case "$class" in *'"de.rauchweg.rauchweg"'*) ;; *) fail "window class: $class" ;; esac
 xdotool windowmove "$wid" 0 0
 e2e_menu 600
 

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 #include "rules/board.h"
 #include "rules/headless.h"
 #include "rules/moves.h"
@@ -99,15 +99,13 @@ int rwlPlay(int argc, char** argv) {
     }
     std::vector<rules::Move> moves;
     if (!movesPath.empty()) {
-        std::ifstream f(movesPath, std::ios::binary);
-        if (!f) {
-            std::cerr << "rwl play: cannot read " << movesPath << "\n";
+        std::string movesText;
+        if (!rwlReadFile(movesPath, kMovesFileBytes, movesText, why)) {
+            std::cerr << "rwl play: cannot read " << why << "\n";
             return RWL_USAGE;
         }
-        std::stringstream s;
-        s << f.rdbuf();
         int line = 0;
-        if (!rules::parseMoves(s.str(), moves, line, why)) {
+        if (!rules::parseMoves(movesText, moves, line, why)) {
             std::cerr << movesPath << ":" << line << ": " << why << "\n";
             return RWL_USAGE;
         }
@@ -116,8 +114,7 @@ int rwlPlay(int argc, char** argv) {
     rules::Board board;
     rules::setBoard(board, d);
     const rules::Played p = rules::playRound(board, d.points, moves, uint32_t(maxSteps));
-    std::cout << resultJson(p);
-    return 0;
+    return rwlWrite("play", "-", resultJson(p));
 }
 
 }  // namespace rw

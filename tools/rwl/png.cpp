@@ -4,7 +4,6 @@
 // is taken the moment the frame is composed, before the pointer goes on it.
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 #include "platform/scripted/scripted_platform.h"
 #include "rules/moves.h"
 #include "rwl.h"
@@ -60,9 +60,15 @@ int bitsOf(uint32_t mask, int& shift) {
     return n;
 }
 
+void appendBytes(png_structp png, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), n);
+}
+void noFlush(png_structp) {}
+
 // libpng reports its errors by a long jump back here; nothing below the jump
-// point changes after it, so nothing is lost on the way.
-bool encode(FILE* out, int w, int h, const std::vector<uint8_t>& rgb) {
+// point changes after it, so nothing is lost on the way. The picture is made
+// in memory and written whole by the one writer of every rwl output.
+bool encode(std::string& out, int w, int h, const std::vector<uint8_t>& rgb) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -70,7 +76,7 @@ bool encode(FILE* out, int w, int h, const std::vector<uint8_t>& rgb) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    png_init_io(png, out);
+    png_set_write_fn(png, &out, appendBytes, noFlush);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -81,7 +87,7 @@ bool encode(FILE* out, int w, int h, const std::vector<uint8_t>& rgb) {
     return true;
 }
 
-bool writePng(const Surface& s, const std::string& path, std::string& why) {
+std::string pngBytes(const Surface& s) {
     const PixelFormat f = s.format();
     int rs, gs, bs;
     const int rb = bitsOf(f.rMask, rs), gb = bitsOf(f.gMask, gs), bb = bitsOf(f.bMask, bs);
@@ -94,21 +100,9 @@ bool writePng(const Surface& s, const std::string& path, std::string& why) {
             o[1] = widen((p & f.gMask) >> gs, gb);
             o[2] = widen((p & f.bMask) >> bs, bb);
         }
-    // Written beside the target and renamed over it, so no half picture is left.
-    const std::string tmp = path + ".tmp";
-    FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        why = "cannot write " + path;
-        return false;
-    }
-    bool ok = encode(out, s.width(), s.height(), rgb);
-    ok = std::fclose(out) == 0 && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        why = "cannot write " + path;
-    }
-    return ok;
+    std::string png;
+    if (!encode(png, s.width(), s.height(), rgb)) png.clear();
+    return png;
 }
 
 // One scripted input: an event to inject, then pumps to let pass before the next.
@@ -144,6 +138,10 @@ int rwlPng(int argc, char** argv) {
     if ((step >= 0) != !movesPath.empty())
         return rwlUsageError("png", "--moves and --step go together");
     const std::string& level = args[0];
+    if (std::string why; !out.empty() && !outputAllowed(out, why)) {
+        std::cerr << "rwl png: cannot write " << out << ": " << why << "\n";
+        return RWL_USAGE;
+    }
     LevelData d;
     std::string why;
     if (!rwlLoadForSolve(level, d, why)) {
@@ -153,7 +151,11 @@ int rwlPng(int argc, char** argv) {
     std::vector<rules::Move> moves;
     if (!movesPath.empty()) {
         std::string text;
-        if (!rwlReadLevel(movesPath, text, why) || !rules::parseMoves(text, moves, why)) {
+        if (!rwlReadFile(movesPath, kMovesFileBytes, text, why)) {
+            std::cerr << "rwl png: " << why << "\n";
+            return 2;
+        }
+        if (!rules::parseMoves(text, moves, why)) {
             std::cerr << "rwl png: " << movesPath << ": " << why << "\n";
             return 2;
         }
@@ -219,14 +221,19 @@ int rwlPng(int argc, char** argv) {
     plat.onPump = nullptr;
     if (!plat.taken) {
         std::cerr << "rwl png: the round ended (" << rules::outcomeWord(R.outcome) << ") at step "
-                  << R.steps() << ", before step " << step << "\n";
+                  << R.steps();
+        if (step >= 0)
+            std::cerr << ", before step " << step << "\n";
+        else
+            std::cerr << ", before its first picture\n";
         return 1;
     }
-    if (!writePng(plat.picture, out, why)) {
-        std::cerr << "rwl png: " << why << "\n";
+    const std::string png = pngBytes(plat.picture);
+    if (png.empty()) {
+        std::cerr << "rwl png: the picture could not be encoded\n";
         return 2;
     }
-    return 0;
+    return rwlWrite("png", out, png);
 }
 
 }  // namespace rw

@@ -4,12 +4,9 @@
 #include "rwl.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -18,6 +15,7 @@
 
 #include "levels/level.h"
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
 #include "version.h"
@@ -124,27 +122,6 @@ const Command* findCommand(const std::string& name) {
     return nullptr;
 }
 
-bool readWhole(const std::string& path, std::string& out, std::string& why) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        why = path + ": is a folder";
-        return false;
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        why = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) {
-        why = path + ": read error";
-        return false;
-    }
-    out = s.str();
-    return true;
-}
-
 // "line N: message" of the source compiler as "FILE:N: message", the form
 // editors jump to.
 std::string atLine(const std::string& file, const std::string& why) {
@@ -167,20 +144,6 @@ bool isSource(const std::string& text) {
     return false;
 }
 
-// A file written whole, or "-" for stdout.
-bool writeOut(const std::string& path, const std::string& bytes) {
-    if (path == "-") {
-        std::cout.write(bytes.data(), std::streamsize(bytes.size()));
-        return bool(std::cout.flush());
-    }
-    // Never half a file: the old one stays until the new one is whole.
-    std::string why;
-    if (writeFileAtomic(path, bytes, why)) return true;
-    errno = EIO;
-    if (why == "is a folder") errno = EISDIR;
-    return false;
-}
-
 int check(int argc, char** argv) {
     std::vector<std::string> files;
     double solveSeconds = 0;
@@ -200,7 +163,8 @@ int check(int argc, char** argv) {
             files);
         rc >= 0)
         return rc;
-    if (badSeconds) return rwlUsageError("check", "--seconds wants a whole number of seconds");
+    if (badSeconds)
+        return rwlUsageError("check", "--seconds wants a whole number of seconds from 1 to 86400");
     if (files.empty()) return rwlUsageError("check", "no level named");
     int status = RWL_OK;
     for (const std::string& f : files) {
@@ -210,20 +174,23 @@ int check(int argc, char** argv) {
             status = RWL_USAGE;
             continue;
         }
+        // Each verdict is written as soon as it is known: a long --solve shows
+        // its progress, and output that is lost ends the check at once.
+        std::ostringstream out;
         if (isSource(text)) {
             std::string compiled, problem;
             if (compileLevelSource(text, compiled, problem)) problem = levelProblem(compiled);
-            std::cout << (problem.empty() ? f + ": ok" : atLine(f, problem)) << "\n";
+            out << (problem.empty() ? f + ": ok" : atLine(f, problem)) << "\n";
             if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
-            if (problem.empty()) rwlCheckWarnings(f, compiled, std::cout, solveSeconds);
-            continue;
+            if (problem.empty()) rwlCheckWarnings(f, compiled, out, solveSeconds);
+        } else {
+            const std::string problem = levelProblem(text);
+            out << f << ": " << (problem.empty() ? "ok" : problem) << "\n";
+            if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
+            if (problem.empty()) rwlCheckWarnings(f, text, out, solveSeconds);
         }
-        const std::string problem = levelProblem(text);
-        std::cout << f << ": " << (problem.empty() ? "ok" : problem) << "\n";
-        if (!problem.empty() && status == RWL_OK) status = RWL_FAULTS;
-        if (problem.empty()) rwlCheckWarnings(f, text, std::cout, solveSeconds);
+        if (int rc = rwlWrite("check", "-", out.str()); rc != RWL_OK) return rc;
     }
-    std::cout.flush();
     return status;
 }
 
@@ -247,10 +214,11 @@ int show(int argc, char** argv) {
     parseLevelText(text, d);
     int students = 0;
     for (const PersonRecord& p : d.persons) students += p.kind == 2;
-    std::cout << "# " << args[0] << ": " << text.size() << " characters, " << students
-              << " students, " << d.persons.size() - students << " arsonists\n"
-              << source;
-    return std::cout.flush() ? RWL_OK : RWL_USAGE;
+    std::ostringstream out;
+    out << "# " << args[0] << ": " << text.size() << " characters, " << students << " students, "
+        << d.persons.size() - students << " arsonists\n"
+        << source;
+    return rwlWrite("show", "-", out.str());
 }
 
 int build(int argc, char** argv) {
@@ -267,7 +235,7 @@ int build(int argc, char** argv) {
     if (args.size() != 1) return rwlUsageError("build", "one level source, please");
     if (!haveOutput || output.empty()) return rwlUsageError("build", "no output file (-o FILE)");
     std::string source, text, why;
-    if (!readWhole(args[0], source, why)) {
+    if (!rwlReadFile(args[0], kSourceFileBytes, source, why)) {
         std::cerr << "rwl build: " << why << "\n";
         return RWL_USAGE;
     }
@@ -275,11 +243,7 @@ int build(int argc, char** argv) {
         std::cerr << atLine(args[0], why) << "\n";
         return RWL_FAULTS;
     }
-    if (!writeOut(output, text)) {
-        std::cerr << "rwl build: cannot write " << output << ": " << std::strerror(errno) << "\n";
-        return RWL_USAGE;
-    }
-    return RWL_OK;
+    return rwlWrite("build", output, text);
 }
 
 int cat(int argc, char** argv) {
@@ -294,7 +258,7 @@ int cat(int argc, char** argv) {
         std::cerr << "rwl cat: " << why << "\n";
         return RWL_USAGE;
     }
-    return writeOut("-", text) ? RWL_OK : RWL_USAGE;
+    return rwlWrite("cat", "-", text);
 }
 
 int play(int argc, char** argv) {
@@ -366,7 +330,28 @@ bool rw::rwlReadLevel(const std::string& arg, std::string& text, std::string& wh
         }
         return true;
     }
-    return readWhole(arg, text, why);
+    // A level source may be larger than a level text; either is read whole only
+    // up to its kind's cap.
+    if (!rwlReadFile(arg, kSourceFileBytes, text, why)) return false;
+    if (text.size() > kLevelFileBytes && !isSource(text)) {
+        why = arg + ": larger than " + sizeWords(kLevelFileBytes) + ", too large for a level";
+        return false;
+    }
+    return true;
+}
+
+bool rw::rwlReadFile(const std::string& path, size_t cap, std::string& text, std::string& why) {
+    if (readInput(path, cap, text, why)) return true;
+    why = path + ": " + why;
+    return false;
+}
+
+int rw::rwlWrite(const std::string& command, const std::string& path, const std::string& bytes) {
+    std::string why;
+    if (writeOutput(path, bytes, why)) return RWL_OK;
+    std::cerr << "rwl " << command << ": cannot write "
+              << (path == "-" ? std::string("the standard output") : path) << ": " << why << "\n";
+    return RWL_USAGE;
 }
 
 int main(int argc, char** argv) {

@@ -23,6 +23,13 @@ enum : int {
 // False with a reason that names the argument.
 bool rwlReadLevel(const std::string& arg, std::string& text, std::string& why);
 
+// Reads a whole regular file of at most `cap` bytes (platform/fileio.h); false
+// with a reason that names the path.
+bool rwlReadFile(const std::string& path, size_t cap, std::string& text, std::string& why);
+// Writes a command's output whole to a file, or "-" for the standard output.
+// RWL_OK, or RWL_USAGE with the reason on stderr.
+int rwlWrite(const std::string& command, const std::string& path, const std::string& bytes);
+
 // rwl check's warnings about the sound level text of `arg` (check.cpp), after
 // its verdict. solveSeconds > 0: rwl solve is asked too, for that long.
 void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostream& out,

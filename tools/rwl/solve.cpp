@@ -10,7 +10,7 @@
 
 #include "levels/levelcheck.h"
 #include "levels/levelsource.h"
-#include "platform/platform.h"
+#include "platform/fileio.h"
 #include "rules/moves.h"
 #include "rwl.h"
 
@@ -59,9 +59,14 @@ int rwlSolve(int argc, char** argv) {
         },
         args);
     if (rc >= 0) return rc;
-    if (badSeconds) return rwlUsageError("solve", "--seconds wants a whole number of seconds");
+    if (badSeconds)
+        return rwlUsageError("solve", "--seconds wants a whole number of seconds from 1 to 86400");
     if (args.size() != 1) return rwlUsageError("solve", "one level, please");
     const std::string& level = args[0];
+    if (std::string why; !out.empty() && !outputAllowed(out, why)) {
+        std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
+        return RWL_USAGE;
+    }
     LevelData d;
     std::string why;
     if (!rwlLoadForSolve(level, d, why)) {
@@ -70,11 +75,16 @@ int rwlSolve(int argc, char** argv) {
     }
     solve::Options o;
     o.seconds = double(seconds);
-    // A long search loses nothing: every better win goes into FILE at once.
-    if (!out.empty())
+    // A long search loses nothing: every better win goes into FILE at once
+    // (the standard output gets only the best, at the end).
+    bool told = false;
+    if (!out.empty() && out != "-")
         o.onWin = [&](const solve::Found& f) {
-            std::string ignored;
-            writeFileAtomic(out, rwlMovesFile(d, f), ignored);
+            std::string why;
+            if (!writeOutput(out, rwlMovesFile(d, f), why) && !told) {
+                std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
+                told = true;
+            }
         };
     const solve::Found f = solve::solveLevel(d, o);
     const double rate = f.seconds > 0 ? double(f.rounds) / f.seconds : 0;
@@ -86,17 +96,13 @@ int rwlSolve(int argc, char** argv) {
     std::cerr << "\n";
     if (!f.won) return 1;
     const std::string text = rwlMovesFile(d, f);
-    if (out.empty()) {
-        std::cout << text;
-        std::cout.flush();
-        return std::cout ? 0 : 2;
+    if (out.empty() || out == "-") return rwlWrite("solve", "-", text);
+    if (rwlWrite("solve", out, text) != RWL_OK) {
+        // The win is not lost with the file.
+        rwlWrite("solve", "-", text);
+        return RWL_USAGE;
     }
-    if (!writeFileAtomic(out, text, why)) {
-        std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
-        std::cout << text;
-        return 2;
-    }
-    return 0;
+    return RWL_OK;
 }
 
 }  // namespace rw

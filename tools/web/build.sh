@@ -54,13 +54,8 @@ fetch_sources() {
     mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
     local suite mirror
     suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    # The mirror the system's own sources name (deb822 or one-line form).
-    mirror=$(grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' |
-        grep -v security | head -1 || true)
-    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && !/security/ {
-        for (i = 2; i <= NF; i++) if ($i ~ /^(https?|file):/) { print $i; exit } }' \
-        /etc/apt/sources.list 2>/dev/null || true)
-    [ -n "$mirror" ] || { echo "no Debian mirror found in the system's apt sources"; exit 1; }
+    # The mirror the system's own sources name.
+    mirror=$("$root/tools/apt_mirror.sh") || exit 1
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
         "$mirror $suite main" >"$apt/sources.list"
     local opts=(-o Dir::Etc::sourcelist="$apt/sources.list"

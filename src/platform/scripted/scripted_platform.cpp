@@ -137,6 +137,7 @@ void ScriptedPlatform::restoreSurfaces() {
 
 void ScriptedPlatform::messageBox(const std::string& caption, const std::string& text) {
     messages.emplace_back(caption, text);
+    if (whileBoxUp) whileBoxUp();
 }
 
 // ---------------------------------------------------------------- settings, resources, files

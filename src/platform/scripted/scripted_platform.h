@@ -68,6 +68,8 @@ public:
     std::string folder = "/game";
     std::string dataFolder = "/home/player/.local/share/rauchweg";
     std::vector<std::pair<std::string, std::string>> messages;  // caption, text
+    // Runs while a message box is up: what the player types or clicks then.
+    std::function<void()> whileBoxUp;
     int beeps = 0;
     bool failDisplay = false, refuseMode = false, noSoundDevice = false;
     std::string displayWhy;  // what displayProblem reports after a failure

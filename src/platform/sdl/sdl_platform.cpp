@@ -216,7 +216,7 @@ constexpr const char* kWindowModeKey = "WindowMode";
 constexpr const char* kWindowSizeKey = "WindowSize";  // "WxH" of the window last had
 constexpr const char* kScalingKey = "Scaling";        // "whole" steps (the default) or "smooth"
 // The desktop file's id: docks and task switchers find the game's icon and name by it.
-constexpr const char* kAppId = "de.rauchweg.Rauchweg";
+constexpr const char* kAppId = "de.rauchweg.rauchweg";
 
 // With no display to be found SDL falls back to drivers that show nothing; a
 // game running unseen helps nobody, so they serve only when asked for by name
