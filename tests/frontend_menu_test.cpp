@@ -23,7 +23,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     Game& g = m.g;
     m.plat.tap(m.t0() + 300, VK_ESCAPE);
     m.browse();
-    ASSERT_EQ(g.front.levelCount, 18);
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels);
     EXPECT_EQ(g.front.levelNr, 1);
     EXPECT_EQ(g.lvl.title, builtin(1).substr(0, 20));
 
@@ -44,7 +44,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     // Title and counter in the plain black font over the preview.
     Surface title = withtext(g, preview, 4, 50, 120, g.lvl.title, 16, true);
     EXPECT_EQ(differ(scr, title, 50, 120, 320, 16), 0);
-    Surface counter = withtext(g, preview, 4, 50, 344, "  Level 1 von 18", 16, false);
+    Surface counter = withtext(g, preview, 4, 50, 344, "  Level 1 von 36", 16, false);
     EXPECT_EQ(differ(scr, counter, 50, 344, 320, 16), 0);
 
     // The grey box with its burning heading.
@@ -60,7 +60,7 @@ TEST(Menu, LastLevelShowsABlackNextArrow) {
     Menu m;
     Game& g = m.g;
     m.plat.tap(m.t0() + 300, VK_ESCAPE);
-    m.browse(18);
+    m.browse(kBuiltinLevels);
     const Surface& start = g.disp.surfStart;
     EXPECT_EQ(fontof(g, *g.disp.surfPrimary, start, 328, 370, std::string(1, char(141)), 32, false),
               4);
@@ -103,7 +103,7 @@ TEST(Menu, ArrowsAtTheEndsOfTheListDoNothing) {
     struct Case {
         int16_t level;
         int x, y, key;
-    } cases[] = {{1, 76, 386, VK_LEFT}, {18, 343, 386, VK_RIGHT}};
+    } cases[] = {{1, 76, 386, VK_LEFT}, {kBuiltinLevels, 343, 386, VK_RIGHT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         Menu m;
@@ -327,7 +327,11 @@ TEST(Menu, KeysPressedDuringSlidesCountInOrderAfterThem) {
     } cases[] = {
         {"three quick Rights", 1, {VK_RIGHT, VK_RIGHT, VK_RIGHT}, 4, {1, 2, 3, 4}},
         {"there and back", 5, {VK_RIGHT, VK_LEFT, VK_LEFT}, 4, {5, 6, 5, 4}},
-        {"past the end", 17, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT}, 17, {17, 18, 17}},
+        {"past the end",
+         kBuiltinLevels - 1,
+         {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT},
+         kBuiltinLevels - 1,
+         {kBuiltinLevels - 1, kBuiltinLevels, kBuiltinLevels - 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,7 +381,7 @@ TEST(Menu, EnterStartsTheRound) {
             return false;
         };
         m.plat.tap(t + 4000, VK_ESCAPE);
-        m.browse(c.malformed ? 19 : 1);
+        m.browse(c.malformed ? kBuiltinLevels + 1 : 1);
         if (c.malformed) {
             EXPECT_EQ(roundLevel, 0);
             EXPECT_EQ(m.plat.beeps, 1);
@@ -537,7 +541,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     Game& g = m.g;
     m.plat.files["/game/kaputt.rwl"] = "zu kurz";
     buildlevellist(g);
-    ASSERT_EQ(g.front.levelCount, 19);
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 1);
     const uint32_t t = m.t0();
     m.plat.click(t + 200, 210, 386);  // START
     m.plat.tap(t + 800, VK_LEFT);     // browsing goes on
@@ -556,11 +560,11 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
         }
         return false;
     };
-    m.browse(19);
+    m.browse(kBuiltinLevels + 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(m.plat.beeps, 1);
     EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
-    EXPECT_EQ(g.front.levelNr, 18);
+    EXPECT_EQ(g.front.levelNr, kBuiltinLevels);
     EXPECT_EQ(m.sounds(), (std::vector<int>{1, 4, 5}));
 }
 
@@ -613,8 +617,9 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
             m.plat.typeChar(now + 400, 13);
-        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
-                   g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won &&
+                   g.front.levelNr == 2 && g.front.slideOffset == 0 && g.round.frames > 0 &&
+                   now > t + 3000) {
             phase = Back;
             look();  // level 2, not won
             m.plat.tap(now, VK_LEFT);

@@ -395,9 +395,9 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
         w.plat.files["/game/eigen.rwl"] = level;
         if (c.moves) w.plat.files["/game/eigen.moves"] = c.moves;
         buildlevellist(g);
-        ASSERT_EQ(g.front.levelCount, 19);
+        ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 1);
         bool asked = false, answered = false;
-        w.browse(19, [&] {
+        w.browse(kBuiltinLevels + 1, [&] {
             const uint32_t now = w.plat.now();
             if (!asked && now > 300) {
                 asked = true;
@@ -411,7 +411,7 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
         });
         EXPECT_EQ(g.round.outcome, c.shown ? rules::Outcome::Won : rules::Outcome::Running);
         EXPECT_EQ(w.plat.beeps, c.shown ? 0 : 1);
-        EXPECT_EQ(g.front.levelNr, 19);
+        EXPECT_EQ(g.front.levelNr, kBuiltinLevels + 1);
     }
 }
 

@@ -4,13 +4,16 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace rw::test {
+
+// The levels built into the game; the first level of a player's own follows them.
+inline constexpr int16_t kBuiltinLevels = 36;
 
 struct TestGame {
     explicit TestGame(PixelFormat fmt = PixelFormat::rgb565()) : plat(fmt), g(plat) {}
