@@ -11,7 +11,8 @@
 #
 # Usage: tools/playmoves.sh LEVEL MOVES OUTDIR [BUILD_DIR]   (LEVEL: 1, 2, ...)
 # Writes OUTDIR/start.png, OUTDIR/during-N.png, OUTDIR/end.png and prints the
-# steps at which each move was made; exit 1 when the game does not come up.
+# steps at which each move was made; exit 1 when the menu does not come up,
+# 2 without the game.
 set -euo pipefail
 level=${1:?usage: playmoves.sh LEVEL MOVES OUTDIR [BUILD_DIR]}
 moves=${2:?usage: playmoves.sh LEVEL MOVES OUTDIR [BUILD_DIR]}
@@ -19,7 +20,10 @@ out=${3:?usage: playmoves.sh LEVEL MOVES OUTDIR [BUILD_DIR]}
 build=${4:-build}
 game=$build/rauchweg
 rwl=$build/rwl
-[ -x "$game" ] && [ -x "$rwl" ] || { echo "no game or rwl in $build" >&2; exit 2; }
+if [ ! -x "$game" ] || [ ! -x "$rwl" ]; then
+    echo "no game or rwl in $build" >&2
+    exit 2
+fi
 mkdir -p "$out"
 work=$(mktemp -d)
 xpid="" gpid=""
@@ -32,7 +36,8 @@ for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.05
 done
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 mkdir -p "$work/home" "$work/config" "$work/data"
 HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy \
     "$game" --window >"$work/game.log" 2>&1 &
@@ -40,12 +45,20 @@ gpid=$!
 
 shot() { import -window root "$1" 2>/dev/null; }
 # The menu is up when the highscore box is grey (the loading screen is black).
+menu=0
 for _ in $(seq 300); do
     sleep 0.1
     shot "$work/m.png" || continue
     m=$(convert "$work/m.png" -crop 239x80+400+280 +repage -colorspace Gray -format '%[fx:mean]' info:)
-    awk -v m="$m" 'BEGIN { exit !(m > 0.2) }' && break
+    if awk -v m="$m" 'BEGIN { exit !(m > 0.2) }'; then
+        menu=1
+        break
+    fi
 done
+if [ "$menu" = 0 ]; then
+    echo "no menu within 30 s" >&2
+    exit 1
+fi
 sleep 0.5
 # To the level: each Right, its slide cut short with Shift+Ctrl.
 for _ in $(seq $((level - 1))); do
@@ -125,7 +138,7 @@ xdotool mousemove 630 470
 # step as rwl play counts it, and the screen that follows it.
 total=$("$rwl" play @"$level" --moves "$moves" | sed -n 's/.*"steps": \([0-9]*\).*/\1/p')
 left=$((total - step))
-for k in 1 2 3; do
+for _ in 1 2 3; do
     sleep "$(awk -v n="$left" -v p="$period" 'BEGIN { print n * p / 4 }')"
     shot "$out/during-$((++shots)).png"
 done
