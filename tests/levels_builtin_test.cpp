@@ -71,7 +71,7 @@ const Overview kLevels[] = {
     {"ZWEI AUSG\xC4NGE      ", 999, {3, 3, 3, 3}, 3, 2, 350},
     {"WELCHE T\xDCR?        ", 999, {3, 3, 3, 3}, 4, 1, 350},
     {"BRANDSCHNEISE      ", 999, {2, 2, 2, 2}, 3, 0, 342},
-    {"FEUERPROBE         ", 700, {3, 3, 3, 3}, 4, 2, 354},
+    {"FEUERPROBE         ", 80, {1, 1, 2, 1}, 4, 2, 354},
 };
 
 constexpr int kBuiltins = int(sizeof kLevels / sizeof kLevels[0]);
