@@ -23,8 +23,8 @@ mkdir -p "$work/data/rauchweg/levels"
 start_x
 start_game "$build/rauchweg"
 sleep 6  # the loading texts, then the menu
-# The custom level follows the 18 built-in ones; each press waits out the transition.
-for _ in $(seq 18); do
+# The custom level follows the 36 built-in ones; each press waits out the transition.
+for _ in $(seq 36); do
     xdotool key Right
     sleep 0.8
 done

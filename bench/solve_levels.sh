@@ -6,7 +6,7 @@ set -u
 rwl=${1:-build/rwl}
 seconds=${2:-60}
 printf "| Level | Result | First win | Search | Rounds/s | Score | Moves |\n|---|---|---|---|---|---|---|\n"
-for n in $(seq 1 18); do
+for n in $(seq 1 36); do
     line=$("$rwl" solve "@$n" --seconds "$seconds" 2>&1 >/dev/null | tail -1)
     # rwl solve: @N: won after T s, R rounds (X rounds/s); first win after F s; score S, M moves, K steps
     won=$(echo "$line" | grep -c ": won after")

@@ -419,8 +419,8 @@ TEST(Editor, OpensACopyOfABuiltInLevel) {
         std::string why;
     } cases[] = {
         {"@3", true, ""},
-        {"@18", true, ""},
-        {"@19", false, "@19: there is no built-in level 19"},
+        {"@36", true, ""},
+        {"@37", false, "@37: there is no built-in level 37"},
         {"@0", false, "@0: there is no built-in level 0"},
         {"@123456789", false, "there is no built-in level"},
     };
@@ -614,8 +614,8 @@ TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
             EXPECT_EQ(moves, hand) << m.plat.files[file];
         }
         buildLevelList(m.g);
-        ASSERT_EQ(m.g.front.levelCount, 19);
-        m.g.front.levelNr = 19;
+        ASSERT_EQ(m.g.front.levelCount, kBuiltinLevels + 1);
+        m.g.front.levelNr = kBuiltinLevels + 1;
         prepareLevel(m.g);
         m.plat.tap(m.plat.now() + 300, kKeyL);
         m.plat.mouseMove(m.plat.now() + 20000, 600, 300);  // the script lasts the demo

@@ -310,7 +310,7 @@ TEST(Highscore, TheSelectionMovesOnAndFromTheLastToTheFirst) {
     struct Case {
         int16_t nr, next;
         int result;
-    } cases[] = {{3, 4, 500}, {18, 1, 500}, {18, 1, 0}, {1, 2, 0}};
+    } cases[] = {{3, 4, 500}, {kBuiltinLevels, 1, 500}, {kBuiltinLevels, 1, 0}, {1, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.nr << ", result " << c.result);
         Screen s;

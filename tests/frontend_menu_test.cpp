@@ -24,7 +24,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     Game& g = m.g;
     m.plat.tap(m.t0() + 300, kKeyEscape);
     m.browse();
-    ASSERT_EQ(g.front.levelCount, 18);
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels);
     EXPECT_EQ(g.front.levelNr, 1);
     EXPECT_EQ(g.lvl.title, builtin(1).substr(0, 20));
 
@@ -46,7 +46,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     // Title and counter in the plain black font over the preview.
     Surface title = withtext(g, preview, 4, 50, 120, g.lvl.title, 16, true);
     EXPECT_EQ(differ(scr, title, 50, 120, 320, 16), 0);
-    Surface counter = withtext(g, preview, 4, 50, 344, "  Level 1 von 18", 16, false);
+    Surface counter = withtext(g, preview, 4, 50, 344, "  Level 1 von 36", 16, false);
     EXPECT_EQ(differ(scr, counter, 50, 344, 320, 16), 0);
 
     // The grey box with its burning heading.
@@ -62,7 +62,7 @@ TEST(Menu, LastLevelShowsABlackNextArrow) {
     Menu m;
     Game& g = m.g;
     m.plat.tap(m.t0() + 300, kKeyEscape);
-    m.browse(18);
+    m.browse(kBuiltinLevels);
     const Surface& start = g.disp.surfStart;
     EXPECT_EQ(fontof(g, *g.disp.surfPrimary, start, 328, 370, std::string(1, char(141)), 32, false),
               4);
@@ -105,7 +105,7 @@ TEST(Menu, ArrowsAtTheEndsOfTheListDoNothing) {
     struct Case {
         int16_t level;
         int x, y, key;
-    } cases[] = {{1, 76, 386, kKeyLeft}, {18, 343, 386, kKeyRight}};
+    } cases[] = {{1, 76, 386, kKeyLeft}, {kBuiltinLevels, 343, 386, kKeyRight}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         Menu m;
@@ -329,7 +329,11 @@ TEST(Menu, KeysPressedDuringSlidesCountInOrderAfterThem) {
     } cases[] = {
         {"three quick Rights", 1, {kKeyRight, kKeyRight, kKeyRight}, 4, {1, 2, 3, 4}},
         {"there and back", 5, {kKeyRight, kKeyLeft, kKeyLeft}, 4, {5, 6, 5, 4}},
-        {"past the end", 17, {kKeyRight, kKeyRight, kKeyRight, kKeyLeft}, 17, {17, 18, 17}},
+        {"past the end",
+         kBuiltinLevels - 1,
+         {kKeyRight, kKeyRight, kKeyRight, kKeyLeft},
+         kBuiltinLevels - 1,
+         {kBuiltinLevels - 1, kBuiltinLevels, kBuiltinLevels - 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,7 +383,7 @@ TEST(Menu, EnterStartsTheRound) {
             return false;
         };
         m.plat.tap(t + 4000, kKeyEscape);
-        m.browse(c.malformed ? 19 : 1);
+        m.browse(c.malformed ? kBuiltinLevels + 1 : 1);
         if (c.malformed) {
             EXPECT_EQ(roundLevel, 0);
             EXPECT_EQ(m.plat.beeps, 1);
@@ -627,7 +631,7 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     Game& g = m.g;
     m.plat.files["/game/kaputt.rwl"] = "zu kurz";
     buildLevelList(g);
-    ASSERT_EQ(g.front.levelCount, 19);
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 1);
     const uint32_t t = m.t0();
     m.plat.click(t + 200, 210, 386);  // START
     m.plat.tap(t + 800, kKeyLeft);    // browsing goes on
@@ -646,11 +650,11 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
         }
         return false;
     };
-    m.browse(19);
+    m.browse(kBuiltinLevels + 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(m.plat.beeps, 1);
     EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
-    EXPECT_EQ(g.front.levelNr, 18);
+    EXPECT_EQ(g.front.levelNr, kBuiltinLevels);
     EXPECT_EQ(m.sounds(), (std::vector<int>{1, 12, 5}));
 }
 

@@ -49,7 +49,7 @@ struct Overview : FrontGame {
 
 // The keys from the menu on level 1: Down opens the overview, the cursor keys,
 // Page Up and Down, Home and End move the choice, Enter takes it, Escape goes
-// back to the menu's own level. The list holds 18 built-in and 30 custom
+// back to the menu's own level. The list holds 36 built-in and 30 custom
 // levels, six pages.
 TEST(Overview, KeysChooseAnyLevel) {
     struct Case {
@@ -65,15 +65,15 @@ TEST(Overview, KeysChooseAnyLevel) {
         {"left from the first stays", 1, {kKeyLeft}, 1},
         {"a page on", 4, {kKeyPageDown}, 13},
         {"a page back", 13, {kKeyPageUp}, 4},
-        {"to the end", 1, {kKeyEnd}, 48},
-        {"past the end stays", 48, {kKeyRight, kKeyDown, kKeyPageDown}, 48},
+        {"to the end", 1, {kKeyEnd}, kBuiltinLevels + 30},
+        {"past the end stays", kBuiltinLevels + 30, {kKeyRight, kKeyDown, kKeyPageDown}, kBuiltinLevels + 30},
         {"to the start", 40, {kKeyHome}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Overview o;
         o.customlevels(30);
-        ASSERT_EQ(o.g.front.levelCount, 48);
+        ASSERT_EQ(o.g.front.levelCount, kBuiltinLevels + 30);
         uint32_t t = o.t0() + 300;
         o.plat.tap(t, kKeyDown);
         for (int k : c.keys) o.plat.tap(t += 200, k);
@@ -115,7 +115,7 @@ TEST(Overview, OneClickTakesALevel) {
         int pages;  // clicks on the next-page button
         int slot;
         int16_t chosen;
-    } cases[] = {{"first page", 0, 4, 5}, {"second page", 1, 0, 10}, {"last page", 5, 2, 48}};
+    } cases[] = {{"first page", 0, 4, 5}, {"second page", 1, 0, 10}, {"last page", 7, 2, kBuiltinLevels + 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Overview o;
@@ -216,9 +216,9 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
         o.plat.files["/game/mine.rwl"] = c.text;
         o.plat.files["/game/mine.moves"] = "0 lay 2 5 r\n";
         buildLevelList(g);
-        ASSERT_EQ(g.front.levelCount, 19);
+        ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 1);
         // A win stored while the level could still be played counts no more.
-        if (!c.reason.empty()) o.win(19, 2200);
+        if (!c.reason.empty()) o.win(kBuiltinLevels + 1, 2200);
         const uint32_t t0 = o.t0();
         uint32_t t = t0 + 300;
         o.plat.click(t, 210, 386);        // START
@@ -237,17 +237,17 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
             }
             return false;
         };
-        o.browse(19);
+        o.browse(kBuiltinLevels + 1);
         EXPECT_EQ(o.plat.beeps, 3);
         EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
         EXPECT_EQ(g.front.solvedCount, 0);
-        EXPECT_EQ(g.front.playableCount, 18);
+        EXPECT_EQ(g.front.playableCount, kBuiltinLevels);
         // The grey band across the preview, and the reason written on it.
         if (!c.reason.empty()) {
             EXPECT_EQ(g.front.unfinished, c.reason);
             EXPECT_EQ(menu.pixel(360, 240), uint16_t(packRgb(menu, 176, 176, 176)));
         }
-        // The overview's last page: level 19's tile has its band.
+        // The overview's last page: level 37's tile has its band.
         const Rect r = overviewTileRect(0);
         EXPECT_EQ(tiles.pixel(r.right - 3, r.top + 32), uint16_t(packRgb(tiles, 176, 176, 176)));
     }
@@ -272,7 +272,7 @@ TEST(Overview, LWithoutASolutionSaysSoOnTheScreen) {
         }
         return false;
     };
-    o.browse(19);
+    o.browse(kBuiltinLevels + 1);
     EXPECT_EQ(o.plat.beeps, 1);
     EXPECT_GT(differ(before, during, 50, 200, 320, 80), 1000) << "the note is shown";
     EXPECT_EQ(differ(before, after, 50, 136, 320, 200), 0) << "and goes again";

@@ -72,7 +72,7 @@ TEST(Startup, LoadsShowsTheMenuOnLevelOneAndQuitsWithStatusZero) {
     };
     EXPECT_EQ(w.life(), 0);
     EXPECT_TRUE(inMenu);
-    EXPECT_EQ(g.front.levelCount, 18);
+    EXPECT_EQ(g.front.levelCount, kBuiltinLevels);
     EXPECT_EQ(g.front.levelNr, 1);
     EXPECT_EQ(g.lvl.title, builtin(1).substr(0, 20));
 
@@ -126,7 +126,8 @@ TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {
         if (phase == Loading && g.front.nextMenuFrame != 0) {
             phase = Browsing;
             w.plat.keyDown(w.plat.now(), kKeyRight);  // to the end of the list
-        } else if (phase == Browsing && g.front.levelNr == 19 && g.front.slideOffset == 0) {
+        } else if (phase == Browsing && g.front.levelNr == kBuiltinLevels + 1 &&
+                   g.front.slideOffset == 0) {
             phase = Done;
             w.plat.keyUp(w.plat.now(), kKeyRight);
             w.plat.tap(w.plat.now() + 300, kKeyEscape);
@@ -134,8 +135,8 @@ TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {
         return false;
     };
     EXPECT_EQ(w.life(), 0);
-    EXPECT_EQ(g.front.levelCount, 19);
-    EXPECT_EQ(g.front.levelNr, 19);
+    EXPECT_EQ(g.front.levelCount, kBuiltinLevels + 1);
+    EXPECT_EQ(g.front.levelNr, kBuiltinLevels + 1);
     EXPECT_EQ(g.lvl.title, own.substr(0, 20));
 }
 

@@ -1,10 +1,14 @@
-// The 18 built-in levels: each text against the overview of the level set, the
-// decoding examples, and a round trip through the readable form kept in assets/.
+// The 36 built-in levels: each text against the overview of the level set, the
+// decoding examples, a round trip through the readable form kept in assets/,
+// and no map a near-copy of another.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game.h"
 #include "levels/level.h"
@@ -23,8 +27,9 @@ struct Overview {
     size_t length;
 };
 
-// Transcribed from the level set's overview table, not from the assets.
-const Overview kLevels[18] = {
+// Levels 1..18 transcribed from the level set's overview table, not from the
+// assets; 19..36, the second pack, as its designer wrote them down.
+const Overview kLevels[] = {
     {"  Klein aber fein  ", 800, {4, 4, 4, 4}, 3, 3, 354},
     {" DASSELBE NOCHMAL  ", 999, {2, 2, 2, 2}, 3, 3, 354},
     {"   EIN LABYRINTH   ", 999, {2, 9, 2, 1}, 12, 0, 378},
@@ -43,7 +48,34 @@ const Overview kLevels[18] = {
     {"ORDNUNG IM CHAOS   ", 780, {3, 3, 3, 3}, 18, 4, 418},
     {"SPARSAM SPARSAM    ", 940, {1, 0, 0, 0}, 4, 1, 350},
     {"TOILET             ", 1000, {5, 5, 5, 5}, 12, 2, 386},
+    {"UMR\xC4UMEN           ", 600, {0, 0, 0, 0}, 3, 0, 342},
+    {"EINBAHNSTRASSE     ", 900, {2, 2, 2, 2}, 3, 0, 342},
+    {"FINGER WEG!        ", 600, {0, 1, 0, 0}, 3, 1, 346},
+    {"DER N\xDCTZLICHE      ", 900, {0, 0, 1, 0}, 3, 1, 346},
+    {"ES WIRD HEISS      ", 900, {2, 2, 2, 2}, 3, 0, 342},
+    {"FL\xC4"
+     "CHENBRAND       ",
+     999,
+     {3, 3, 3, 3},
+     4,
+     0,
+     346},
+    {"BOMBENSTIMMUNG     ", 900, {2, 2, 2, 2}, 2, 1, 342},
+    {"MINENFELD          ", 999, {4, 4, 4, 4}, 2, 0, 338},
+    {"VERSCHLOSSEN       ", 999, {1, 1, 1, 1}, 3, 1, 346},
+    {"T\xDCRSTEHER          ", 999, {2, 2, 2, 2}, 3, 2, 350},
+    {"BEGEGNUNG          ", 999, {3, 3, 3, 3}, 3, 1, 346},
+    {"GEGENVERKEHR       ", 999, {4, 4, 4, 4}, 3, 3, 354},
+    {"KNAPP BEMESSEN     ", 283, {1, 1, 1, 1}, 1, 0, 334},
+    {"JEDER SCHRITT Z\xC4HLT", 100, {0, 1, 4, 0}, 3, 0, 342},
+    {"ZWEI AUSG\xC4NGE      ", 999, {3, 3, 3, 3}, 3, 2, 350},
+    {"WELCHE T\xDCR?        ", 999, {3, 3, 3, 3}, 4, 1, 350},
+    {"BRANDSCHNEISE      ", 999, {2, 2, 2, 2}, 3, 0, 342},
+    {"FEUERPROBE         ", 80, {1, 1, 2, 1}, 4, 2, 354},
 };
+
+constexpr int kBuiltins = int(sizeof kLevels / sizeof kLevels[0]);
+static_assert(kBuiltins == 36, "two packs of 18");
 
 std::string builtin(int n) {
     std::string t;
@@ -57,7 +89,7 @@ struct BuiltinTest : ::testing::Test {
 };
 
 TEST_F(BuiltinTest, EveryTextMatchesTheOverview) {
-    for (int n = 1; n <= 18; ++n) {
+    for (int n = 1; n <= kBuiltins; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         const Overview& o = kLevels[n - 1];
         std::string t = builtin(n);
@@ -87,7 +119,32 @@ TEST_F(BuiltinTest, EveryTextMatchesTheOverview) {
                 }
     }
     std::string none;
-    EXPECT_FALSE(builtinString(119, none));  // the list of built-ins ends here
+    EXPECT_FALSE(builtinString(100 + kBuiltins + 1, none));  // the list of built-ins ends here
+}
+
+// A map that repeats another with a few cells moved gives the player nothing
+// new to find. The first pack has such pairs of its own (a level and its
+// "again", open halls that differ in a few tables), kept as they were made;
+// every other pair must differ in at least a quarter of the 300 cells.
+TEST_F(BuiltinTest, NoMapIsANearCopyOfAnother) {
+    const std::set<std::pair<int, int>> firstPackNearPairs = {
+        {1, 2},  {1, 7},  {1, 11},  {1, 13},  {1, 16},  {1, 17},  {2, 7},   {2, 11},
+        {2, 13}, {2, 16}, {2, 17},  {4, 5},   {6, 7},   {6, 16},  {6, 17},  {7, 8},
+        {7, 16}, {7, 17}, {11, 13}, {11, 16}, {11, 17}, {13, 16}, {13, 17}, {16, 17}};
+    std::vector<std::string> maps(kBuiltins + 1);
+    for (int n = 1; n <= kBuiltins; ++n) {
+        openLevel(g, builtin(n));
+        for (int r = 1; r <= 15; ++r) maps[n] += g.lvl.grid[r];
+        ASSERT_EQ(maps[n].size(), 300u) << "level " << n;
+    }
+    for (int a = 1; a <= kBuiltins; ++a)
+        for (int b = a + 1; b <= kBuiltins; ++b) {
+            int differ = 0;
+            for (size_t k = 0; k < 300; ++k) differ += maps[a][k] != maps[b][k];
+            if (firstPackNearPairs.count({a, b})) continue;
+            EXPECT_GE(differ * 4, 300) << "level " << b << " is a near-copy of level " << a << ": "
+                                       << differ << " of 300 cells differ";
+        }
 }
 
 TEST_F(BuiltinTest, DecodingExamples) {
@@ -129,7 +186,7 @@ std::string readAsset(int n) {
 }
 
 TEST_F(BuiltinTest, ReadableFormRoundTrips) {
-    for (int n = 1; n <= 18; ++n) {
+    for (int n = 1; n <= kBuiltins; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         std::string t = builtin(n), fromAsset, again, source, why;
         ASSERT_TRUE(compileLevelSource(readAsset(n), fromAsset, why)) << why;

@@ -16,9 +16,12 @@
 #include "levels/levelsource.h"
 #include "platform/resources.h"
 #include "platform/scripted/scripted_platform.h"
+#include "testkit.h"
 
 namespace rw {
 namespace {
+
+using test::kBuiltinLevels;
 
 const std::string kUser = "/home/player/.local/share/rauchweg/levels";
 
@@ -37,16 +40,16 @@ struct ListTest : ::testing::Test {
 TEST_F(ListTest, BuiltinsOnly) {
     g.front.levelNr = 7;
     build();
-    EXPECT_EQ(g.front.levelCount, 18);
+    EXPECT_EQ(g.front.levelCount, kBuiltinLevels);
     EXPECT_EQ(g.front.levelNr, 1);
     EXPECT_EQ(g.front.appPath, "/game");
     EXPECT_EQ(g.front.levelTexts.size(), 1001u);
-    for (int n = 1; n <= 18; ++n) {
+    for (int n = 1; n <= kBuiltinLevels; ++n) {
         std::string t;
         builtinString(100 + n, t);
         EXPECT_EQ(text(n), t) << n;
     }
-    EXPECT_EQ(text(19), "");
+    EXPECT_EQ(text(kBuiltinLevels + 1), "");
     EXPECT_EQ(err, "");
 }
 
@@ -62,8 +65,8 @@ TEST_F(ListTest, AGameInTheRootFolderStillFindsItsLevels) {
     plat.files = {{"/x.rwl", "X"}};
     build();
     EXPECT_EQ(g.front.appPath, "/");
-    ASSERT_EQ(g.front.levelCount, 19);
-    EXPECT_EQ(text(19), "X");
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 1);
+    EXPECT_EQ(text(kBuiltinLevels + 1), "X");
 }
 
 TEST_F(ListTest, CustomFilesFollowInFolderAndNameOrder) {
@@ -81,12 +84,12 @@ TEST_F(ListTest, CustomFilesFollowInFolderAndNameOrder) {
     };
     build();
     EXPECT_EQ(g.front.appPath, "/game");
-    ASSERT_EQ(g.front.levelCount, 18 + 5);
-    EXPECT_EQ(text(19), "A");
-    EXPECT_EQ(text(20), "B");
-    EXPECT_EQ(text(21), "");
-    EXPECT_EQ(text(22), "user A");
-    EXPECT_EQ(text(23), "user Z");
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 5);
+    EXPECT_EQ(text(kBuiltinLevels + 1), "A");
+    EXPECT_EQ(text(kBuiltinLevels + 2), "B");
+    EXPECT_EQ(text(kBuiltinLevels + 3), "");
+    EXPECT_EQ(text(kBuiltinLevels + 4), "user A");
+    EXPECT_EQ(text(kBuiltinLevels + 5), "user Z");
     EXPECT_EQ(err, "");
 }
 
@@ -94,7 +97,7 @@ TEST_F(ListTest, TheUserFolderIsNotReadTwiceWhenItIsTheProgramFolder) {
     plat.folder = kUser;
     plat.files = {{kUser + "/a.rwl", "A"}};
     build();
-    EXPECT_EQ(g.front.levelCount, 19);
+    EXPECT_EQ(g.front.levelCount, kBuiltinLevels + 1);
 }
 
 TEST_F(ListTest, BeyondAThousandTheRestIsSkippedWithOneMessage) {
@@ -106,9 +109,13 @@ TEST_F(ListTest, BeyondAThousandTheRestIsSkippedWithOneMessage) {
     }
     build();
     EXPECT_EQ(g.front.levelCount, 1000);
-    EXPECT_EQ(text(18 + 500), "game 499");
-    EXPECT_EQ(text(1000), "user 481");  // 18 + 500 + 482 = 1000
-    EXPECT_EQ(err, "rauchweg: 18 level files skipped: the list holds at most 1000 levels\n");
+    EXPECT_EQ(text(kBuiltinLevels + 500), "game 499");
+    // The built-ins, 500 of the program's folder and the first of the user's fill
+    // the thousand; the rest of the user's are skipped.
+    const int userKept = 1000 - kBuiltinLevels - 500;
+    EXPECT_EQ(text(1000), "user " + std::to_string(userKept - 1));
+    EXPECT_EQ(err, "rauchweg: " + std::to_string(500 - userKept) +
+                       " level files skipped: the list holds at most 1000 levels\n");
 }
 
 // The scripted platform's listing on the real disk, to meet the file system's own
@@ -145,9 +152,9 @@ TEST(LevelListOnDisk, AnUnreadableFileIsSkippedWithAMessage) {
     std::string err = ::testing::internal::GetCapturedStderr();
     std::filesystem::remove_all(dir);
 
-    ASSERT_EQ(g.front.levelCount, 20);
-    EXPECT_EQ(g.front.levelTexts[19], "first");
-    EXPECT_EQ(g.front.levelTexts[20], "last");
+    ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 2);
+    EXPECT_EQ(g.front.levelTexts[kBuiltinLevels + 1], "first");
+    EXPECT_EQ(g.front.levelTexts[kBuiltinLevels + 2], "last");
     EXPECT_NE(err.find(dir.string() + "/b.rwl: No such file or directory (skipped)"),
               std::string::npos)
         << err;
@@ -182,7 +189,7 @@ TEST(LevelListOnDisk, SpecialAndOversizedFilesNeitherHangNorFlood) {
         Game g(plat);
         buildLevelList(g);
         std::string out = std::to_string(g.front.levelCount);
-        for (int n = 19; n <= g.front.levelCount; ++n) {
+        for (int n = kBuiltinLevels + 1; n <= g.front.levelCount; ++n) {
             const std::string& t = g.front.levelTexts[size_t(n)];
             out += "|" + std::to_string(t.size()) + " " + levelProblem(t);
         }
@@ -190,7 +197,7 @@ TEST(LevelListOnDisk, SpecialAndOversizedFilesNeitherHangNorFlood) {
     });
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(r.finished) << "hung or ran out of memory";
-    EXPECT_EQ(r.out, "21|" + std::to_string(one.size()) +
+    EXPECT_EQ(r.out, std::to_string(kBuiltinLevels + 3) + "|" + std::to_string(one.size()) +
                          " |65536 |65537 Zu lang: mehr als 64 KB, kein Level");
 }
 

@@ -75,7 +75,7 @@ TEST_F(RwlTest, CatWritesTheExactText) {
     Result r = rwl("cat " + write("odd.rwl", odd));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, odd);
-    EXPECT_NE(rwl("cat @19").status, 0);
+    EXPECT_NE(rwl("cat @37").status, 0);
 }
 
 TEST_F(RwlTest, CheckGivesEachVerdictAndFailsOnAnyMalformed) {

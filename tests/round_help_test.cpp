@@ -680,9 +680,9 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
         w.plat.files["/game/eigen.rwl"] = level;
         if (c.moves) w.plat.files["/game/eigen.moves"] = c.moves;
         buildLevelList(g);
-        ASSERT_EQ(g.front.levelCount, 19);
+        ASSERT_EQ(g.front.levelCount, kBuiltinLevels + 1);
         bool asked = false, answered = false;
-        w.browse(19, [&] {
+        w.browse(kBuiltinLevels + 1, [&] {
             const uint32_t now = w.plat.now();
             if (!asked && now > 300) {
                 asked = true;
@@ -703,7 +703,7 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
                 std::string::npos)
                 << w.plat.messages[0].second;
         }
-        EXPECT_EQ(g.front.levelNr, 19);
+        EXPECT_EQ(g.front.levelNr, kBuiltinLevels + 1);
     }
 }
 
@@ -715,7 +715,7 @@ TEST(Solution, AHugeMovesFileBesideALevelIsRefusedAtItsCap) {
     w.plat.files["/game/eigen.moves"] = std::string(kMovesFileBytes + 1, '#');
     buildLevelList(g);
     bool asked = false;
-    w.browse(19, [&] {
+    w.browse(kBuiltinLevels + 1, [&] {
         if (!asked && w.plat.now() > 300) {
             asked = true;
             w.plat.tap(w.plat.now(), kKeyL, 1);

@@ -34,7 +34,7 @@ int levelOf(const std::string& name) {
     std::smatch m;
     if (!std::regex_match(name, m, std::regex(R"(([0-9]{2})\.moves)"))) return 0;
     const int n = std::stoi(m[1]);
-    return n >= 1 && n <= 18 ? n : 0;
+    return n >= 1 && n <= 36 ? n : 0;
 }
 
 // The score the first line promises, as in "# TITLE: won, score 1234".
@@ -55,7 +55,7 @@ TEST(Solutions, EveryFileNamesALevelAndItsScore) {
     const auto files = solutionFiles();
     ASSERT_FALSE(files.empty()) << "no solutions in " << kDir;
     for (const auto& name : files) {
-        EXPECT_NE(levelOf(name), 0) << name << ": expected NN.moves, NN = 01..18";
+        EXPECT_NE(levelOf(name), 0) << name << ": expected NN.moves, NN = 01..36";
         long score;
         EXPECT_TRUE(headerScore(kDir / name, score))
             << name << ": first line must read '# TITLE: won, score N'";

@@ -12,6 +12,9 @@
 
 namespace rw::test {
 
+// The levels built into the game; the first level of a player's own follows them.
+inline constexpr int16_t kBuiltinLevels = 36;
+
 struct TestGame {
     explicit TestGame(PixelFormat fmt = PixelFormat::rgb565()) : plat(fmt), g(plat) {}
     // openScreen on the scripted platform (loading waits run on the virtual clock).

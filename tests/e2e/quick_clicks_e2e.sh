@@ -12,7 +12,7 @@ rwl=$(dirname "$game")/rwl
 e2e_begin xdotool import convert compare
 [ -x "$rwl" ] || { echo "FAIL: no rwl beside the game ($rwl)"; exit 1; }
 
-# Two custom levels, 19 and 20 after the built-in ones: a student who walks into
+# Two custom levels, 37 and 38 after the 36 built-in ones: a student who walks into
 # the fire in the second step, and one who reaches the exit as soon. Both have
 # an exit far away too: the menu does not start a level without one.
 level() {
@@ -122,7 +122,7 @@ play() {
     done
 }
 
-tolevel 19
+tolevel 37
 for try in 1 2 3 4 5; do
     play lost lost$try
     waitfor lost lost$try || fail "try $try: no loss picture"
@@ -141,7 +141,7 @@ xdotool click 1
 waitfor atmenu infoback || fail "the instant click on info page 2 was lost"
 
 for try in 1 2; do
-    tolevel 20
+    tolevel 38
     play high high$try
     waitfor high high$try || fail "try $try: no highscore screen after the win"
     xdotool click 1

@@ -456,8 +456,8 @@ async function main() {
     const listed = await g.picture('menu-custom');
     const m = differing(listed, custom.picture);
     check(m === 0, `after loading a level and a reload the menu is the native one with that level: ${m} pixels differ`);
-    // The same frame with the same table: only the counter ("Level 1 von 19") and
-    // the count of won levels under the table ("0 von 19 gelöst") may differ.
+    // The same frame with the same table: only the counter ("Level 1 von 37") and
+    // the count of won levels under the table ("0 von 37 gelöst") may differ.
     const counter = differing(custom.picture, kept.picture, 50, 340, 320, 20);
     const solved = differing(custom.picture, kept.picture, 400, 340, 240, 20);
     check(counter > 0 && solved > 0 && differing(custom.picture, kept.picture) === counter + solved,
