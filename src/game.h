@@ -37,6 +37,8 @@ struct Frontend {
     std::string pendingKeys;     // menu keys pressed during a transition, for after it
     int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
     bool testPlay = false;       // a round played from the level editor: no highscore
+    std::string startLevel;      // a level text to start at (--level, a link), or ""
+    bool keepStartLevel = false; // written into the player's levels when not listed
 };
 
 struct Game {

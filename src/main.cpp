@@ -7,8 +7,12 @@
 #include "frontend/editor.h"
 #include "frontend/frontend.h"
 #include "game.h"
+#include "levels/startlevel.h"
 #include "platform/sdl/sdl_platform.h"
 #include "version.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.h"
+#endif
 
 namespace {
 
@@ -20,6 +24,8 @@ constexpr const char* kUsage =
     "  -f, --fullscreen   start in full screen\n"
     "                     (neither: the mode last chosen with F11 or Alt+Enter)\n"
     "      --edit [FILE]  the level editor, on the level file FILE or a new level\n"
+    "      --level LEVEL  start at a level: @N (built-in level N), a level file,\n"
+    "                     or a level code (rwl code), a link with #level=CODE too\n"
     "  -h, --help         print this help and exit\n"
     "  -V, --version      print the version and exit\n"
     "\n"
@@ -30,14 +36,19 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    enum { kEdit = 256 };
+    enum { kEdit = 256, kLevel };
     static const option longOptions[] = {
-        {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
-        {"window", no_argument, nullptr, 'w'}, {"fullscreen", no_argument, nullptr, 'f'},
-        {"edit", no_argument, nullptr, kEdit}, {nullptr, 0, nullptr, 0},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"window", no_argument, nullptr, 'w'},
+        {"fullscreen", no_argument, nullptr, 'f'},
+        {"edit", no_argument, nullptr, kEdit},
+        {"level", required_argument, nullptr, kLevel},
+        {nullptr, 0, nullptr, 0},
     };
     auto mode = rw::SdlPlatform::StartMode::Remembered;
     bool edit = false;
+    const char* level = nullptr;
     for (int c; (c = getopt_long(argc, argv, "hVwf", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'h':
@@ -55,6 +66,9 @@ int main(int argc, char** argv) {
             case kEdit:
                 edit = true;
                 break;
+            case kLevel:
+                level = optarg;
+                break;
             default:  // getopt_long has named the option
                 std::fputs(kUsage, stderr);
                 return 2;
@@ -70,6 +84,24 @@ int main(int argc, char** argv) {
     rw::SdlPlatform platform;
     platform.setStartMode(mode);
     rw::Game game(platform);
+    if (level && !edit) {
+        std::string why;
+        if (!rw::readStartLevel(platform, level, game.front.startLevel, why)) {
+            std::fprintf(stderr, "rauchweg: --level: %s\n", why.c_str());
+            return 2;
+        }
+    }
+#ifdef __EMSCRIPTEN__
+    // A link to the page with #level=CODE: that level, kept among the player's.
+    if (const std::string link = rw::web::pageLink();
+        !edit && !level && link.find("level=") != std::string::npos) {
+        std::string why;
+        if (rw::readStartLevel(platform, link, game.front.startLevel, why))
+            game.front.keepStartLevel = true;
+        else
+            rw::web::notice("Der Level aus dem Link fehlt: " + why);
+    }
+#endif
     // Both end the program themselves, with status 0 after the player quits.
     if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");
     rw::Form_Load(game);

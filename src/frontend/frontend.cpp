@@ -13,6 +13,7 @@
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levellist.h"
+#include "levels/startlevel.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -57,6 +58,7 @@ void Form_Load(Game& g) {
     for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
     g.front.menuFont = 0;
     buildlevellist(g);
+    selectStartLevel(g);
 
     g.plat.pumpEvents();
     initdd(g);

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -119,6 +120,21 @@ void toggleFullscreen() {
     EM_ASM({
         if (Module.rauchwegToggleFullscreen) Module.rauchwegToggleFullscreen();
     });
+}
+
+std::string pageLink() {
+    char* href = static_cast<char*>(EM_ASM_PTR({ return stringToNewUTF8(String(location.href)); }));
+    std::string link = href ? href : "";
+    free(href);
+    return link;
+}
+
+void notice(const std::string& text) {
+    EM_ASM(
+        {
+            if (Module.rauchwegNotice) Module.rauchwegNotice(UTF8ToString($0));
+        },
+        text.c_str());
 }
 
 void ended(int status) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace rw::web {
 
@@ -29,6 +30,12 @@ void persist();
 // Switches the page between full screen and a window. Browsers allow it only
 // soon after a click or key, which is where the game asks for it.
 void toggleFullscreen();
+
+// The page's address as the player opened it (its #fragment included).
+std::string pageLink();
+
+// A line for the page's status text.
+void notice(const std::string& text);
 
 // Tells the page that the program ended.
 void ended(int status);
