@@ -95,9 +95,9 @@ TEST_F(StartLevel, ALinkedLevelIsKeptAmongThePlayersOnceEvenUnderATakenName) {
     // A level of the same title but another map already has the name.
     std::string other = foreignLevel();
     other[25] = 'T';
-    plat.files[kUser + "/Aus dem Netz.rwl"] = other;
+    plat.files[kUser + "/aus-dem-netz.rwl"] = other;
     start(foreignLevel(), true);
-    EXPECT_EQ(plat.files[kUser + "/Aus dem Netz (2).rwl"], foreignLevel());
+    EXPECT_EQ(plat.files[kUser + "/aus-dem-netz-2.rwl"], foreignLevel());
     EXPECT_EQ(g.front.levelCount, 20);
     EXPECT_EQ(g.front.levelTexts[g.front.levelNr], foreignLevel());
     // Opened again: found in the list, not written a second time.
@@ -109,7 +109,7 @@ TEST_F(StartLevel, ALinkedLevelIsKeptAmongThePlayersOnceEvenUnderATakenName) {
 }
 
 TEST_F(StartLevel, ALevelThatCannotBeWrittenIsStillPlayed) {
-    plat.failWrites.push_back(kUser + "/Aus dem Netz.rwl");
+    plat.failWrites.push_back(kUser + "/aus-dem-netz.rwl");
     start(foreignLevel(), true);
     EXPECT_EQ(g.front.levelCount, 19);
     EXPECT_EQ(g.front.levelTexts[g.front.levelNr], foreignLevel());

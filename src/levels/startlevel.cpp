@@ -5,30 +5,12 @@
 
 #include "game.h"
 #include "levels/levelcode.h"
+#include "levels/leveldoc.h"
 #include "levels/levellist.h"
 #include "levels/levelsource.h"
 #include "platform/platform.h"
 
 namespace rw {
-
-namespace {
-
-// A file name of the level's own, from its title: letters, digits and blanks.
-std::string fileNameOf(const std::string& text) {
-    std::string name;
-    for (char c : text.substr(0, 20)) {
-        const bool plain =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (plain)
-            name += c;
-        else if (!name.empty() && name.back() != ' ')
-            name += ' ';
-    }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name.empty() ? "Level" : name;
-}
-
-}  // namespace
 
 bool readStartLevel(Platform& plat, const std::string& arg, std::string& text, std::string& why) {
     if (arg.size() > 1 && arg.size() < 6 && arg[0] == '@' &&
@@ -64,12 +46,12 @@ void selectStartLevel(Game& g) {
     std::string why;
     if (find() == 0 && f.keepStartLevel) {
         const std::string folder = g.plat.userDataFolder() + "/levels";
-        const std::string base = folder + "/" + fileNameOf(f.startLevel);
+        const std::string base = folder + "/" + levelFileName(f.startLevel.substr(0, 20));
         std::string path = base + ".rwl", old;
         // Another level of the same title keeps its file.
         for (int k = 2;
              g.plat.readFile(path, old, why, LEVEL_MAX_LENGTH + 1) && old != f.startLevel; ++k)
-            path = base + " (" + std::to_string(k) + ").rwl";
+            path = base + "-" + std::to_string(k) + ".rwl";
         why.clear();
         if (g.plat.makeFolder(folder, why) && g.plat.writeFile(path, f.startLevel, why)) {
             const int16_t nr = f.levelNr;

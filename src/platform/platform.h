@@ -91,6 +91,13 @@ public:
     // (the level editor asks about unsaved changes first). Unset, or true: the
     // program ends. A request to end from outside (SIGTERM) is never asked.
     std::function<bool()> onCloseWindow;
+    // Puts UTF-8 text on the system's clipboard; false when there is none to reach.
+    virtual bool setClipboardText(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // The address of the page the game runs in (the browser), "" for none.
+    virtual std::string pageAddress() { return {}; }
     // True once for each time the window lost the keyboard focus (another
     // window chosen, Alt+Tab, minimised) since the previous call.
     virtual bool focusLost() = 0;

@@ -522,6 +522,23 @@ void SdlPlatform::updateCursorOutside() {
     my_ = clampY(int64_t(ly));
 }
 
+bool SdlPlatform::setClipboardText(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // SDL keeps a browser's clipboard to itself; the page's own reaches the system's.
+    return web::copyText(text);
+#else
+    return sdlUp_ && SDL_SetClipboardText(text.c_str()) == 0;
+#endif
+}
+
+std::string SdlPlatform::pageAddress() {
+#ifdef __EMSCRIPTEN__
+    return web::pageLink();
+#else
+    return {};
+#endif
+}
+
 bool SdlPlatform::focusLost() {
     const bool lost = focusLost_;
     focusLost_ = false;

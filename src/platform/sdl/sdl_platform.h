@@ -50,6 +50,8 @@ public:
     void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
+    bool setClipboardText(const std::string& text) override;
+    std::string pageAddress() override;
     // How many times the primary surface reached the screen.
     uint64_t presents() const { return presents_; }
     // How many pumps waited for something to be due.

@@ -129,6 +129,20 @@ std::string pageLink() {
     return link;
 }
 
+bool copyText(const std::string& text) {
+    return EM_ASM_INT(
+               {
+                   var t = UTF8ToString($0);
+                   if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+                   navigator.clipboard.writeText(t).catch(function(e) {
+                       if (Module.rauchwegNotice)
+                           Module.rauchwegNotice('Nicht in die Zwischenablage kopiert: ' + e);
+                   });
+                   return 1;
+               },
+               text.c_str()) != 0;
+}
+
 void notice(const std::string& text) {
     EM_ASM(
         {

@@ -34,6 +34,10 @@ void toggleFullscreen();
 // The page's address as the player opened it (its #fragment included).
 std::string pageLink();
 
+// Puts text on the system's clipboard (the browser allows it after a key or a
+// click); false when the page has no clipboard.
+bool copyText(const std::string& text);
+
 // A line for the page's status text.
 void notice(const std::string& text);
 
