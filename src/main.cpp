@@ -7,6 +7,8 @@
 #include "frontend/editor.h"
 #include "frontend/frontend.h"
 #include "game.h"
+#include "levels/levelcode.h"
+#include "levels/levellist.h"
 #include "levels/startlevel.h"
 #include "platform/sdl/sdl_platform.h"
 #include "version.h"
@@ -96,11 +98,18 @@ int main(int argc, char** argv) {
     if (const std::string link = rw::web::pageLink();
         !edit && !level && link.find("level=") != std::string::npos) {
         std::string why;
-        if (rw::readStartLevel(platform, link, game.front.startLevel, why))
+        if (rw::readStartLevel(platform, rw::levelCodeIn(link), game.front.startLevel, why))
             game.front.keepStartLevel = true;
         else
             rw::web::notice("Der Level aus dem Link fehlt: " + why);
     }
+    rw::web::setLevelLister([&game] { return rw::levelListing(game); });
+    // The selection stays: the new files come at the end of the list.
+    rw::web::setLevelRelister([&game] {
+        const int16_t nr = game.front.levelNr;
+        rw::buildlevellist(game);
+        game.front.levelNr = nr;
+    });
 #endif
     // Both end the program themselves, with status 0 after the player quits.
     if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");

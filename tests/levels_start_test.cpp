@@ -7,6 +7,7 @@
 #include "game.h"
 #include "levels/levelcode.h"
 #include "levels/levellist.h"
+#include "levels/levelsource.h"
 #include "levels/startlevel.h"
 #include "platform/resources.h"
 #include "platform/scripted/scripted_platform.h"
@@ -114,6 +115,33 @@ TEST_F(StartLevel, ALevelThatCannotBeWrittenIsStillPlayed) {
     EXPECT_EQ(g.front.levelCount, 19);
     EXPECT_EQ(g.front.levelTexts[g.front.levelNr], foreignLevel());
     EXPECT_NE(err.find("not kept"), std::string::npos) << err;
+}
+
+TEST_F(StartLevel, TheListingNamesEveryLevelByCodeAndFile) {
+    plat.files[kUser + "/mine.rwl"] = foreignLevel();
+    plat.files[kUser + "/broken.rwl"] = "kaputt";
+    buildlevellist(g);
+    std::vector<std::string> lines;
+    const std::string all = levelListing(g);
+    for (size_t b = 0, e; (e = all.find('\n', b)) != std::string::npos; b = e + 1)
+        lines.push_back(all.substr(b, e - b));
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], levelCode(builtin(1)) + "\t\t" + builtin(1).substr(0, 20));
+    EXPECT_EQ(lines[18], "\t" + kUser + "/broken.rwl\tkaputt");
+    EXPECT_EQ(lines[19],
+              levelCode(foreignLevel()) + "\t" + kUser + "/mine.rwl\tAus dem Netz!       ");
+}
+
+TEST_F(StartLevel, UploadsAreCheckedWithTheReason) {
+    std::string code, why;
+    EXPECT_TRUE(uploadedLevelCode(foreignLevel(), code, why));
+    EXPECT_EQ(code, levelCode(foreignLevel()));
+    EXPECT_FALSE(uploadedLevelCode("Unsinn", code, why));
+    EXPECT_NE(why.find("Zu kurz"), std::string::npos) << why;
+    std::string source;
+    ASSERT_TRUE(decompileLevel(builtin(2), source, why));
+    EXPECT_FALSE(uploadedLevelCode(source, code, why));
+    EXPECT_NE(why.find("Level-Quelle"), std::string::npos) << why;
 }
 
 }  // namespace

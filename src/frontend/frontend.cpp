@@ -50,6 +50,7 @@ void levelloop(Game& g) {
     do {
         preparelevel(g);
         menuloop(g);
+        if (!g.plat.canQuit()) g.front.quitRequested = false;
     } while (!g.front.quitRequested);
 }
 

@@ -12,6 +12,35 @@
 
 namespace rw {
 
+std::string levelListing(const Game& g) {
+    const Frontend& f = g.front;
+    std::string out;
+    for (int n = 1; n <= f.levelCount; ++n) {
+        const std::string& text = f.levelTexts[size_t(n)];
+        LevelData d;
+        const bool sound = parseLevelText(text, d).empty();
+        out += (sound ? levelCode(text) : "") + "\t" +
+               (size_t(n) < f.levelFiles.size() ? f.levelFiles[size_t(n)] : "") + "\t" +
+               text.substr(0, 20) + "\n";
+    }
+    return out;
+}
+
+bool uploadedLevelCode(const std::string& bytes, std::string& code, std::string& why) {
+    // A readable level source is what a designer most likely sends by mistake;
+    // its bytes can pass for a level text, of garbage.
+    std::string compiled, problem;
+    if (compileLevelSource(bytes, compiled, problem)) {
+        why = "eine Level-Quelle, keine Leveldatei (rwl build macht daraus eine)";
+        return false;
+    }
+    LevelData d;
+    why = parseLevelText(bytes, d);
+    if (!why.empty()) return false;
+    code = levelCode(bytes);
+    return true;
+}
+
 bool readStartLevel(Platform& plat, const std::string& arg, std::string& text, std::string& why) {
     if (arg.size() > 1 && arg.size() < 6 && arg[0] == '@' &&
         arg.find_first_not_of("0123456789", 1) == std::string::npos) {

@@ -20,4 +20,12 @@ bool readStartLevel(Platform& plat, const std::string& arg, std::string& text, s
 // that fails, the level is still selected for this run.
 void selectStartLevel(Game& g);
 
+// The level list for a page of its own (the browser's level list): one line per
+// level, "code<TAB>file<TAB>title" (file "" for a built-in level, the title's
+// 20 bytes as they are). A malformed level has no code.
+std::string levelListing(const Game& g);
+
+// What a player's upload becomes: its code, or false with the loader's reason.
+bool uploadedLevelCode(const std::string& bytes, std::string& code, std::string& why);
+
 }  // namespace rw

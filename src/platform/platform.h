@@ -106,6 +106,9 @@ public:
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     virtual void beep() = 0;
     [[noreturn]] virtual void endProgram(int status) = 0;
+    // False where there is nothing to end the game for (a browser page): the
+    // menu's ENDE and Escape then leave the game where it is.
+    virtual bool canQuit() { return true; }
 
     // --- settings, resources, files ---
     virtual SettingsStore& settings() = 0;

@@ -200,6 +200,11 @@ DisplayResult SdlPlatform::initDisplay() {
         // Closing the window is ours to answer (see onCloseWindow); SDL_QUIT
         // then means only a request from outside.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#ifdef __EMSCRIPTEN__
+        // Keys reach the game only while its picture has the focus: Tab, Enter
+        // and the arrows belong to the page's own controls and scrolling otherwise.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             problem_ = std::string("SDL_Init: ") + SDL_GetError();
             return DisplayResult::NoLibrary;
@@ -521,6 +526,14 @@ void SdlPlatform::updateCursorOutside() {
     mx_ = clampX(int64_t(lx));
     my_ = clampY(int64_t(ly));
 }
+
+#ifdef __EMSCRIPTEN__
+bool SdlPlatform::writeFile(const std::string& path, const std::string& bytes, std::string& why) {
+    if (!Platform::writeFile(path, bytes, why)) return false;
+    web::persist();
+    return true;
+}
+#endif
 
 bool SdlPlatform::setClipboardText(const std::string& text) {
 #ifdef __EMSCRIPTEN__

@@ -62,9 +62,18 @@ public:
     void messageBox(const std::string& caption, const std::string& text) override;
     void beep() override;
     [[noreturn]] void endProgram(int status) override;
+#ifdef __EMSCRIPTEN__
+    bool canQuit() override {
+        return false;
+    }
+    // Written to the browser's storage too, or a reload forgets the file.
+    bool writeFile(const std::string& path, const std::string& bytes, std::string& why) override;
+#endif
 
     // --- settings and folders ---
-    SettingsStore& settings() override { return settings_; }
+    SettingsStore& settings() override {
+        return settings_;
+    }
     std::string programFolder() override;
     std::string userDataFolder() override;
     uint32_t secondsSinceMidnight() override;

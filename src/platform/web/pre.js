@@ -47,6 +47,17 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
   };
 })();
 
+// The game's level list and the check of an upload, for the page's list.
+Module['rauchwegLevels'] = function () {
+  return UTF8ToString(Module['_rw_web_levels']());
+};
+// "" for a sound level file, or why it is none.
+Module['rauchwegCheckLevel'] = function (bytes) {
+  FS.writeFile('/tmp/rauchweg-upload', bytes);
+  var answer = UTF8ToString(Module['_rw_web_upload_code']());
+  return answer[0] === '!' ? answer.slice(1) : '';
+};
+
 // The folder the game lists custom levels from, for the page's level button.
 Module['rauchwegAddLevel'] = function (name, bytes) {
   var dir = rauchwegHome + '/.local/share/rauchweg/levels';

@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "levels/levelsource.h"
+#include "levels/startlevel.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -20,12 +26,29 @@ uint64_t pumps_ = 0;
 
 extern "C" void rw_web_library();  // library.js
 
+EM_JS(char*, rw_web_href, (), { return allocateUTF8(String(location.href)); });
+
 // Hands the thread to the browser. A wait of its own ends with a timer or at
 // the first input, as SDL's waiting for events does on the desktop (the
 // pointer is drawn by the game and must follow the mouse between the round's
 // steps); no wait is a message to ourselves, which comes back after the
 // browser's pending work without the 4 ms a chain of timers is held to.
 EM_ASYNC_JS(void, rw_web_yield, (int ms), {
+    // A hidden page shows nothing and takes no input: it looks at the world
+    // once a second, or as soon as it is shown again.
+    if (document.hidden) {
+        await new Promise(function(resolve) {
+            var timer = 0;
+            function shown() {
+                clearTimeout(timer);
+                document.removeEventListener('visibilitychange', shown);
+                resolve();
+            }
+            timer = setTimeout(shown, 1000);
+            document.addEventListener('visibilitychange', shown);
+        });
+        return;
+    }
     if (ms > 0) {
         var kinds = [
             'mousemove', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
@@ -61,6 +84,34 @@ EM_ASYNC_JS(void, rw_web_yield, (int ms), {
         ch.port2.postMessage(0);
     });
 });
+
+std::function<std::string()> lister_;
+std::function<void()> relister_;
+std::string answer_;  // what the last call from the page returned, kept for it to read
+
+// For the page: its level list, and the check of a file the player uploads
+// (written to kUpload first): its code, or "!" and the reason.
+constexpr const char* kUpload = "/tmp/rauchweg-upload";
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* rw_web_levels() {
+    answer_ = lister_ ? rw::cp1252::toUtf8(lister_()) : "";
+    return answer_.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void rw_web_relist() {
+    if (relister_) relister_();
+}
+EMSCRIPTEN_KEEPALIVE const char* rw_web_upload_code() {
+    std::ifstream in(kUpload, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string code, why;
+    if (!rw::uploadedLevelCode(all.str(), code, why))
+        answer_ = "!" + why;
+    else
+        answer_ = code;
+    return answer_.c_str();
+}
+}
 
 // For the page and its tests: the test clock, its limit and the pumps so far.
 extern "C" {
@@ -123,7 +174,7 @@ void toggleFullscreen() {
 }
 
 std::string pageLink() {
-    char* href = static_cast<char*>(EM_ASM_PTR({ return stringToNewUTF8(String(location.href)); }));
+    char* href = rw_web_href();
     std::string link = href ? href : "";
     free(href);
     return link;
@@ -141,6 +192,14 @@ bool copyText(const std::string& text) {
                    return 1;
                },
                text.c_str()) != 0;
+}
+
+void setLevelLister(std::function<std::string()> lister) {
+    lister_ = std::move(lister);
+}
+
+void setLevelRelister(std::function<void()> relister) {
+    relister_ = std::move(relister);
 }
 
 void notice(const std::string& text) {

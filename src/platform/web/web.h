@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace rw::web {
@@ -40,6 +41,12 @@ bool copyText(const std::string& text);
 
 // A line for the page's status text.
 void notice(const std::string& text);
+
+// What the page's level list shows: the game's listing (see levelListing),
+// asked for whenever the page draws its list.
+void setLevelLister(std::function<std::string()> lister);
+// Builds the game's level list again after the page added a level file.
+void setLevelRelister(std::function<void()> relister);
 
 // Tells the page that the program ended.
 void ended(int status);
