@@ -136,7 +136,9 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
     } else {
         const mode_t mask = umask(0);
         umask(mask);
-        mode = 0666 & ~mask;
+        // The owner always reads and writes a file of ours: emscripten's umask
+        // reports 0777, which would make a new file unreadable in the browser.
+        mode = (0666 & ~mask) | 0600;
     }
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "."

@@ -11,6 +11,17 @@
 //
 //   4. A level file loaded with the page's button is listed after a reload.
 //   5. A second page of the game in the same browser is refused with a message.
+//   6. A link with #level=CODE of a level that is not built in opens it; its
+//      first round picture is rwl png's of that level.
+//   7. ENDE and Escape in the menu leave the game running; Tab reaches the
+//      page's buttons, and Enter there does not start a round.
+//   8. Uploads: a level source, nonsense and a browser-renamed file, each
+//      with its verdict; the page's list shows and removes uploaded levels.
+//   9. At 1366 x 657 the picture is shown at 1x, at 1920 x 969 at 2x.
+//  10. A hidden page pumps about once a second.
+//  11. A reload without the network starts the game (the service worker).
+//  12. Without locks (plain http) a second page is refused too.
+//  13. A profile that blocks site data starts the game and says nothing is kept.
 // Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
 //   LEVELS_DIR: compiled levels (.rwl) of a native build
 // WEB_SHOTS=folder keeps the screenshots.
@@ -473,14 +484,239 @@ async function main() {
       'a second page says the game runs elsewhere and does not start it');
     await second.close();
 
+    await laterSections(browser, origin, g, page2);
+
     check(g.foreign.length === 0 && game.foreign.length === 0,
       'nothing loads from anywhere but the page\'s folder' + (g.foreign.length ? ': ' + g.foreign.join(' ') : ''));
     check(g.errors.length === 0 && game.errors.length === 0, 'no script errors' +
       (g.errors.length ? ': ' + g.errors.join('; ') : ''));
   } finally {
     await browser.close();
+    try {
+      await blockedProfile(origin);
+    } catch (e) {
+      check(false, 'the game with site data blocked: ' + e.message);
+    }
     server.close();
     if (!shots) fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A level file of built-in level 2 under another title: a level no list holds.
+function foreignLevel(file) {
+  const bytes = Buffer.from(fs.readFileSync(path.join(levelsDir, '02.rwl')));
+  Buffer.from('AUS DEM LINK        ', 'latin1').copy(bytes, 0);
+  fs.writeFileSync(file, bytes);
+  return bytes;
+}
+
+// Is the game still running? Its pumps go on and the page does not say it ended.
+async function running(g) {
+  const before = await g.pumps();
+  await sleep(400);
+  const after = await g.pumps();
+  const said = await g.page.evaluate(() => document.getElementById('status').textContent);
+  return after > before + 5 && !/beendet|abgestürzt/.test(said);
+}
+
+async function laterSections(browser, origin, g, page) {
+  const rwl = path.join(path.dirname(frameTool), 'rwl');
+
+  // --- 6. #level=CODE: the level is opened, and its round is rwl png's picture
+  const file = path.join(work, 'link.rwl');
+  const bytes = foreignLevel(file);
+  const code = execFileSync(rwl, ['code', file], { encoding: 'utf8' }).trim();
+  execFileSync(rwl, ['png', file, '-o', path.join(work, 'link.png')]);
+  const want = decodePng(fs.readFileSync(path.join(work, 'link.png')));
+  await g.open('?testclock#level=' + code);
+  await g.reachAtLeast(1500, 'the menu of the linked level');
+  await g.click(210, 386);  // START
+  const startTick = await g.clock();
+  await g.reachAtLeast(startTick + 1500, 'the paused round of the linked level');
+  const tick = (await g.clock()) + 300;
+  await g.setLimit(tick);
+  await g.reach(tick, 8);
+  const round = await g.picture('link-round');
+  await g.setLimit(0xffffffff);
+  // The pointer rests on START, where rwl png draws none.
+  const all = differing(round, want);
+  const nearPointer = differing(round, want, 190, 366, 60, 60);
+  check(want.width === 640 && all === nearPointer && all < 1100,
+    `the linked level's first round picture is rwl png's (${all} pixels differ, ${nearPointer} of them at the pointer)`);
+  const kept = await page.evaluate((dir) => {
+    const fsys = Module.rauchwegFS;
+    return fsys.readdir(dir).filter((n) => n.endsWith('.rwl')).map((n) => {
+      try {
+        return Array.from(fsys.readFile(dir + '/' + n)).map((c) => String.fromCharCode(c)).join('');
+      } catch (e) {
+        return n + ': ' + e.errno;
+      }
+    });
+  }, '/home/web_user/.local/share/rauchweg/levels');
+  check(kept.includes(bytes.toString('latin1')), 'the linked level is kept among the player\'s levels' +
+    (kept.includes(bytes.toString('latin1')) ? '' : ': ' + kept.map((t) => t.slice(0, 40)).join(' | ')));
+
+  // --- 7. ENDE and Escape do not end the game; the keyboard reaches the page
+  await g.open('?testclock');
+  await g.reachAtLeast(1500, 'the menu');
+  await g.click(600, 440);  // an empty place: the picture takes the focus
+  await page.keyboard.press('Escape');
+  await g.waitPumps(20);
+  check(await running(g), 'Escape in the menu leaves the game running');
+  await g.click(290, 436);  // ENDE
+  await g.waitPumps(20);
+  check(await running(g), 'ENDE in the menu leaves the game running');
+  const menu = await g.picture('menu-after-ende');
+  await page.keyboard.press('Tab');
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  check(focused === 'full', 'Tab moves from the picture to the page\'s first button (' + focused + ')');
+  await page.evaluate(() => document.getElementById('load').focus());
+  await page.keyboard.press('Enter');  // a button's Enter: the page's, not the game's
+  await g.waitPumps(40);
+  await g.reachAtLeast((await g.clock()) + 600, 'frames after Enter');
+  const after = await g.picture('menu-after-enter');
+  check(differing(after, menu, 0, 0, 640, 32) < 200, 'Enter on a page button does not start a round');
+  check(await page.evaluate(() => document.getElementById('load').tagName === 'BUTTON' &&
+    document.getElementById('full').tagName === 'BUTTON'), 'the page\'s controls are buttons');
+
+  // --- 8. uploads, each with its verdict, and the page's level list
+  const source = path.join(work, 'quelle.rwl');
+  fs.writeFileSync(source, execFileSync(rwl, ['show', '@2']));
+  const nonsense = path.join(work, 'unsinn.rwl');
+  fs.writeFileSync(nonsense, 'Das ist kein Level.');
+  const renamed = path.join(work, 'Mein Level (2).rwl');
+  fs.copyFileSync(path.join(levelsDir, '04.rwl'), renamed);
+  const input = await page.$('#levels');
+  const said = async (files) => {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await input.uploadFile(...files);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 10000 });
+    return page.evaluate(() => document.getElementById('status').textContent);
+  };
+  const verdict = await said([source, nonsense]);
+  check(/quelle\.rwl \(eine Level-Quelle/.test(verdict) && /unsinn\.rwl \(Zu kurz/.test(verdict) &&
+    !/Gespeichert/.test(verdict), 'a level source and nonsense are refused with their reasons: ' + verdict);
+  const stored = await page.evaluate(() => Module.rauchwegStored);
+  const ok = await said([renamed]);
+  check(/^Gespeichert: Mein Level \(2\)\.rwl\./.test(ok), 'a browser-renamed level file is kept: ' + ok);
+  await page.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
+  await page.click('#list summary');
+  const entries = await page.$$eval('#entries li', (lis) => lis.map((li) => li.textContent));
+  const mine = entries.findIndex((t) => /Mein Level \(2\)\.rwl/.test(t));
+  check(entries.length >= 20 && mine >= 18 && /Entfernen/.test(entries[mine]) && !/Entfernen/.test(entries[0]),
+    `the page's list shows the built-in levels and the uploaded ones, those with Entfernen (${entries.length} entries)`);
+  const listed = await page.evaluate(() => Module.rauchwegLevels().split('\n').filter(Boolean).length);
+  check(listed === entries.length, 'the game\'s own list has the upload at once, without a reload');
+  const removeAt = await page.$$('#entries li');
+  const buttons = await removeAt[mine].$$('button');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), buttons[1].click()]);
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+  await page.click('#list summary');
+  const left = await page.$$eval('#entries li', (lis) => lis.map((li) => li.textContent));
+  check(left.length === entries.length - 1 && !left.some((t) => /Mein Level/.test(t)),
+    'Entfernen removes the uploaded level, also after the reload');
+
+  // --- 9. the picture's size in common windows
+  for (const [w, h, least, whole] of [[1366, 657, 640, 640], [1920, 969, 1280, 1280]]) {
+    const p = await browser.newPage();
+    await p.setViewport({ width: w, height: h });
+    await p.goto(origin + '/?testclock&nosw', { waitUntil: 'load' });
+    const box = await (await p.$('#canvas')).boundingBox();
+    check(box.width >= least && box.width === whole && box.height * 640 === box.width * 480 &&
+      box.y + box.height <= h, `at ${w} x ${h} the picture is ${box.width} x ${box.height}, within the window`);
+    await p.close();
+  }
+
+  // --- 10. a hidden page costs next to nothing
+  await g.open('');
+  await g.reachAtLeast(0, 'the game');
+  await sleep(500);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  const p0 = await g.pumps();
+  await sleep(3000);
+  const hiddenPumps = (await g.pumps()) - p0;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const p1 = await g.pumps();
+  await sleep(1000);
+  const shownPumps = (await g.pumps()) - p1;
+  check(hiddenPumps <= 6 && shownPumps > 20,
+    `a hidden page pumps ${hiddenPumps} times in 3 s, shown again ${shownPumps} times in 1 s`);
+
+  // --- 11. offline: the service worker keeps the game
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    for (const n of names) if (await (await caches.open(n)).match('rauchweg.wasm')) return true;
+    return false;
+  }, { timeout: 20000 });
+  await page.setOfflineMode(true);
+  let offline = false;
+  try {
+    await g.open('?testclock');
+    await g.reachAtLeast(1100, 'the menu offline');
+    offline = true;
+  } catch (e) {
+    console.log('offline: ' + e.message);
+  }
+  await page.setOfflineMode(false);
+  check(offline, 'a reload without the network starts the game');
+
+  // --- 12. without locks (plain http) the pages still keep to one game
+  const plain = await browser.createBrowserContext();
+  const noLocks = async () => {
+    const p = await plain.newPage();
+    await p.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'locks', { configurable: true, get: () => undefined });
+    });
+    await p.goto(origin + '/?testclock&nosw', { waitUntil: 'load' });
+    return p;
+  };
+  const firstPlain = await noLocks();
+  await firstPlain.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+  const secondPlain = await noLocks();
+  await secondPlain.waitForFunction(() => /anderen Tab/.test(document.getElementById('status').textContent),
+    { timeout: 10000 }).catch(() => {});
+  await sleep(300);
+  check(await secondPlain.evaluate(() => /anderen Tab/.test(document.getElementById('status').textContent) &&
+    (!window.Module || !Module._rw_web_clock)), 'without locks a second page is refused as well');
+  await plain.close();
+}
+
+// --- 13. a profile that blocks every site's data
+async function blockedProfile(origin) {
+  const dir = path.join(work, 'blocked');
+  fs.mkdirSync(path.join(dir, 'Default'), { recursive: true });
+  fs.writeFileSync(path.join(dir, 'Default', 'Preferences'),
+    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: dir, args,
+  });
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.setViewport({ width: 1400, height: 1300 });
+    const g = new Game(page, origin);
+    const blocked = await page.evaluate(() => false);
+    await g.open('?testclock');
+    await g.reachAtLeast(1100, 'the menu with site data blocked');
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    const shot = await g.picture('blocked-menu');
+    const ref = nativeFrame(2, 'menu-blocked').picture;
+    check(/nicht behalten/.test(said) && differing(shot, ref, 57, 367, 305, 38) === 0 && !blocked,
+      'with site data blocked the game starts and says nothing is kept: ' + said);
+    check(errors.length === 0, 'no script errors with site data blocked' + (errors.length ? ': ' + errors.join('; ') : ''));
+  } finally {
+    await browser.close();
   }
 }
 

@@ -14,7 +14,8 @@ Module['preRun'].push(function () {
     // it only forgets on reload.
     if (err) {
       console.warn('Rauchweg: storage not readable: ' + err);
-      if (Module['rauchwegNotice'])
+      // The page has said it already when the browser blocks the site's data.
+      if (Module['rauchwegNotice'] && !Module['rauchwegUnkept'])
         Module['rauchwegNotice']('Der Browser gibt dem Spiel keinen Speicher: Highscores und ' +
           'geladene Level gehen beim Neuladen verloren.');
     }
@@ -42,6 +43,10 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
     });
   }
   Module['rauchwegPersist'] = function () {
+    if (Module['rauchwegUnkept']) {
+      Module['rauchwegStored']++;  // nothing to write to: done at once
+      return;
+    }
     if (running) again = true;
     else run();
   };
