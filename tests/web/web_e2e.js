@@ -404,12 +404,18 @@ async function main() {
     check(high !== null, 'the solution wins and the highscore screen shows');
     if (!high) throw new Error('no highscore screen');
     // At a person's pace: the screen keeps one typed character per look.
-    await page2.keyboard.type('Mira', { delay: 120 });
+    await page2.keyboard.type('Mi', { delay: 120 });
     await g.waitPumps(10);
     const typed = await g.picture('highscore-typed');
     check(differing(typed, high, 32, 130, 400, 40) > 20, 'the typed name shows in the table');
+    // The rest as on a phone, in the page's name field, whose keyboard opens
+    // where the picture's would not.
+    await page2.evaluate(() => { document.body.className = 'touch'; });
+    await page2.type('#name', 'ra', { delay: 120 });
+    await g.waitPumps(10);
     const stored = await page2.evaluate(() => Module.rauchwegStored);
     await page2.keyboard.press('Enter');
+    await page2.evaluate(() => { document.body.className = 'pointer'; });
     await page2.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
 
     // --- 3. reload: the name is kept, and the menu shows it as the native game does
@@ -430,7 +436,7 @@ async function main() {
       .match(/score (\d+)/) || [])[1]);
     // The section is the level's title as drawn, with its glyphs.
     check(/^\[.*Klein aber fein.*\]\nRank1=/m.test(ini) && bytes.substr(2, 4) === 'Mira',
-      'after the reload the highscore file holds the name under the level');
+      'after the reload the highscore file holds the name, typed on the keyboard and in the name field, under the level');
     check(points === expected, `the saved points are the solution's score (${points}, expected ${expected})`);
     const settings = path.join(work, 'settings');
     fs.mkdirSync(settings, { recursive: true });
@@ -601,6 +607,7 @@ async function laterSections(browser, origin, g, page) {
   check(/^Gespeichert: Mein Level \(2\)\.rwl\./.test(ok), 'a browser-renamed level file is kept: ' + ok);
   await page.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
   await page.click('#list summary');
+  await page.waitForFunction(() => document.querySelectorAll('#entries li').length > 0, { timeout: 5000 });
   const entries = await page.$$eval('#entries li', (lis) => lis.map((li) => li.textContent));
   const mine = entries.findIndex((t) => /Mein Level \(2\)\.rwl/.test(t));
   check(entries.length >= 20 && mine >= 18 && /Entfernen/.test(entries[mine]) && !/Entfernen/.test(entries[0]),
@@ -610,11 +617,12 @@ async function laterSections(browser, origin, g, page) {
   const removeAt = await page.$$('#entries li');
   const buttons = await removeAt[mine].$$('button');
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), buttons[1].click()]);
-  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.rauchwegLevels(), { timeout: 30000 });
   await page.click('#list summary');
+  await page.waitForFunction(() => document.querySelectorAll('#entries li').length > 0, { timeout: 5000 });
   const left = await page.$$eval('#entries li', (lis) => lis.map((li) => li.textContent));
   check(left.length === entries.length - 1 && !left.some((t) => /Mein Level/.test(t)),
-    'Entfernen removes the uploaded level, also after the reload');
+    `Entfernen removes the uploaded level, also after the reload (${entries.length} -> ${left.length})`);
 
   // --- 9. the picture's size in common windows
   for (const [w, h, least, whole] of [[1366, 657, 640, 640], [1920, 969, 1280, 1280]]) {
@@ -706,14 +714,15 @@ async function blockedProfile(origin) {
     page.on('pageerror', (e) => errors.push(e.message));
     await page.setViewport({ width: 1400, height: 1300 });
     const g = new Game(page, origin);
-    const blocked = await page.evaluate(() => false);
-    await g.open('?testclock');
-    await g.reachAtLeast(1100, 'the menu with site data blocked');
+    const ref = nativeFrame(2, 'menu-blocked');
+    await g.open('?testclock&limit=' + ref.tick);
+    await g.reach(ref.tick, 20);
+    await sleep(100);
     const said = await page.evaluate(() => document.getElementById('status').textContent);
     const shot = await g.picture('blocked-menu');
-    const ref = nativeFrame(2, 'menu-blocked').picture;
-    check(/nicht behalten/.test(said) && differing(shot, ref, 57, 367, 305, 38) === 0 && !blocked,
-      'with site data blocked the game starts and says nothing is kept: ' + said);
+    const off = differing(shot, ref.picture);
+    check(/nicht behalten/.test(said) && off === 0,
+      `with site data blocked the game starts (its menu: ${off} pixels off the native one) and says nothing is kept: ` + said);
     check(errors.length === 0, 'no script errors with site data blocked' + (errors.length ? ': ' + errors.join('; ') : ''));
   } finally {
     await browser.close();
