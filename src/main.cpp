@@ -2,7 +2,9 @@
 // its whole life.
 #include <getopt.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "frontend/editor.h"
 #include "frontend/frontend.h"
@@ -94,6 +96,31 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef __EMSCRIPTEN__
+    // The page opens the editor as ?edit (a new level) or ?edit=NAME.rwl (one
+    // of the player's levels); leaving it, the page goes back to the game.
+    std::string editFile;
+    if (const std::string link = rw::web::pageLink(); !edit) {
+        const std::string query = link.substr(0, link.find('#'));
+        for (const char* key : {"?edit", "&edit"})
+            if (size_t k = query.find(key); k != std::string::npos) {
+                const size_t end = query.find('&', k + 1);
+                const std::string arg =
+                    query.substr(k + 5, end == std::string::npos ? end : end - k - 5);
+                edit = arg.empty() || arg[0] == '=';
+                std::string name;  // as the page wrote it, with encodeURIComponent
+                for (size_t i = 1; i < arg.size(); ++i)
+                    if (arg[i] == '%' && i + 2 < arg.size() + 0 &&
+                        std::isxdigit(uint8_t(arg[i + 1])) && std::isxdigit(uint8_t(arg[i + 2]))) {
+                        name += char(std::stoi(arg.substr(i + 1, 2), nullptr, 16));
+                        i += 2;
+                    } else {
+                        name += arg[i];
+                    }
+                if (!name.empty() && name.find('/') == std::string::npos)
+                    editFile = platform.userDataFolder() + "/levels/" + name;
+            }
+        if (edit) rw::editormain(game, editFile);
+    }
     // A link to the page with #level=CODE: that level, kept among the player's.
     if (const std::string link = rw::web::pageLink();
         !edit && !level && link.find("level=") != std::string::npos) {

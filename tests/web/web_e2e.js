@@ -21,6 +21,9 @@
 //  10. A hidden page pumps about once a second.
 //  11. A reload without the network starts the game (the service worker).
 //  12. Without locks (plain http) a second page is refused too.
+//  14. The editor opened from the page: a level saved into the player's
+//      levels, its link on the clipboard; Esc goes back to the game, which
+//      lists the level.
 //  13. A profile that blocks site data starts the game and says nothing is kept.
 // Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
 //   LEVELS_DIR: compiled levels (.rwl) of a native build
@@ -616,7 +619,9 @@ async function laterSections(browser, origin, g, page) {
   check(listed === entries.length, 'the game\'s own list has the upload at once, without a reload');
   const removeAt = await page.$$('#entries li');
   const buttons = await removeAt[mine].$$('button');
-  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), buttons[1].click()]);
+  const labels = await Promise.all(buttons.map((b) => b.evaluate((e) => e.textContent)));
+  check(labels.includes('Bearbeiten'), 'an uploaded level can be opened in the editor from the list');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), buttons[labels.indexOf('Entfernen')].click()]);
   await page.waitForFunction(() => window.Module && Module.calledRun && Module.rauchwegLevels(), { timeout: 30000 });
   await page.click('#list summary');
   await page.waitForFunction(() => document.querySelectorAll('#entries li').length > 0, { timeout: 5000 });
@@ -695,6 +700,43 @@ async function laterSections(browser, origin, g, page) {
   check(await secondPlain.evaluate(() => /anderen Tab/.test(document.getElementById('status').textContent) &&
     (!window.Module || !Module._rw_web_clock)), 'without locks a second page is refused as well');
   await plain.close();
+
+  // --- 14. the editor in the browser
+  await browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
+    'clipboard-sanitized-write']);
+  await g.open('?testclock&edit');
+  await g.reachAtLeast(500, 'the editor');
+  await g.click(5 * 32 + 16, 6 * 32 + 16);  // a wall on the map: the picture has the focus
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Control');
+  await g.waitPumps(20);
+  await page.keyboard.press('Escape');  // the box that says where it went
+  await g.waitPumps(20);
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+  await g.waitPumps(20);
+  const link = await page.evaluate(() => navigator.clipboard.readText()).catch((e) => 'no clipboard: ' + e);
+  const linked = await page.evaluate(() => Module.rauchwegFS.readFile(
+    '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).then(() => true, () => false);
+  check(linked, 'Strg+S in the browser\'s editor saves into the player\'s levels');
+  check(link.startsWith(origin + '/#level='), 'Strg+Umschalt+C puts the level\'s link on the clipboard: ' +
+    link.slice(0, 60));
+  await page.keyboard.press('Escape');  // the box with the link
+  await page.keyboard.press('Escape');  // the editor
+  await page.waitForFunction(() => !/edit/.test(location.search), { timeout: 10000 });
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.rauchwegLevels(), { timeout: 30000 });
+  const levels = await page.evaluate(() => Module.rauchwegLevels());
+  check(/neuer-level\.rwl/.test(levels), 'leaving the editor the page goes back to the game, which lists the level');
+  if (link.startsWith(origin)) {
+    const back = execFileSync(rwl, ['decode', link], { encoding: 'latin1' });
+    const saved = await page.evaluate(() => Array.from(Module.rauchwegFS.readFile(
+      '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).map((c) => String.fromCharCode(c)).join(''));
+    check(back === saved, 'the link holds the saved level, byte for byte');
+  }
 }
 
 // --- 13. a profile that blocks every site's data

@@ -546,7 +546,7 @@ bool SdlPlatform::setClipboardText(const std::string& text) {
 
 std::string SdlPlatform::pageAddress() {
 #ifdef __EMSCRIPTEN__
-    return web::pageLink();
+    return web::pageAddress();
 #else
     return {};
 #endif
@@ -658,6 +658,11 @@ void SdlPlatform::endProgram(int status) {
     releaseDisplay();
     if (sdlUp_) SDL_Quit();
     sdlUp_ = false;
+#ifdef __EMSCRIPTEN__
+    // A page has nothing to exit to (exit would only throw into it): the
+    // program stays asleep and the page says what comes next.
+    for (;;) web::sleep(1000);
+#endif
     std::exit(status);
 }
 

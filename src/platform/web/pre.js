@@ -29,7 +29,7 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
 (function () {
   var running = false, again = false;
   function run() {
-    running = true;
+    running = Module['rauchwegWriting'] = true;
     again = false;
     FS.syncfs(false, function (err) {
       if (err) {
@@ -40,6 +40,7 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
       running = false;
       Module['rauchwegStored']++;
       if (again) run();
+      else Module['rauchwegWriting'] = false;
     });
   }
   Module['rauchwegPersist'] = function () {

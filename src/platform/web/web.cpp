@@ -27,6 +27,7 @@ uint64_t pumps_ = 0;
 extern "C" void rw_web_library();  // library.js
 
 EM_JS(char*, rw_web_href, (), { return allocateUTF8(String(location.href)); });
+EM_JS(char*, rw_web_page, (), { return allocateUTF8(location.origin + location.pathname); });
 
 // Hands the thread to the browser. A wait of its own ends with a timer or at
 // the first input, as SDL's waiting for events does on the desktop (the
@@ -178,6 +179,13 @@ std::string pageLink() {
     std::string link = href ? href : "";
     free(href);
     return link;
+}
+
+std::string pageAddress() {
+    char* page = rw_web_page();
+    std::string address = page ? page : "";
+    free(page);
+    return address;
 }
 
 bool copyText(const std::string& text) {

@@ -39,6 +39,9 @@ std::string pageLink();
 // click); false when the page has no clipboard.
 bool copyText(const std::string& text);
 
+// The page itself, without its query (?edit, ?testclock) and its fragment.
+std::string pageAddress();
+
 // A line for the page's status text.
 void notice(const std::string& text);
 
