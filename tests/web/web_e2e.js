@@ -194,6 +194,15 @@ class Game {
   setLimit(t) {
     return this.page.evaluate((v) => Module._rw_web_set_limit(v), t);
   }
+  // Holds the clock `ahead` ticks after where it stands, read and set in one
+  // go: between two calls from here a fast clock can run past the tick.
+  holdAhead(ahead) {
+    return this.page.evaluate((d) => {
+      const t = Module._rw_web_clock() + d;
+      Module._rw_web_set_limit(t);
+      return t;
+    }, ahead);
+  }
   // Waits until the game's clock stands at `tick` and it has pumped `more` times since.
   async reach(tick, more = 8, what = 'tick ' + tick) {
     const until = Date.now() + 30000;
@@ -351,8 +360,7 @@ async function main() {
     // The round slides in and waits, paused; its clock only moves by pumps then.
     const startTick = await g.clock();
     await g.reachAtLeast(startTick + 1500, 'the paused round');
-    let tick = (await g.clock()) + 300;
-    await g.setLimit(tick);
+    let tick = await g.holdAhead(300);
     await g.reach(tick, 8);
     const paused = await g.picture('round-paused');
     check(differing(paused, menu, 0, 0, 640, 32) > 1000, 'START shows the round (its top bar is not the menu)');
@@ -542,16 +550,21 @@ async function laterSections(browser, origin, g, page) {
   await g.click(210, 386);  // START
   const startTick = await g.clock();
   await g.reachAtLeast(startTick + 1500, 'the paused round of the linked level');
-  const tick = (await g.clock()) + 300;
-  await g.setLimit(tick);
+  const tick = await g.holdAhead(300);
   await g.reach(tick, 8);
   const round = await g.picture('link-round');
   await g.setLimit(0xffffffff);
-  // The pointer rests on START, where rwl png draws none.
-  const all = differing(round, want);
+  // The pointer rests on START, where rwl png draws none; the bottom line's
+  // points are drawn in the flame font, whose glyphs move with the clock.
+  const all = differing(round, want, 0, 0, 640, 448);
   const nearPointer = differing(round, want, 190, 366, 60, 60);
+  const where = [];
+  for (let y = 0; y < 448 && where.length < 6; y++)
+    for (let x = 0; x < 640; x++)
+      if (differing(round, want, x, y, 1, 1) && !(x >= 190 && x < 250 && y >= 366 && y < 426)) where.push(x + ',' + y);
   check(want.width === 640 && all === nearPointer && all < 1100,
-    `the linked level's first round picture is rwl png's (${all} pixels differ, ${nearPointer} of them at the pointer)`);
+    `the linked level's first round picture is rwl png's above the points line (${all} pixels differ, ${nearPointer} of them at the pointer)` +
+    (where.length ? ': at ' + where.join(' ') : ''));
   const kept = await page.evaluate((dir) => {
     const fsys = Module.rauchwegFS;
     return fsys.readdir(dir).filter((n) => n.endsWith('.rwl')).map((n) => {
@@ -726,6 +739,7 @@ async function laterSections(browser, origin, g, page) {
   check(link.startsWith(origin + '/#level='), 'Strg+Umschalt+C puts the level\'s link on the clipboard: ' +
     link.slice(0, 60));
   await page.keyboard.press('Escape');  // the box with the link
+  await g.waitPumps(20);
   await page.keyboard.press('Escape');  // the editor
   await page.waitForFunction(() => !/edit/.test(location.search), { timeout: 10000 });
   await page.waitForFunction(() => window.Module && Module.calledRun && Module.rauchwegLevels(), { timeout: 30000 });
