@@ -1,7 +1,8 @@
 // What the browser version costs where the native game idles: the page in
 // headless Chromium at 2x, the processor time of all of Chromium's processes
 // over 10 s in the idle menu, then in a paused round (START clicked).
-// Usage: node bench/web_cpu.js URL   (bench/web_cpu.sh serves build-web/)
+// Usage: node bench/web_cpu.js URL   (bench/web_cpu.sh serves build-web/);
+// W=800 H=600 sets another window (the picture at 1x).
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -39,7 +40,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
     headless: true, userDataDir: profile, args });
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1400, height: 1100 });
+    await page.setViewport({ width: Number(process.env.W || 1400), height: Number(process.env.H || 1100) });
     await page.goto(url + '?nosw', { waitUntil: 'load' });
     await sleep(5000);
     const pid = browser.process().pid;
