@@ -297,6 +297,12 @@ TEST(Editor, CtrlShiftCShowsAndCopiesTheLevelsLink) {
     ASSERT_TRUE(levelFromCode(link, text, why)) << why;
     EXPECT_EQ(text, nearExit());
     EXPECT_EQ(m.e.view.status, "Link kopiert");
+
+    EditGame plain;
+    plain.key(3);  // Ctrl+C alone
+    plain.esc();
+    plain.edit();
+    EXPECT_EQ(plain.plat.clipboard, "");
 }
 
 TEST(Editor, OpensLevelFilesAndNothingElse) {

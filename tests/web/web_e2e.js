@@ -693,6 +693,10 @@ async function laterSections(browser, origin, g, page) {
   }
   await page.setOfflineMode(false);
   check(offline, 'a reload without the network starts the game');
+  const id = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json'), 'utf8')).build;
+  const names = await page.evaluate(() => caches.keys());
+  check(names.filter((n) => n.startsWith('rauchweg-')).join() === 'rauchweg-' + id,
+    'the game is kept under this build\'s id alone: ' + names.join(' '));
 
   // --- 12. without locks (plain http) the pages still keep to one game
   const plain = await browser.createBrowserContext();
