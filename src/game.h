@@ -38,7 +38,8 @@ struct Frontend {
     int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
     bool testPlay = false;       // a round played from the level editor: no highscore
     std::string startLevel;      // a level text to start at (--level, a link), or ""
-    bool keepStartLevel = false; // written into the player's levels when not listed
+    // The start level is written into the player's levels when not listed.
+    bool keepStartLevel = false;
 };
 
 struct Game {
