@@ -134,11 +134,11 @@ int main(int argc, char** argv) {
     // The selection stays: the new files come at the end of the list.
     rw::web::setLevelRelister([&game] {
         const int16_t nr = game.front.levelNr;
-        rw::buildlevellist(game);
+        rw::buildLevelList(game);
         game.front.levelNr = nr;
     });
 #endif
     // Both end the program themselves, with status 0 after the player quits.
     if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");
-    rw::Form_Load(game);
+    rw::runGame(game);
 }

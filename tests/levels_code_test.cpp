@@ -59,12 +59,12 @@ TEST(LevelCode, SoundButOddFilesComeBackByteForByte) {
 TEST(LevelCode, LinksAndBlanksAroundTheCodeAreRead) {
     const std::string text = builtin(4), code = levelCode(text);
     for (const std::string& pasted :
-         {"  " + code + "\n", "https://rauchweg.de/spiel/#level=" + code,
+         {"  " + code + "\n", "https://rauchweg.de/playLevel/#level=" + code,
           "http://localhost:8000/index.html?x=1#level=" + code, "index.html?level=" + code + "&y=2",
-          levelLink("https://rauchweg.de/spiel/#level=OLD", code)})
+          levelLink("https://rauchweg.de/playLevel/#level=OLD", code)})
         EXPECT_EQ(decoded(pasted), text) << pasted;
-    EXPECT_EQ(levelLink("https://rauchweg.de/spiel/#level=OLD", code),
-              "https://rauchweg.de/spiel/#level=" + code);
+    EXPECT_EQ(levelLink("https://rauchweg.de/playLevel/#level=OLD", code),
+              "https://rauchweg.de/playLevel/#level=" + code);
 }
 
 TEST(LevelCode, DamagedCodesAreRefusedWithTheirReason) {

@@ -35,7 +35,7 @@ struct StartLevel : ::testing::Test {
     Game g{plat};
     std::string err;
     void start(const std::string& text, bool keep) {
-        buildlevellist(g);
+        buildLevelList(g);
         g.front.startLevel = text;
         g.front.keepStartLevel = keep;
         ::testing::internal::CaptureStderr();
@@ -60,7 +60,7 @@ TEST_F(StartLevel, EveryWayOfNamingALevel) {
         {"@19", "", "no such built-in level"},
         {"/tmp/mine.rwl", foreignLevel(), ""},
         {code, foreignLevel(), ""},
-        {"https://rauchweg.de/spiel/#level=" + code, foreignLevel(), ""},
+        {"https://rauchweg.de/playLevel/#level=" + code, foreignLevel(), ""},
         {"/tmp/bad.rwl", "", "/tmp/bad.rwl: Zu kurz"},
         {"/tmp/missing.rwl", "", "/tmp/missing.rwl: "},
         {code.substr(0, code.size() - 4), "", "unvollständig"},
@@ -120,7 +120,7 @@ TEST_F(StartLevel, ALevelThatCannotBeWrittenIsStillPlayed) {
 TEST_F(StartLevel, TheListingNamesEveryLevelByCodeAndFile) {
     plat.files[kUser + "/mine.rwl"] = foreignLevel();
     plat.files[kUser + "/broken.rwl"] = "kaputt";
-    buildlevellist(g);
+    buildLevelList(g);
     std::vector<std::string> lines;
     const std::string all = levelListing(g);
     for (size_t b = 0, e; (e = all.find('\n', b)) != std::string::npos; b = e + 1)

@@ -84,7 +84,7 @@ void selectStartLevel(Game& g) {
         why.clear();
         if (g.plat.makeFolder(folder, why) && g.plat.writeFile(path, f.startLevel, why)) {
             const int16_t nr = f.levelNr;
-            buildlevellist(g);
+            buildLevelList(g);
             f.levelNr = nr;
         } else {
             std::cerr << "rauchweg: the level is not kept: " << why << "\n";
