@@ -45,6 +45,9 @@ struct Frontend {
     // Escape does not quit the menu until then, just back from a round.
     bool escapeQuiet = false;
     uint32_t escapeQuietUntil = 0;
+    std::string startLevel;      // a level text to start at (--level, a link), or ""
+    // The start level is written into the player's levels when not listed.
+    bool keepStartLevel = false;
 };
 
 struct Game {

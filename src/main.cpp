@@ -2,13 +2,21 @@
 // its whole life.
 #include <getopt.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "frontend/editor.h"
 #include "frontend/frontend.h"
 #include "game.h"
+#include "levels/levelcode.h"
+#include "levels/levellist.h"
+#include "levels/startlevel.h"
 #include "platform/sdl/sdl_platform.h"
 #include "version.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.h"
+#endif
 
 namespace {
 
@@ -21,6 +29,8 @@ constexpr const char* kUsage =
     "                     (neither: the mode last chosen with F11 or Alt+Enter)\n"
     "      --edit [FILE]  the level editor, on the level file FILE or a new level;\n"
     "                     @N edits a copy of built-in level N\n"
+    "      --level LEVEL  start at a level: @N (built-in level N), a level file,\n"
+    "                     or a level code (rwl code), a link with #level=CODE too\n"
     "  -h, --help         print this help and exit\n"
     "  -V, --version      print the version and exit\n"
     "\n"
@@ -31,14 +41,19 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    enum { kEdit = 256 };
+    enum { kEdit = 256, kLevel };
     static const option longOptions[] = {
-        {"help", no_argument, nullptr, 'h'},   {"version", no_argument, nullptr, 'V'},
-        {"window", no_argument, nullptr, 'w'}, {"fullscreen", no_argument, nullptr, 'f'},
-        {"edit", no_argument, nullptr, kEdit}, {nullptr, 0, nullptr, 0},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"window", no_argument, nullptr, 'w'},
+        {"fullscreen", no_argument, nullptr, 'f'},
+        {"edit", no_argument, nullptr, kEdit},
+        {"level", required_argument, nullptr, kLevel},
+        {nullptr, 0, nullptr, 0},
     };
     auto mode = rw::SdlPlatform::StartMode::Remembered;
     bool edit = false;
+    const char* level = nullptr;
     for (int c; (c = getopt_long(argc, argv, "hVwf", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'h':
@@ -56,6 +71,9 @@ int main(int argc, char** argv) {
             case kEdit:
                 edit = true;
                 break;
+            case kLevel:
+                level = optarg;
+                break;
             default:  // getopt_long has named the option
                 std::fputs(kUsage, stderr);
                 return 2;
@@ -71,6 +89,56 @@ int main(int argc, char** argv) {
     rw::SdlPlatform platform;
     platform.setStartMode(mode);
     rw::Game game(platform);
+    if (level && !edit) {
+        std::string why;
+        if (!rw::readStartLevel(platform, level, game.front.startLevel, why)) {
+            std::fprintf(stderr, "rauchweg: --level: %s\n", why.c_str());
+            return 2;
+        }
+    }
+#ifdef __EMSCRIPTEN__
+    // The page opens the editor as ?edit (a new level) or ?edit=NAME.rwl (one
+    // of the player's levels); leaving it, the page goes back to the game.
+    std::string editFile;
+    if (const std::string link = rw::web::pageLink(); !edit) {
+        const std::string query = link.substr(0, link.find('#'));
+        for (const char* key : {"?edit", "&edit"})
+            if (size_t k = query.find(key); k != std::string::npos) {
+                const size_t end = query.find('&', k + 1);
+                const std::string arg =
+                    query.substr(k + 5, end == std::string::npos ? end : end - k - 5);
+                edit = arg.empty() || arg[0] == '=';
+                std::string name;  // as the page wrote it, with encodeURIComponent
+                for (size_t i = 1; i < arg.size(); ++i)
+                    if (arg[i] == '%' && i + 2 < arg.size() + 0 &&
+                        std::isxdigit(uint8_t(arg[i + 1])) && std::isxdigit(uint8_t(arg[i + 2]))) {
+                        name += char(std::stoi(arg.substr(i + 1, 2), nullptr, 16));
+                        i += 2;
+                    } else {
+                        name += arg[i];
+                    }
+                if (!name.empty() && name.find('/') == std::string::npos)
+                    editFile = platform.userDataFolder() + "/levels/" + name;
+            }
+        if (edit) rw::editormain(game, editFile);
+    }
+    // A link to the page with #level=CODE: that level, kept among the player's.
+    if (const std::string link = rw::web::pageLink();
+        !edit && !level && link.find("level=") != std::string::npos) {
+        std::string why;
+        if (rw::readStartLevel(platform, rw::levelCodeIn(link), game.front.startLevel, why))
+            game.front.keepStartLevel = true;
+        else
+            rw::web::notice("Der Level aus dem Link fehlt: " + why);
+    }
+    rw::web::setLevelLister([&game] { return rw::levelListing(game); });
+    // The selection stays: the new files come at the end of the list.
+    rw::web::setLevelRelister([&game] {
+        const int16_t nr = game.front.levelNr;
+        rw::buildLevelList(game);
+        game.front.levelNr = nr;
+    });
+#endif
     // Both end the program themselves, with status 0 after the player quits.
     if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");
     rw::runGame(game);

@@ -8,9 +8,11 @@
 #include "display/editdraw.h"
 #include "frontend_kit.h"
 #include "levels/level.h"
+#include "levels/levelcode.h"
 #include "levels/leveldoc.h"
 #include "levels/levellist.h"
 #include "rules/headless.h"
+#include "version.h"
 
 namespace rw::test {
 namespace {
@@ -276,6 +278,33 @@ TEST(Editor, CtrlNStartsANewLevelInANewFile) {
     EXPECT_EQ(m.plat.files["/work/mine.rwl"], nearExit()) << "the opened level keeps its file";
     EXPECT_EQ(m.e.path, m.path("neuer-level.rwl"));
     EXPECT_EQ(m.plat.files[m.e.path], LevelDoc().text());
+}
+
+TEST(Editor, CtrlShiftCShowsAndCopiesTheLevelsLink) {
+    EditGame m;
+    m.plat.files["/work/mine.rwl"] = nearExit();
+    std::string why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/work/mine.rwl", why)) << why;
+    m.key(3);  // Ctrl+C alone: not the link
+    const uint32_t at = m.next();
+    m.plat.keyDown(at, kKeyShift);
+    m.key(3);
+    m.plat.keyUp(m.next(), kKeyShift);
+    m.esc();  // the box with the link
+    m.esc();
+    m.edit();
+    const std::string& link = m.plat.clipboard;
+    ASSERT_EQ(link.rfind(RW_WEB_URL "#level=", 0), 0u) << link;
+    std::string text;
+    ASSERT_TRUE(levelFromCode(link, text, why)) << why;
+    EXPECT_EQ(text, nearExit());
+    EXPECT_EQ(m.e.view.status, "Link kopiert");
+
+    EditGame plain;
+    plain.key(3);  // Ctrl+C alone
+    plain.esc();
+    plain.edit();
+    EXPECT_EQ(plain.plat.clipboard, "");
 }
 
 TEST(Editor, OpensLevelFilesAndNothingElse) {

@@ -25,8 +25,10 @@
 #include "levels/levellist.h"
 #include "rules/headless.h"
 #include "platform/fileio.h"
+#include "levels/levelcode.h"
 #include "solve/solve.h"
 #include "sound/sound.h"
+#include "version.h"
 
 namespace rw {
 
@@ -193,6 +195,7 @@ void help(Editor& e) {
                                       "Strg+Y   wiederholen",
                                       "Strg+N   neuer Level",
                                       "Strg+O   Level öffnen",
+                                      "Strg+Umschalt+C  Link",
                                       "F5       Probespiel",
                                       "F6       Lösung suchen",
                                       "Tab      Leisten weg und her",
@@ -202,6 +205,20 @@ void help(Editor& e) {
     for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
         lines.push_back(l);
     message(e, "Tasten", lines);
+}
+
+// The level's link (its code behind the page's address) shown and copied, so the
+// level can travel as text.
+void sharelevel(Game& g, Editor& e) {
+    commitField(g, e);
+    std::string page = g.plat.pageAddress();
+    if (page.empty()) page = RW_WEB_URL;
+    const std::string link = levelLink(page, levelCode(e.doc.text()));
+    const bool copied = g.plat.setClipboardText(link);
+    std::vector<std::string> lines = {copied ? "In der Zwischenablage:" : "Keine Zwischenablage:"};
+    for (const std::string& l : pieces(link)) lines.push_back(l);
+    message(e, "Link zum Level", lines);
+    status(e, copied ? "Link kopiert" : "Link gezeigt");
 }
 
 // The moves of a win, as a designer reads them: "0: rechts 17, 6" (after step 0,
@@ -636,6 +653,9 @@ void keychar(Game& g, Editor& e, int16_t c) {
             return;
         case 15:  // Ctrl+O
             openfromlist(g, e);
+            return;
+        case 3:  // Ctrl+Shift+C (Ctrl+C alone is kept for copying a part of the map)
+            if (keyState(g, kKeyShift) < 0) sharelevel(g, e);
             return;
         case 14:  // Ctrl+N
             commitField(g, e);

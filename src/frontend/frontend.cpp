@@ -13,6 +13,7 @@
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levellist.h"
+#include "levels/startlevel.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -46,6 +47,7 @@ void levelLoop(Game& g) {
     do {
         prepareLevel(g);
         menuLoop(g);
+        if (!g.plat.canQuit()) g.front.quitRequested = false;
     } while (!g.front.quitRequested);
 }
 
@@ -56,6 +58,8 @@ void runGame(Game& g) {
     buildLevelList(g);
     // A player coming back goes on where the last game left off.
     g.front.levelNr = firstunsolved(g);
+    // A level asked for on the command line or in a link goes first.
+    selectStartLevel(g);
 
     pumpInput(g);
     openScreen(g);

@@ -197,7 +197,9 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
     } else if (errno == ENOENT) {
         const mode_t mask = umask(0);
         umask(mask);
-        mode = 0666 & ~mask;
+        // The owner always reads and writes a file of ours: emscripten's umask
+        // reports 0777, which would make a new file unreadable in the browser.
+        mode = (0666 & ~mask) | 0600;
     } else {
         why = std::strerror(errno);
         return false;

@@ -128,6 +128,13 @@ public:
     // (the level editor asks about unsaved changes first). Unset, or true: the
     // program ends. A request to end from outside (SIGTERM) is never asked.
     std::function<bool()> onCloseWindow;
+    // Puts UTF-8 text on the system's clipboard; false when there is none to reach.
+    virtual bool setClipboardText(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // The address of the page the game runs in (the browser), "" for none.
+    virtual std::string pageAddress() { return {}; }
     // True once for each time the window lost the keyboard focus (another
     // window chosen, Alt+Tab, minimised) since the previous call.
     virtual bool focusLost() = 0;
@@ -140,6 +147,9 @@ public:
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     virtual void beep() = 0;
     [[noreturn]] virtual void endProgram(int status) = 0;
+    // False where there is nothing to end the game for (a browser page): the
+    // menu's ENDE and Escape then leave the game where it is.
+    virtual bool canQuit() { return true; }
 
     // --- settings, resources, files ---
     virtual SettingsStore& settings() = 0;

@@ -40,6 +40,9 @@ run "an argument" 2 '' "unexpected argument 'level.rwl'" level.rwl
 printf 'kurz' >"$tmp/short.rwl"
 run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
 run "--edit with a built-in level that is not there" 1 '' "@99: there is no built-in level 99" --edit @99
+run "--level with a mistyped code" 2 '' '^rauchweg: --level: .*unvollständig' --level BAAA
+run "--level with a missing file" 2 '' '^rauchweg: --level: nix.rwl: ' --level nix.rwl
+run "--level without a value" 2 '' 'Usage: rauchweg' --level
 run "--edit with two files" 2 '' "unexpected argument" --edit a.rwl b.rwl
 export -n DISPLAY WAYLAND_DISPLAY
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER

@@ -11,6 +11,20 @@
 //
 //   4. A level file loaded with the page's button is listed after a reload.
 //   5. A second page of the game in the same browser is refused with a message.
+//   6. A link with #level=CODE of a level that is not built in opens it; its
+//      first round picture is rwl png's of that level.
+//   7. ENDE and Escape in the menu leave the game running; Tab reaches the
+//      page's buttons, and Enter there does not start a round.
+//   8. Uploads: a level source, nonsense and a browser-renamed file, each
+//      with its verdict; the page's list shows and removes uploaded levels.
+//   9. At 1366 x 657 the picture is shown at 1x, at 1920 x 969 at 2x.
+//  10. A hidden page pumps about once a second.
+//  11. A reload without the network starts the game (the service worker).
+//  12. Without locks (plain http) a second page is refused too.
+//  14. The editor opened from the page: a level saved into the player's
+//      levels, its link on the clipboard; Esc goes back to the game, which
+//      lists the level.
+//  13. A profile that blocks site data starts the game and says nothing is kept.
 // Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
 //   LEVELS_DIR: compiled levels (.rwl) of a native build
 // WEB_SHOTS=folder keeps the screenshots.
@@ -180,6 +194,15 @@ class Game {
   setLimit(t) {
     return this.page.evaluate((v) => Module._rw_web_set_limit(v), t);
   }
+  // Holds the clock `ahead` ticks after where it stands, read and set in one
+  // go: between two calls from here a fast clock can run past the tick.
+  holdAhead(ahead) {
+    return this.page.evaluate((d) => {
+      const t = Module._rw_web_clock() + d;
+      Module._rw_web_set_limit(t);
+      return t;
+    }, ahead);
+  }
   // Waits until the game's clock stands at `tick` and it has pumped `more` times since.
   async reach(tick, more = 8, what = 'tick ' + tick) {
     const until = Date.now() + 30000;
@@ -337,8 +360,7 @@ async function main() {
     // The round slides in and waits, paused; its clock only moves by pumps then.
     const startTick = await g.clock();
     await g.reachAtLeast(startTick + 1500, 'the paused round');
-    let tick = (await g.clock()) + 300;
-    await g.setLimit(tick);
+    let tick = await g.holdAhead(300);
     await g.reach(tick, 8);
     const paused = await g.picture('round-paused');
     check(differing(paused, menu, 0, 0, 640, 32) > 1000, 'START shows the round (its top bar is not the menu)');
@@ -393,12 +415,18 @@ async function main() {
     check(high !== null, 'the solution wins and the highscore screen shows');
     if (!high) throw new Error('no highscore screen');
     // At a person's pace: the screen keeps one typed character per look.
-    await page2.keyboard.type('Mira', { delay: 120 });
+    await page2.keyboard.type('Mi', { delay: 120 });
     await g.waitPumps(10);
     const typed = await g.picture('highscore-typed');
     check(differing(typed, high, 32, 130, 400, 40) > 20, 'the typed name shows in the table');
+    // The rest as on a phone, in the page's name field, whose keyboard opens
+    // where the picture's would not.
+    await page2.evaluate(() => { document.body.className = 'touch'; });
+    await page2.type('#name', 'ra', { delay: 120 });
+    await g.waitPumps(10);
     const stored = await page2.evaluate(() => Module.rauchwegStored);
     await page2.keyboard.press('Enter');
+    await page2.evaluate(() => { document.body.className = 'pointer'; });
     await page2.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
 
     // --- 3. reload: the name is kept, and the menu shows it as the native game does
@@ -419,7 +447,7 @@ async function main() {
       .match(/score (\d+)/) || [])[1]);
     // The section is the level's title as drawn, with its glyphs.
     check(/^\[.*Klein aber fein.*\]\nRank1=/m.test(ini) && bytes.substr(2, 4) === 'Mira',
-      'after the reload the highscore file holds the name under the level');
+      'after the reload the highscore file holds the name, typed on the keyboard and in the name field, under the level');
     check(points === expected, `the saved points are the solution's score (${points}, expected ${expected})`);
     const settings = path.join(work, 'settings');
     fs.mkdirSync(settings, { recursive: true });
@@ -474,14 +502,291 @@ async function main() {
       'a second page says the game runs elsewhere and does not start it');
     await second.close();
 
+    await laterSections(browser, origin, g, page2);
+
     check(g.foreign.length === 0 && game.foreign.length === 0,
       'nothing loads from anywhere but the page\'s folder' + (g.foreign.length ? ': ' + g.foreign.join(' ') : ''));
     check(g.errors.length === 0 && game.errors.length === 0, 'no script errors' +
       (g.errors.length ? ': ' + g.errors.join('; ') : ''));
   } finally {
     await browser.close();
+    try {
+      await blockedProfile(origin);
+    } catch (e) {
+      check(false, 'the game with site data blocked: ' + e.message);
+    }
     server.close();
     if (!shots) fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A level file of built-in level 2 under another title: a level no list holds.
+function foreignLevel(file) {
+  const bytes = Buffer.from(fs.readFileSync(path.join(levelsDir, '02.rwl')));
+  Buffer.from('AUS DEM LINK        ', 'latin1').copy(bytes, 0);
+  fs.writeFileSync(file, bytes);
+  return bytes;
+}
+
+// Is the game still running? Its pumps go on and the page does not say it ended.
+async function running(g) {
+  const before = await g.pumps();
+  await sleep(400);
+  const after = await g.pumps();
+  const said = await g.page.evaluate(() => document.getElementById('status').textContent);
+  return after > before + 5 && !/beendet|abgestürzt/.test(said);
+}
+
+async function laterSections(browser, origin, g, page) {
+  const rwl = path.join(path.dirname(frameTool), 'rwl');
+
+  // --- 6. #level=CODE: the level is opened, and its round is rwl png's picture
+  const file = path.join(work, 'link.rwl');
+  const bytes = foreignLevel(file);
+  const code = execFileSync(rwl, ['code', file], { encoding: 'utf8' }).trim();
+  execFileSync(rwl, ['png', file, '-o', path.join(work, 'link.png')]);
+  const want = decodePng(fs.readFileSync(path.join(work, 'link.png')));
+  await g.open('?testclock#level=' + code);
+  await g.reachAtLeast(1500, 'the menu of the linked level');
+  await g.click(210, 386);  // START
+  const startTick = await g.clock();
+  await g.reachAtLeast(startTick + 1500, 'the paused round of the linked level');
+  const tick = await g.holdAhead(300);
+  await g.reach(tick, 8);
+  const round = await g.picture('link-round');
+  await g.setLimit(0xffffffff);
+  // The pointer rests on START, where rwl png draws none; the bottom line's
+  // points are drawn in the flame font, whose glyphs move with the clock.
+  const all = differing(round, want, 0, 0, 640, 448);
+  const nearPointer = differing(round, want, 190, 366, 60, 60);
+  const where = [];
+  for (let y = 0; y < 448 && where.length < 6; y++)
+    for (let x = 0; x < 640; x++)
+      if (differing(round, want, x, y, 1, 1) && !(x >= 190 && x < 250 && y >= 366 && y < 426)) where.push(x + ',' + y);
+  check(want.width === 640 && all === nearPointer && all < 1100,
+    `the linked level's first round picture is rwl png's above the points line (${all} pixels differ, ${nearPointer} of them at the pointer)` +
+    (where.length ? ': at ' + where.join(' ') : ''));
+  const kept = await page.evaluate((dir) => {
+    const fsys = Module.rauchwegFS;
+    return fsys.readdir(dir).filter((n) => n.endsWith('.rwl')).map((n) => {
+      try {
+        return Array.from(fsys.readFile(dir + '/' + n)).map((c) => String.fromCharCode(c)).join('');
+      } catch (e) {
+        return n + ': ' + e.errno;
+      }
+    });
+  }, '/home/web_user/.local/share/rauchweg/levels');
+  check(kept.includes(bytes.toString('latin1')), 'the linked level is kept among the player\'s levels' +
+    (kept.includes(bytes.toString('latin1')) ? '' : ': ' + kept.map((t) => t.slice(0, 40)).join(' | ')));
+
+  // --- 7. ENDE and Escape do not end the game; the keyboard reaches the page
+  await g.open('?testclock');
+  await g.reachAtLeast(1500, 'the menu');
+  await g.click(600, 440);  // an empty place: the picture takes the focus
+  await page.keyboard.press('Escape');
+  await g.waitPumps(20);
+  check(await running(g), 'Escape in the menu leaves the game running');
+  await g.click(290, 436);  // ENDE
+  await g.waitPumps(20);
+  check(await running(g), 'ENDE in the menu leaves the game running');
+  const menu = await g.picture('menu-after-ende');
+  await page.keyboard.press('Tab');
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  check(focused === 'full', 'Tab moves from the picture to the page\'s first button (' + focused + ')');
+  await page.evaluate(() => document.getElementById('load').focus());
+  await page.keyboard.press('Enter');  // a button's Enter: the page's, not the game's
+  await g.waitPumps(40);
+  await g.reachAtLeast((await g.clock()) + 600, 'frames after Enter');
+  const after = await g.picture('menu-after-enter');
+  check(differing(after, menu, 0, 0, 640, 32) < 200, 'Enter on a page button does not start a round');
+  check(await page.evaluate(() => document.getElementById('load').tagName === 'BUTTON' &&
+    document.getElementById('full').tagName === 'BUTTON'), 'the page\'s controls are buttons');
+
+  // --- 8. uploads, each with its verdict, and the page's level list
+  const source = path.join(work, 'quelle.rwl');
+  fs.writeFileSync(source, execFileSync(rwl, ['show', '@2']));
+  const nonsense = path.join(work, 'unsinn.rwl');
+  fs.writeFileSync(nonsense, 'Das ist kein Level.');
+  const renamed = path.join(work, 'Mein Level (2).rwl');
+  fs.copyFileSync(path.join(levelsDir, '04.rwl'), renamed);
+  const input = await page.$('#levels');
+  const said = async (files) => {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await input.uploadFile(...files);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 10000 });
+    return page.evaluate(() => document.getElementById('status').textContent);
+  };
+  const verdict = await said([source, nonsense]);
+  check(/quelle\.rwl \(eine Level-Quelle/.test(verdict) && /unsinn\.rwl \(Zu kurz/.test(verdict) &&
+    !/Gespeichert/.test(verdict), 'a level source and nonsense are refused with their reasons: ' + verdict);
+  const stored = await page.evaluate(() => Module.rauchwegStored);
+  const ok = await said([renamed]);
+  check(/^Gespeichert: Mein Level \(2\)\.rwl\./.test(ok), 'a browser-renamed level file is kept: ' + ok);
+  await page.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
+  await page.click('#list summary');
+  await page.waitForFunction(() => document.querySelectorAll('#entries li').length > 0, { timeout: 5000 });
+  const entries = await page.$$eval('#entries li', (lis) => lis.map((li) => li.textContent));
+  const mine = entries.findIndex((t) => /Mein Level \(2\)\.rwl/.test(t));
+  check(entries.length >= 20 && mine >= 18 && /Entfernen/.test(entries[mine]) && !/Entfernen/.test(entries[0]),
+    `the page's list shows the built-in levels and the uploaded ones, those with Entfernen (${entries.length} entries)`);
+  const listed = await page.evaluate(() => Module.rauchwegLevels().split('\n').filter(Boolean).length);
+  check(listed === entries.length, 'the game\'s own list has the upload at once, without a reload');
+  const removeAt = await page.$$('#entries li');
+  const buttons = await removeAt[mine].$$('button');
+  const labels = await Promise.all(buttons.map((b) => b.evaluate((e) => e.textContent)));
+  check(labels.includes('Bearbeiten'), 'an uploaded level can be opened in the editor from the list');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), buttons[labels.indexOf('Entfernen')].click()]);
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.rauchwegLevels(), { timeout: 30000 });
+  await page.click('#list summary');
+  await page.waitForFunction(() => document.querySelectorAll('#entries li').length > 0, { timeout: 5000 });
+  const left = await page.$$eval('#entries li', (lis) => lis.map((li) => li.textContent));
+  check(left.length === entries.length - 1 && !left.some((t) => /Mein Level/.test(t)),
+    `Entfernen removes the uploaded level, also after the reload (${entries.length} -> ${left.length})`);
+
+  // --- 9. the picture's size in common windows
+  for (const [w, h, least, whole] of [[1366, 657, 640, 640], [1920, 969, 1280, 1280]]) {
+    const p = await browser.newPage();
+    await p.setViewport({ width: w, height: h });
+    await p.goto(origin + '/?testclock&nosw', { waitUntil: 'load' });
+    const box = await (await p.$('#canvas')).boundingBox();
+    check(box.width >= least && box.width === whole && box.height * 640 === box.width * 480 &&
+      box.y + box.height <= h, `at ${w} x ${h} the picture is ${box.width} x ${box.height}, within the window`);
+    await p.close();
+  }
+
+  // --- 10. a hidden page costs next to nothing
+  await g.open('');
+  await g.reachAtLeast(0, 'the game');
+  await sleep(500);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  const p0 = await g.pumps();
+  await sleep(3000);
+  const hiddenPumps = (await g.pumps()) - p0;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const p1 = await g.pumps();
+  await sleep(1000);
+  const shownPumps = (await g.pumps()) - p1;
+  check(hiddenPumps <= 6 && shownPumps > 20,
+    `a hidden page pumps ${hiddenPumps} times in 3 s, shown again ${shownPumps} times in 1 s`);
+
+  // --- 11. offline: the service worker keeps the game
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    for (const n of names) if (await (await caches.open(n)).match('rauchweg.wasm')) return true;
+    return false;
+  }, { timeout: 20000 });
+  await page.setOfflineMode(true);
+  let offline = false;
+  try {
+    await g.open('?testclock');
+    await g.reachAtLeast(1100, 'the menu offline');
+    offline = true;
+  } catch (e) {
+    console.log('offline: ' + e.message);
+  }
+  await page.setOfflineMode(false);
+  check(offline, 'a reload without the network starts the game');
+  const id = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json'), 'utf8')).build;
+  const names = await page.evaluate(() => caches.keys());
+  check(names.filter((n) => n.startsWith('rauchweg-')).join() === 'rauchweg-' + id,
+    'the game is kept under this build\'s id alone: ' + names.join(' '));
+
+  // --- 12. without locks (plain http) the pages still keep to one game
+  const plain = await browser.createBrowserContext();
+  const noLocks = async () => {
+    const p = await plain.newPage();
+    await p.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'locks', { configurable: true, get: () => undefined });
+    });
+    await p.goto(origin + '/?testclock&nosw', { waitUntil: 'load' });
+    return p;
+  };
+  const firstPlain = await noLocks();
+  await firstPlain.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+  const secondPlain = await noLocks();
+  await secondPlain.waitForFunction(() => /anderen Tab/.test(document.getElementById('status').textContent),
+    { timeout: 10000 }).catch(() => {});
+  await sleep(300);
+  check(await secondPlain.evaluate(() => /anderen Tab/.test(document.getElementById('status').textContent) &&
+    (!window.Module || !Module._rw_web_clock)), 'without locks a second page is refused as well');
+  await plain.close();
+
+  // --- 14. the editor in the browser
+  await browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
+    'clipboard-sanitized-write']);
+  await g.open('?testclock&edit');
+  await g.reachAtLeast(500, 'the editor');
+  await g.click(5 * 32 + 16, 6 * 32 + 16);  // a wall on the map: the picture has the focus
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Control');
+  await g.waitPumps(20);
+  await page.keyboard.press('Escape');  // the box that says where it went
+  await g.waitPumps(20);
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+  await g.waitPumps(20);
+  const link = await page.evaluate(() => navigator.clipboard.readText()).catch((e) => 'no clipboard: ' + e);
+  const linked = await page.evaluate(() => Module.rauchwegFS.readFile(
+    '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).then(() => true, () => false);
+  check(linked, 'Strg+S in the browser\'s editor saves into the player\'s levels');
+  check(link.startsWith(origin + '/#level='), 'Strg+Umschalt+C puts the level\'s link on the clipboard: ' +
+    link.slice(0, 60));
+  await page.keyboard.press('Escape');  // the box with the link
+  await g.waitPumps(20);
+  await page.keyboard.press('Escape');  // the editor
+  await page.waitForFunction(() => !/edit/.test(location.search), { timeout: 10000 });
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.rauchwegLevels(), { timeout: 30000 });
+  const levels = await page.evaluate(() => Module.rauchwegLevels());
+  check(/neuer-level\.rwl/.test(levels), 'leaving the editor the page goes back to the game, which lists the level');
+  if (link.startsWith(origin)) {
+    const back = execFileSync(rwl, ['decode', link], { encoding: 'latin1' });
+    const saved = await page.evaluate(() => Array.from(Module.rauchwegFS.readFile(
+      '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).map((c) => String.fromCharCode(c)).join(''));
+    check(back === saved, 'the link holds the saved level, byte for byte');
+  }
+}
+
+// --- 13. a profile that blocks every site's data
+async function blockedProfile(origin) {
+  const dir = path.join(work, 'blocked');
+  fs.mkdirSync(path.join(dir, 'Default'), { recursive: true });
+  fs.writeFileSync(path.join(dir, 'Default', 'Preferences'),
+    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: dir, args,
+  });
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.setViewport({ width: 1400, height: 1300 });
+    const g = new Game(page, origin);
+    const ref = nativeFrame(2, 'menu-blocked');
+    await g.open('?testclock&limit=' + ref.tick);
+    await g.reach(ref.tick, 20);
+    await sleep(100);
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    const shot = await g.picture('blocked-menu');
+    const off = differing(shot, ref.picture);
+    check(/nicht behalten/.test(said) && off === 0,
+      `with site data blocked the game starts (its menu: ${off} pixels off the native one) and says nothing is kept: ` + said);
+    check(errors.length === 0, 'no script errors with site data blocked' + (errors.length ? ': ' + errors.join('; ') : ''));
+  } finally {
+    await browser.close();
   }
 }
 

@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "  play LEVEL [OPTION]...     one round without a window, its result as JSON\n"
     "  solve LEVEL [OPTION]...    moves that win a level, found on every processor\n"
     "  png LEVEL -o FILE [OPTION]...  the round's picture, at its start or a step\n"
+    "  code LEVEL                 a level as a one-line code to share\n"
+    "  decode CODE [-o FILE]      the level file a code (or a link with one) holds\n"
     "  help [COMMAND]             this help, or the help of a command\n"
     "\n"
     "  -h, --help                 this help; after a command, that command's help\n"
@@ -92,6 +94,19 @@ const Command kCommands[] = {
      "Writes the round's picture as the game shows it (map, fire, persons, top bar\n"
      "and points, without the pointer) as a PNG: at the start of the round, or\n"
      "after step N of the moves. Exit status 1 when the round ends before step N.\n"},
+    {"code", rwlCode,
+     "Usage: rwl code LEVEL\n"
+     "Prints the level as one line of the characters A-Z a-z 0-9 - _ that holds the\n"
+     "whole level file (map, persons, stock, points, title); rwl decode and the game\n"
+     "(rauchweg --level CODE, a link ending in #level=CODE) read it back.\n"
+     "Exit status 1 for a malformed level.\n"},
+    {"decode", rwlDecode,
+     "Usage: rwl decode CODE [-o FILE]\n"
+     "Writes the level file a code holds, byte for byte, to the standard output or\n"
+     "to FILE. A link with #level=CODE may stand for the code.\n"
+     "  -o, --output=FILE  the level file to write\n"
+     "Exit status 1 when the code is mistyped, cut short, of another version or\n"
+     "holds a malformed level (the reason on the standard error).\n"},
     {"show", show,
      "Usage: rwl show LEVEL\n"
      "Prints the level as a readable level source, after a comment line that counts\n"

@@ -65,6 +65,10 @@ std::string rwlCommandHelp(const std::string& command);
 // A usage error of a command: the message and the command's usage on stderr.
 int rwlUsageError(const std::string& command, const std::string& message);
 
+// "rwl code ..." and "rwl decode ..." (code.cpp): argv[0] is the command.
+int rwlCode(int argc, char** argv);
+int rwlDecode(int argc, char** argv);
+
 // "rwl play ..." (play.cpp): argv[0] is "play".
 int rwlPlay(int argc, char** argv);
 

@@ -152,6 +152,17 @@ if ! cmake --build "$work/cmake" -j"$jobs" --target rauchweg >"$work/build.log" 
     exit 1
 fi
 grep -i "warning" "$work/build.log" || true
+# What the page needs to know of the build: the program's size for the
+# progress bar, and an id of the whole build that the service worker keeps
+# its copy under (a new id: a new worker, the old copy goes).
+id=$(cat "$out/index.html" "$out/rauchweg.js" "$out/rauchweg.wasm" \
+    "$root/src/platform/web/sw.js" "$out/manifest.webmanifest" | sha256sum | cut -c1-16)
+printf '{"build": "%s", "wasmBytes": %d}\n' "$id" "$(stat -c %s "$out/rauchweg.wasm")" >"$out/build.json"
+sed "s/@BUILD@/$id/" "$root/src/platform/web/sw.js" >"$out/sw.js"
+# Compressed copies beside the files, for servers that send them as they are.
+for f in index.html rauchweg.js rauchweg.wasm build.json manifest.webmanifest sw.js; do
+    gzip -9nkf "$out/$f"
+done
 if [ "$bench" = ON ]; then
     cmake --build "$work/cmake" -j"$jobs" --target rauchweg_bench_round >"$work/bench.log" 2>&1 ||
         { grep -v "^\[" "$work/bench.log" | tail -40; exit 1; }

@@ -103,6 +103,11 @@ public:
     void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
+    bool setClipboardText(const std::string& text) override {
+        clipboard = text;
+        return true;
+    }
+    std::string clipboard;
     bool focused = true;
 
     void messageBox(const std::string& caption, const std::string& text) override;

@@ -275,6 +275,11 @@ DisplayResult SdlPlatform::initDisplay() {
         setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
         SDL_SetHint(SDL_HINT_APP_NAME, "Rauchweg");
+#ifdef __EMSCRIPTEN__
+        // Keys reach the game only while its picture has the focus: Tab, Enter
+        // and the arrows belong to the page's own controls and scrolling otherwise.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             problem_ = std::string("SDL_Init: ") + SDL_GetError();
             return DisplayResult::NoLibrary;
@@ -710,6 +715,31 @@ void SdlPlatform::updateCursorOutside() {
     my_ = clampY(int64_t(ly));
 }
 
+#ifdef __EMSCRIPTEN__
+bool SdlPlatform::writeFile(const std::string& path, const std::string& bytes, std::string& why) {
+    if (!Platform::writeFile(path, bytes, why)) return false;
+    web::persist();
+    return true;
+}
+#endif
+
+bool SdlPlatform::setClipboardText(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // SDL keeps a browser's clipboard to itself; the page's own reaches the system's.
+    return web::copyText(text);
+#else
+    return sdlUp_ && SDL_SetClipboardText(text.c_str()) == 0;
+#endif
+}
+
+std::string SdlPlatform::pageAddress() {
+#ifdef __EMSCRIPTEN__
+    return web::pageAddress();
+#else
+    return {};
+#endif
+}
+
 bool SdlPlatform::focusLost() {
     const bool lost = focusLost_;
     focusLost_ = false;
@@ -802,6 +832,11 @@ void SdlPlatform::endProgram(int status) {
     releaseDisplay();
     if (sdlUp_) SDL_Quit();
     sdlUp_ = false;
+#ifdef __EMSCRIPTEN__
+    // A page has nothing to exit to (exit would only throw into it): the
+    // program stays asleep and the page says what comes next.
+    for (;;) web::sleep(1000);
+#endif
     std::exit(status);
 }
 

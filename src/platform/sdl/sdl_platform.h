@@ -51,6 +51,8 @@ public:
     void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
+    bool setClipboardText(const std::string& text) override;
+    std::string pageAddress() override;
     // How many times the primary surface reached the screen.
     uint64_t presents() const { return presents_; }
     // How many pumps waited for something to be due.
@@ -61,9 +63,18 @@ public:
     void messageBox(const std::string& caption, const std::string& text) override;
     void beep() override;
     [[noreturn]] void endProgram(int status) override;
+#ifdef __EMSCRIPTEN__
+    bool canQuit() override {
+        return false;
+    }
+    // Written to the browser's storage too, or a reload forgets the file.
+    bool writeFile(const std::string& path, const std::string& bytes, std::string& why) override;
+#endif
 
     // --- settings and folders ---
-    SettingsStore& settings() override { return settings_; }
+    SettingsStore& settings() override {
+        return settings_;
+    }
     std::string programFolder() override;
     std::string userDataFolder() override;
     uint32_t secondsSinceMidnight() override;

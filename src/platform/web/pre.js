@@ -14,7 +14,8 @@ Module['preRun'].push(function () {
     // it only forgets on reload.
     if (err) {
       console.warn('Rauchweg: storage not readable: ' + err);
-      if (Module['rauchwegNotice'])
+      // The page has said it already when the browser blocks the site's data.
+      if (Module['rauchwegNotice'] && !Module['rauchwegUnkept'])
         Module['rauchwegNotice']('Der Browser gibt dem Spiel keinen Speicher: Highscores und ' +
           'geladene Level gehen beim Neuladen verloren.');
     }
@@ -28,7 +29,7 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
 (function () {
   var running = false, again = false;
   function run() {
-    running = true;
+    running = Module['rauchwegWriting'] = true;
     again = false;
     FS.syncfs(false, function (err) {
       if (err) {
@@ -39,13 +40,29 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
       running = false;
       Module['rauchwegStored']++;
       if (again) run();
+      else Module['rauchwegWriting'] = false;
     });
   }
   Module['rauchwegPersist'] = function () {
+    if (Module['rauchwegUnkept']) {
+      Module['rauchwegStored']++;  // nothing to write to: done at once
+      return;
+    }
     if (running) again = true;
     else run();
   };
 })();
+
+// The game's level list and the check of an upload, for the page's list.
+Module['rauchwegLevels'] = function () {
+  return UTF8ToString(Module['_rw_web_levels']());
+};
+// "" for a sound level file, or why it is none.
+Module['rauchwegCheckLevel'] = function (bytes) {
+  FS.writeFile('/tmp/rauchweg-upload', bytes);
+  var answer = UTF8ToString(Module['_rw_web_upload_code']());
+  return answer[0] === '!' ? answer.slice(1) : '';
+};
 
 // The folder the game lists custom levels from, for the page's level button.
 Module['rauchwegAddLevel'] = function (name, bytes) {

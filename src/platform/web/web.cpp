@@ -7,6 +7,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "levels/levelsource.h"
+#include "levels/startlevel.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -19,30 +26,55 @@ uint64_t pumps_ = 0;
 
 extern "C" void rw_web_library();  // library.js
 
+EM_JS(char*, rw_web_href, (), { return allocateUTF8(String(location.href)); });
+EM_JS(char*, rw_web_page, (), { return allocateUTF8(location.origin + location.pathname); });
+
 // Hands the thread to the browser. A wait of its own ends with a timer or at
 // the first input, as SDL's waiting for events does on the desktop (the
 // pointer is drawn by the game and must follow the mouse between the round's
 // steps); no wait is a message to ourselves, which comes back after the
 // browser's pending work without the 4 ms a chain of timers is held to.
 EM_ASYNC_JS(void, rw_web_yield, (int ms), {
-    if (ms > 0) {
-        var kinds = [
-            'mousemove', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
-            'touchend', 'keydown', 'keyup', 'wheel'
-        ];
+    // A hidden page shows nothing and takes no input: it looks at the world
+    // once a second, or as soon as it is shown again.
+    if (document.hidden) {
         await new Promise(function(resolve) {
             var timer = 0;
-            function wake() {
+            function shown() {
                 clearTimeout(timer);
-                kinds.forEach(function(k) { window.removeEventListener(k, soon); });
+                document.removeEventListener('visibilitychange', shown);
                 resolve();
             }
-            // After SDL's own handlers have queued the event.
-            function soon() {
-                setTimeout(wake, 0);
-            }
-            timer = setTimeout(wake, ms);
-            kinds.forEach(function(k) { window.addEventListener(k, soon); });
+            timer = setTimeout(shown, 1000);
+            document.addEventListener('visibilitychange', shown);
+        });
+        return;
+    }
+    if (ms > 0) {
+        // The listeners stay: adding and removing ten of them on every pump
+        // made a paused round cost 8-12 % of a core instead of 5-6 %.
+        var w = Module['rauchwegWait'];
+        if (!w) {
+            w = Module['rauchwegWait'] = {resolve : null, timer : 0};
+            var soon = function() {
+                // After SDL's own handlers have queued the event.
+                if (w.resolve) setTimeout(w.wake, 0);
+            };
+            w.wake = function() {
+                clearTimeout(w.timer);
+                var r = w.resolve;
+                w.resolve = null;
+                if (r) r();
+            };
+            [
+                'mousemove', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
+                'touchend', 'keydown', 'keyup', 'wheel'
+            ]
+                .forEach(function(k) { window.addEventListener(k, soon); });
+        }
+        await new Promise(function(resolve) {
+            w.resolve = resolve;
+            w.timer = setTimeout(w.wake, ms);
         });
         return;
     }
@@ -60,6 +92,34 @@ EM_ASYNC_JS(void, rw_web_yield, (int ms), {
         ch.port2.postMessage(0);
     });
 });
+
+std::function<std::string()> lister_;
+std::function<void()> relister_;
+std::string answer_;  // what the last call from the page returned, kept for it to read
+
+// For the page: its level list, and the check of a file the player uploads
+// (written to kUpload first): its code, or "!" and the reason.
+constexpr const char* kUpload = "/tmp/rauchweg-upload";
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* rw_web_levels() {
+    answer_ = lister_ ? rw::cp1252::toUtf8(lister_()) : "";
+    return answer_.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void rw_web_relist() {
+    if (relister_) relister_();
+}
+EMSCRIPTEN_KEEPALIVE const char* rw_web_upload_code() {
+    std::ifstream in(kUpload, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string code, why;
+    if (!rw::uploadedLevelCode(all.str(), code, why))
+        answer_ = "!" + why;
+    else
+        answer_ = code;
+    return answer_.c_str();
+}
+}
 
 // For the page and its tests: the test clock, its limit and the pumps so far.
 extern "C" {
@@ -119,6 +179,50 @@ void toggleFullscreen() {
     EM_ASM({
         if (Module.rauchwegToggleFullscreen) Module.rauchwegToggleFullscreen();
     });
+}
+
+std::string pageLink() {
+    char* href = rw_web_href();
+    std::string link = href ? href : "";
+    free(href);
+    return link;
+}
+
+std::string pageAddress() {
+    char* page = rw_web_page();
+    std::string address = page ? page : "";
+    free(page);
+    return address;
+}
+
+bool copyText(const std::string& text) {
+    return EM_ASM_INT(
+               {
+                   var t = UTF8ToString($0);
+                   if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+                   navigator.clipboard.writeText(t).catch(function(e) {
+                       if (Module.rauchwegNotice)
+                           Module.rauchwegNotice('Nicht in die Zwischenablage kopiert: ' + e);
+                   });
+                   return 1;
+               },
+               text.c_str()) != 0;
+}
+
+void setLevelLister(std::function<std::string()> lister) {
+    lister_ = std::move(lister);
+}
+
+void setLevelRelister(std::function<void()> relister) {
+    relister_ = std::move(relister);
+}
+
+void notice(const std::string& text) {
+    EM_ASM(
+        {
+            if (Module.rauchwegNotice) Module.rauchwegNotice(UTF8ToString($0));
+        },
+        text.c_str());
 }
 
 void ended(int status) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace rw::web {
 
@@ -29,6 +31,25 @@ void persist();
 // Switches the page between full screen and a window. Browsers allow it only
 // soon after a click or key, which is where the game asks for it.
 void toggleFullscreen();
+
+// The page's address as the player opened it (its #fragment included).
+std::string pageLink();
+
+// Puts text on the system's clipboard (the browser allows it after a key or a
+// click); false when the page has no clipboard.
+bool copyText(const std::string& text);
+
+// The page itself, without its query (?edit, ?testclock) and its fragment.
+std::string pageAddress();
+
+// A line for the page's status text.
+void notice(const std::string& text);
+
+// What the page's level list shows: the game's listing (see levelListing),
+// asked for whenever the page draws its list.
+void setLevelLister(std::function<std::string()> lister);
+// Builds the game's level list again after the page added a level file.
+void setLevelRelister(std::function<void()> relister);
 
 // Tells the page that the program ended.
 void ended(int status);
