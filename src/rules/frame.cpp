@@ -141,7 +141,7 @@ bool takeStep(Clock& c, SafeNr& score, Events* ev) {
 
 Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
     Ending end;
-    for (int16_t i = 1; i <= 100; ++i) {
+    for (int16_t i = 1; i <= b.lastPerson; ++i) {
         Person& p = b.persons[i];
         if (p.kind == Nobody) continue;
         if (p.kind == Student) end.studentsLeft = true;
@@ -257,7 +257,7 @@ bool meeting(const Board& b, int16_t& i, int16_t& j) {
     std::array<Here, 100> arsonists, students;
     int na = 0, ns = 0;
     bool otherKinds = false;
-    for (int16_t n = 1; n <= 100; ++n) {
+    for (int16_t n = 1; n <= b.lastPerson; ++n) {
         const Person& p = b.persons[n];
         const Here h{int32_t(p.x) * 65536 + p.y, n};
         if (p.kind == Arsonist)
@@ -270,9 +270,9 @@ bool meeting(const Board& b, int16_t& i, int16_t& j) {
     i = j = 0;
     if (otherKinds) {  // not from any level text, but a kind is a kind
         const auto& P = b.persons;
-        for (int16_t x = 1; x <= 100; ++x) {
+        for (int16_t x = 1; x <= b.lastPerson; ++x) {
             if (P[x].kind == Nobody) continue;
-            for (int16_t y = x; y <= 100; ++y)
+            for (int16_t y = x; y <= b.lastPerson; ++y)
                 if (P[y].kind != Nobody && P[x].x == P[y].x && P[x].y == P[y].y &&
                     P[x].kind != P[y].kind) {
                     i = x;
