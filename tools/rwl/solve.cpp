@@ -71,11 +71,11 @@ int rwlSolve(int argc, char** argv) {
     solve::Options o;
     o.seconds = double(seconds);
     // A long search loses nothing: every better win goes into FILE at once.
-    if (!out.empty())
-        o.onWin = [&](const solve::Found& f) {
-            std::string ignored;
-            writeFileAtomic(out, rwlMovesFile(d, f), ignored);
-        };
+    o.onWin = [&](const solve::Found& f) {
+        std::cerr << "rwl solve: score " << f.score << " after " << f.seconds << " s\n";
+        std::string ignored;
+        if (!out.empty()) writeFileAtomic(out, rwlMovesFile(d, f), ignored);
+    };
     const solve::Found f = solve::solveLevel(d, o);
     const double rate = f.seconds > 0 ? double(f.rounds) / f.seconds : 0;
     std::cerr << "rwl solve: " << level << ": " << (f.won ? "won" : "no win") << " after "
