@@ -11,7 +11,7 @@ for n in $(seq 1 18); do
     # rwl solve: @N: won after T s, R rounds (X rounds/s); first win after F s; score S, M moves, K steps
     won=$(echo "$line" | grep -c ": won after")
     total=$(echo "$line" | sed -n 's/.* after \([0-9.]*\) s, .*/\1/p' | head -1)
-    rate=$(echo "$line" | sed -n 's/.*(\([0-9]*\) rounds\/s).*/\1/p')
+    rate=$(echo "$line" | sed -n 's/.*(\([0-9]*\) rounds\/s.*/\1/p')
     if [ "$won" -eq 1 ]; then
         first=$(echo "$line" | sed -n 's/.*first win after \([0-9.]*\) s.*/\1/p')
         score=$(echo "$line" | sed -n 's/.*score \([0-9]*\),.*/\1/p')

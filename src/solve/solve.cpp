@@ -286,8 +286,8 @@ void Search::play(Node& n, bool traced) const {
     // sooner. What is left inside then is what the children bring out faster.
     uint32_t cap = cap_;
     if (tracking_ && best_.won) {
-        int32_t most = points_ + 60 * (start_.stock[0] + start_.stock[1] + start_.stock[2] +
-                                       start_.stock[3]);
+        int32_t most =
+            points_ + 60 * (start_.stock[0] + start_.stock[1] + start_.stock[2] + start_.stock[3]);
         for (const Move& m : all) most += m.lay ? -60 : 60;
         const int64_t last = int64_t(most) - best_.score - 1;
         cap = uint32_t(std::clamp<int64_t>(last, 0, cap));
@@ -826,6 +826,7 @@ Found Search::run() {
     }
     f.rounds = rounds_;
     f.seconds = elapsed();
+    f.threads = threads_;
     return f;
 }
 

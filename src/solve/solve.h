@@ -25,6 +25,7 @@ struct Found {
     double firstWin = -1;  // seconds until the first win was found
     double seconds = 0;    // how long the search ran
     uint64_t rounds = 0;   // rounds played
+    unsigned threads = 0;  // the threads it played them on
 };
 
 struct Options {

@@ -99,7 +99,8 @@ int rwlSolve(int argc, char** argv) {
     const solve::Found f = solve::solveLevel(d, o);
     const double rate = f.seconds > 0 ? double(f.rounds) / f.seconds : 0;
     std::cerr << "rwl solve: " << level << ": " << (f.won ? "won" : "no win") << " after "
-              << f.seconds << " s, " << f.rounds << " rounds (" << uint64_t(rate) << " rounds/s)";
+              << f.seconds << " s, " << f.rounds << " rounds (" << uint64_t(rate) << " rounds/s, "
+              << f.threads << (f.threads == 1 ? " thread)" : " threads)");
     if (f.won)
         std::cerr << "; first win after " << f.firstWin << " s; score " << f.score << ", "
                   << f.moves.size() << " moves, " << f.steps << " steps";
@@ -188,18 +189,18 @@ int rwlHint(int argc, char** argv) {
     o.first = true;
     const solve::Found f = solve::solveFrom(d, at, o);
     if (!f.won) {
-        std::cerr << "rwl hint: no win from step " << step << " found within " << seconds
-                  << " s\n";
+        std::cerr << "rwl hint: no win from step " << step << " found within " << seconds << " s\n";
         return 1;
     }
-    std::cerr << "rwl hint: won after " << f.seconds << " s, " << f.rounds << " rounds; score "
-              << f.score << ", " << f.moves.size() - at.made.size() << " moves from step "
-              << step << "\n";
+    std::cerr << "rwl hint: won after " << f.seconds << " s, " << f.rounds << " rounds on "
+              << f.threads << (f.threads == 1 ? " thread" : " threads") << "; score " << f.score
+              << ", " << f.moves.size() - at.made.size() << " moves from step " << step << "\n";
     // The moves kept, then those found: a moves file that rwl play wins with.
     const std::vector<rules::Move> kept(f.moves.begin(), f.moves.begin() + long(at.made.size()));
     const std::vector<rules::Move> found(f.moves.begin() + long(at.made.size()), f.moves.end());
     const std::string whole = rwlMovesFile(d, f);
-    std::cout << whole.substr(0, whole.find('\n') + 1) << rules::movesText(kept) << "# found from step " << step << " on:\n"
+    std::cout << whole.substr(0, whole.find('\n') + 1) << rules::movesText(kept)
+              << "# found from step " << step << " on:\n"
               << rules::movesText(found);
     std::cout.flush();
     return std::cout ? 0 : 2;
