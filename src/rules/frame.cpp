@@ -112,6 +112,14 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
 
 void mapPass(Board& b, Clock& c, bool full, Events* ev) {
     emit(ev, Event{Event::PassStart});
+    // Unseen and unheard, a pass that spreads nothing only lights fresh fire.
+    if (c.fireTimer != 0 && !wants(ev, Event::Paint) && !wants(ev, Event::Sound)) {
+        for (int16_t i = 1; i <= 15; ++i)
+            for (char* f = b.grid[i].data(); (f = static_cast<char*>(std::memchr(
+                                                  f, 'f', size_t(b.grid[i].data() + 20 - f))));)
+                *f++ = 'F';
+        return;
+    }
     // Unseen, a cell without fire has nothing to do in a pass.
     const bool seen = wants(ev, Event::Paint);
     for (int16_t i = 1; i <= 15; ++i) {

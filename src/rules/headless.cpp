@@ -16,7 +16,8 @@ Played playRound(const Board& start, int32_t points, std::vector<Move> moves, ui
     c.fireTimer = 1;
     SafeNr score;
     score.Value(points + 60 * (b.stock[0] + b.stock[1] + b.stock[2] + b.stock[3]));
-    if (trace) trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
+    if (trace && trace->kinds == ~0u)
+        trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
     // The level is drawn whole when the round starts.
     mapPass(b, c, true, nullptr);
 

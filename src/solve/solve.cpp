@@ -279,6 +279,7 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
 
 void Search::play(Node& n, bool traced) const {
     rules::Events trace;
+    trace.kinds = 1u << rules::Event::Examined;  // the crackle of every fire cell is no use here
     std::vector<Move> all = fixed_;
     all.insert(all.end(), n.moves.begin(), n.moves.end());
     // Once a win is known, a round is over as soon as it cannot beat it: the
@@ -740,6 +741,8 @@ void Search::beam(int width, int depth, int spread) {
         if (!n.badMove) layer.push_back(std::move(n));
     }
     for (int d = 0; d < depth && !layer.empty() && !timeUp(); ++d) {
+        // The first win ends the search for one; bettering it is another search.
+        if (best_.won && !tracking_) break;
         // The children of every list, made on every processor, then the new ones kept.
         std::vector<std::vector<std::vector<Move>>> made(layer.size());
         std::vector<std::vector<std::string>> keys(layer.size());
