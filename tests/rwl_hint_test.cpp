@@ -101,6 +101,9 @@ TEST_F(Hint, ExitStatuses) {
         {"solve " + lvl + " --threads 0", 2, "--threads"},
         {"solve " + lvl + " --threads many", 2, "--threads"},
     };
+    auto [helped, help] = rwl("hint --help");
+    EXPECT_EQ(helped, 0);
+    EXPECT_EQ(help.rfind("Usage: rwl hint LEVEL --moves FILE --step N", 0), 0u) << help;
     for (const Case& c : cases) {
         auto [status, out] = rwl(c.args);
         EXPECT_EQ(status, c.status) << c.args;
