@@ -594,6 +594,8 @@ void Search::consider(const Node& n) {
         std::vector<Move> own;
         for (const Move& m : n.moves)
             if (m.step < n.steps) own.push_back(m);
+        std::stable_sort(own.begin(), own.end(),
+                         [](const Move& a, const Move& b) { return a.step < b.step; });
         // The few best wins are where the search for better ones starts.
         constexpr size_t kElite = 8;
         bool known = false;
