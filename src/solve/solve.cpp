@@ -700,9 +700,10 @@ void Search::improve() {
             // better win may be far from the ones found.
             roots_ = {{}};
             for (std::vector<Move>& m : firebreaks()) roots_.push_back(std::move(m));
-            const int widths[] = {400, 1000, 2500};
-            noise_ = 30.0 * (turn % 7);
-            beam(widths[(turn / 3) % 3], 20, 3);
+            const int widths[] = {150, 400, 1000, 2500};
+            const int k = turn / 3;
+            noise_ = 30.0 * (k / 4 % 4);
+            beam(widths[k % 4], 20, 3);
             continue;
         }
         // No edit of it is better: mend it with moves dropped, and with all its
@@ -743,8 +744,9 @@ void Search::beam(int width, int depth, int spread) {
         if (!n.badMove) layer.push_back(std::move(n));
     }
     for (int d = 0; d < depth && !layer.empty() && !timeUp(); ++d) {
-        // The first win ends the search for one; bettering it is another search.
-        if (best_.won && !tracking_) break;
+        // Asked for the first win, the search ends with it; otherwise the beam
+        // goes on, as its later layers hold better wins.
+        if (best_.won && opt_.first) break;
         // The children of every list, made on every processor, then the new ones kept.
         std::vector<std::vector<std::vector<Move>>> made(layer.size());
         std::vector<std::vector<std::string>> keys(layer.size());
