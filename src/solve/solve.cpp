@@ -16,8 +16,11 @@
 // fire in. The rounds of a layer are played on every processor at once.
 // After the first win the search goes on for better ones: every list one
 // edit away from the best wins (a move dropped, made earlier or later, turned
-// or laid a cell further), then beams from them with moves dropped, which mend
-// the lists with other arrows. A search from a position made by a player
+// or laid a cell further), then beams from them with moves dropped or all
+// moves from some step on given up, which mend the lists with other arrows,
+// and now and then a beam from nothing again. Once a win is known a round
+// ends where it can no longer beat it, and the last students out of a win are
+// culprits as those left inside are. A search from a position made by a player
 // plays his moves first and adds its own from that step on, with the board as
 // it stands there in place of the level's start.
 #include "solve/solve.h"
