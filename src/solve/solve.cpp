@@ -666,10 +666,12 @@ std::vector<std::vector<Move>> Search::edits(const std::vector<Move>& base) cons
     return out;
 }
 
-// After a win: the edits of the best wins are played at once, and where none
-// is better, beams from the best with one or two moves dropped mend the hole
-// with other arrows, ranked a little differently each time; the best of them
-// is where the next turn starts.
+// After a win, in turns: the edits of one of the best wins (each in turn) are
+// played at once, and where none is better, a beam from it with one or two
+// moves dropped or its tail given up mends the hole with other arrows, ranked
+// a little differently each time; every third turn a beam starts from nothing.
+// Turns that play nothing new, once for each of the best wins twice over, end
+// the search: there is nothing left to try.
 void Search::improve() {
     tracking_ = true;
     int dry = 0;  // turns in a row that played nothing new
