@@ -38,7 +38,7 @@ uint16_t keyOf(const Surface& primary) {
 
 }  // namespace
 
-void initdd(Game& g) {
+void openScreen(Game& g) {
     // The player is told what failed, in the library's own words: guessing a
     // cause (an old library, a colour depth) sends them looking in the wrong place.
     const DisplayResult result = g.plat.initDisplay();
@@ -59,27 +59,27 @@ void initdd(Game& g) {
     d.surfFrame = Surface(672, 512, fmt);
     d.surfLevel = Surface(672, 512, fmt);
     d.surfScratch = Surface(672, 512, fmt);
-    initsurfaces(g, true);
+    loadBitmaps(g, true);
 }
 
-void initsurfaces(Game& g, bool first) {
+void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
-    if (first) showloading(g, "Loading GFX", 50);
+    if (first) showLoading(g, "Loading GFX", 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
-    if (first) showloading(g, "lOading GFX", 50);
+    if (first) showLoading(g, "lOading GFX", 50);
     key = keyOf(*d.surfPrimary);
-    if (first) showloading(g, "loAding GFX", 50);
+    if (first) showLoading(g, "loAding GFX", 50);
     loadsurf(g, d.surfGood, "GOOD", 128, 128, true, key);
-    if (first) showloading(g, "loaDing GFX", 50);
+    if (first) showLoading(g, "loaDing GFX", 50);
     loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
-    if (first) showloading(g, "loadIng GFX", 50);
+    if (first) showLoading(g, "loadIng GFX", 50);
     loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
-    if (first) showloading(g, "loadiNg GFX", 50);
+    if (first) showLoading(g, "loadiNg GFX", 50);
     loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
     loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
-    if (first) showloading(g, "loadinG GFX", 50);
+    if (first) showLoading(g, "loadinG GFX", 50);
     loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
     drawlevel(g, true);
 }

@@ -8,6 +8,6 @@ namespace rw {
 
 struct Game;
 
-void showloading(Game& g, const std::string& text, uint32_t delay);
+void showLoading(Game& g, const std::string& text, uint32_t delay);
 
 }  // namespace rw

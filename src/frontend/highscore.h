@@ -6,6 +6,6 @@ namespace rw {
 struct Game;
 class SafeNr;
 
-void highscores(Game& g, const SafeNr& pkt);
+void enterHighscore(Game& g, const SafeNr& pkt);
 
 }  // namespace rw

@@ -26,7 +26,7 @@ void setBoard(Board& b, const LevelData& d) {
     b.lastPerson = int16_t(std::min<size_t>(d.persons.size(), 100));
 }
 
-int16_t richtx(int16_t richt) {
+int16_t dirCol(int16_t richt) {
     switch (richt) {
         case -1:
             return -1;
@@ -39,7 +39,7 @@ int16_t richtx(int16_t richt) {
     }
 }
 
-int16_t richty(int16_t richt) {
+int16_t dirRow(int16_t richt) {
     switch (richt) {
         case 0:
             return 1;
@@ -52,7 +52,7 @@ int16_t richty(int16_t richt) {
     }
 }
 
-bool gehbar(const Board& b, int16_t col, int16_t row) {
+bool walkable(const Board& b, int16_t col, int16_t row) {
     if (col < 1 || col > 20 || row < 1 || row > 15) return false;
     const char c = b.at(col, row);
     return c != 'W' && c != 'T';
