@@ -62,7 +62,7 @@ struct RwlFiles : test::RwlFixture {
 
 // The commands that write a file, each with what it needs to write one.
 std::vector<std::string> writers(const std::string& source) {
-    return {"build " + source + " -o ", "solve @1 --seconds 60 -o ", "png @1 -o "};
+    return {"build " + source + " -o ", "solve @1 --first --seconds 60 -o ", "png @1 -o "};
 }
 
 TEST_F(RwlFiles, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
@@ -135,7 +135,7 @@ TEST_F(RwlFiles, ADashIsTheStandardOutputOfEveryCommandThatWrites) {
         std::string args, starts;
     } cases[] = {
         {"build " + src + " -o -", read(level)},
-        {"solve @1 --seconds 60 -o -", "# "},
+        {"solve @1 --first --seconds 60 -o -", "# "},
         {"png @1 -o -", "\x89PNG\r\n"},
     };
     for (const Case& c : cases) {
@@ -153,7 +153,7 @@ TEST_F(RwlFiles, LostOutputIsAnErrorWithItsReason) {
     const std::string src = source();
     for (const std::string& args : std::vector<std::string>{
              "check @1", "show @1", "cat @1", "play @1", "build " + src + " -o -",
-             "solve @1 --seconds 60", "png @1 -o -"}) {
+             "solve @1 --first --seconds 60", "png @1 -o -"}) {
         EXPECT_EQ(guarded(args, "/dev/full").first, 2) << args;
         EXPECT_NE(err().find("cannot write the standard output: No space left on device"),
                   std::string::npos)

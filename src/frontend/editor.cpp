@@ -245,8 +245,9 @@ void asksolution(Editor& e, const std::string& heading, std::vector<std::string>
     e.redraw = true;
 }
 
-// F6: the search for a win, on every processor, while the editor waits with a
-// box that counts the seconds; Esc gives up.
+// F6: the search for the best win, on every processor, while the editor waits
+// with a box that counts the seconds and shows the best score so far; Esc
+// ends it (with the best win found, if any).
 void solvelevel(Game& g, Editor& e) {
     commitField(g, e);
     const LevelData level = e.doc.data();
@@ -254,6 +255,8 @@ void solvelevel(Game& g, Editor& e) {
     solve::Options o;
     o.seconds = kSolveSeconds;
     o.stop = &stop;
+    std::atomic<int32_t> best{INT32_MIN};
+    o.onWin = [&](const solve::Found& f) { best = f.score; };
     std::future<solve::Found> search =
         std::async(std::launch::async, [&] { return solve::solveLevel(level, o); });
     const uint32_t t0 = g.plat.tickCount();
@@ -265,7 +268,8 @@ void solvelevel(Game& g, Editor& e) {
             message(e, "Suche ...",
                     {"Seit " + std::to_string(secs) + " s, höchstens " +
                          std::to_string(int(kSolveSeconds)) + " s.",
-                     "", "Esc: aufgeben"});
+                     best == INT32_MIN ? "" : "Beste bisher: " + std::to_string(best) + " Punkte",
+                     best == INT32_MIN ? "Esc: aufgeben" : "Esc: beenden"});
             e.view.lines.resize(3);
             drawEdit(g, e.view);
         }
@@ -290,9 +294,10 @@ void solvelevel(Game& g, Editor& e) {
     }
     std::vector<std::string> lines = {
         "Punkte " + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) + " Klicks",
+        "beste Lösung nach " + std::to_string(int(f.seconds + 0.5)) + " s Suche",
         "Schritt: Richtung, Feld"};
-    for (size_t k = 0; k < f.moves.size() && k < 8; ++k) lines.push_back(moveText(f.moves[k]));
-    if (f.moves.size() > 8) lines.push_back("und " + std::to_string(f.moves.size() - 8) + " mehr");
+    for (size_t k = 0; k < f.moves.size() && k < 7; ++k) lines.push_back(moveText(f.moves[k]));
+    if (f.moves.size() > 7) lines.push_back("und " + std::to_string(f.moves.size() - 7) + " mehr");
     // A level that cannot be played yet has nothing worth keeping.
     if (unfinishedReason(level).empty())
         asksolution(e, "Gewinnbar!", lines, f.moves, f.score);

@@ -1,6 +1,8 @@
 // The board, setting it from a level, and the rules of place.
 #include "rules/board.h"
 
+#include <algorithm>
+
 #include "levels/levelsource.h"
 
 namespace rw::rules {
@@ -21,6 +23,7 @@ void setBoard(Board& b, const LevelData& d) {
         q.y = int16_t((p.row - 1) * 32);
         q.dir = p.dir;
     }
+    b.lastPerson = int16_t(std::min<size_t>(d.persons.size(), 100));
 }
 
 int16_t arrowDir(char cell) {

@@ -55,6 +55,9 @@ struct Board {
     std::array<std::string, 17> grid;
     std::array<int16_t, 4> stock{};                 // up, right, down, left ("orul")
     std::array<Person, kMaxPersons + 1> persons{};  // 1..100; 0 unused
+    // Entries above this one are empty: the loops over persons stop there. A
+    // level sets it; a board filled by hand scans them all.
+    int16_t lastPerson = kMaxPersons;
     Board();
     char& at(int col, int row) { return grid[row][col - 1]; }  // col 1..20, row 0..16
     char at(int col, int row) const { return grid[row][col - 1]; }

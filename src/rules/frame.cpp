@@ -112,6 +112,14 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
 
 void mapPass(Board& b, Clock& c, bool full, Events* ev) {
     emit(ev, Event{Event::PassStart});
+    // Unseen and unheard, a pass that spreads nothing only lights fresh fire.
+    if (c.fireTimer != 0 && !wants(ev, Event::Paint) && !wants(ev, Event::Sound)) {
+        for (int16_t i = 1; i <= 15; ++i)
+            for (char* f = b.grid[i].data(); (f = static_cast<char*>(std::memchr(
+                                                  f, 'f', size_t(b.grid[i].data() + 20 - f))));)
+                *f++ = 'F';
+        return;
+    }
     // Unseen, a cell without fire has nothing to do in a pass.
     const bool seen = wants(ev, Event::Paint);
     for (int16_t i = 1; i <= kMapRows; ++i) {
@@ -142,7 +150,7 @@ bool takeStep(Clock& c, SafeNr& score, Events* ev) {
 
 Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
     Ending end;
-    for (int16_t i = 1; i <= kMaxPersons; ++i) {
+    for (int16_t i = 1; i <= b.lastPerson; ++i) {
         Person& p = b.persons[i];
         if (p.kind == Nobody) continue;
         if (p.kind == Student) end.studentsLeft = true;
@@ -265,7 +273,7 @@ bool meeting(const Board& b, int16_t& i, int16_t& j) {
     std::array<Here, kMaxPersons> arsonists, students;
     int na = 0, ns = 0;
     bool otherKinds = false;
-    for (int16_t n = 1; n <= kMaxPersons; ++n) {
+    for (int16_t n = 1; n <= b.lastPerson; ++n) {
         const Person& p = b.persons[n];
         const Here h{int32_t(p.x) * 65536 + p.y, n};
         if (p.kind == Arsonist)
@@ -278,9 +286,9 @@ bool meeting(const Board& b, int16_t& i, int16_t& j) {
     i = j = 0;
     if (otherKinds) {  // not from any level text, but a kind is a kind
         const auto& P = b.persons;
-        for (int16_t x = 1; x <= kMaxPersons; ++x) {
+        for (int16_t x = 1; x <= b.lastPerson; ++x) {
             if (P[x].kind == Nobody) continue;
-            for (int16_t y = x; y <= kMaxPersons; ++y)
+            for (int16_t y = x; y <= b.lastPerson; ++y)
                 if (P[y].kind != Nobody && P[x].x == P[y].x && P[x].y == P[y].y &&
                     P[x].kind != P[y].kind) {
                     i = x;

@@ -12,7 +12,9 @@ Played playRound(const Board& start, int32_t points, std::vector<Move> moves, ui
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Move& a, const Move& b) { return a.step < b.step; });
     Played r;
-    if (trace) trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
+    // A caller that chose the kinds it wants keeps them.
+    if (trace && trace->kinds == ~0u)
+        trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
     Round round = Round::start(start, points);
 
     auto over = [&](const Ending& e) {

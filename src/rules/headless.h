@@ -27,7 +27,7 @@ struct Played {
 // Plays the round of a board with the level's points; moves of one step are
 // made in the order given. trace, if given, gets
 // what the persons met (Examined), the sounds and the ring, in order (its
-// kinds are set to those).
+// kinds are set to those, unless the caller chose its own).
 Played playRound(const Board& start, int32_t points, std::vector<Move> moves, uint32_t maxSteps,
                  Events* trace = nullptr);
 

@@ -14,6 +14,15 @@
 // the cost of their way out, then by how long the round lasted. Beams start
 // from no arrows and from firebreaks laid before the start that close each
 // fire in. The rounds of a layer are played on every processor at once.
+// After the first win the search goes on for better ones: every list one
+// edit away from the best wins (a move dropped, made earlier or later, turned
+// or laid a cell further), then beams from them with moves dropped or all
+// moves from some step on given up, which mend the lists with other arrows,
+// and now and then a beam from nothing again. Once a win is known a round
+// ends where it can no longer beat it, and the last students out of a win are
+// culprits as those left inside are. A search from a position made by a player
+// plays his moves first and adds its own from that step on, with the board as
+// it stands there in place of the level's start.
 #include "solve/solve.h"
 
 #include <algorithm>
@@ -27,6 +36,10 @@
 #include <thread>
 #include <tuple>
 #include <unordered_set>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "rules/board.h"
 #include "rules/headless.h"
@@ -107,22 +120,18 @@ std::string key(std::vector<Move> m) {
 constexpr int16_t kTypeOfDir[4] = {2, 1, 0, 3};
 constexpr int16_t kDirOfType[4] = {2, 1, 0, 3};
 
-Board board(const LevelData& d) {
-    Board b;
-    rules::setBoard(b, d);
-    return b;
-}
-
 class Search {
 public:
-    Search(const LevelData& d, const Options& o) : opt_(o), way_(board(d)) {
+    // `now` is the board at the position, after `at.made`; its score is `score`.
+    Search(const LevelData& d, const Position& at, const Board& now, int32_t score,
+           const Options& o)
+        : opt_(o), now_(now), way_(now), fixed_(at.made), from_(at.step) {
         rules::setBoard(start_, d);
         points_ = d.points;
-        dist_ = exitDistance(start_);
-        const int budget = rules::startingScore(start_, points_);
+        dist_ = exitDistance(now_);
         // Taken arrows raise the points, so a round may last longer than the budget.
-        maxSteps_ = uint32_t(std::max(budget, 0) + 2400);
-        threads_ = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+        maxSteps_ = from_ + uint32_t(std::max(score, 0) + 2400);
+        threads_ = o.threads ? o.threads : processorsToUse();
         t0_ = Clock::now();
     }
 
@@ -141,13 +150,18 @@ private:
     int stockOf(int type, const std::vector<Move>& moves) const;
     void consider(const Node& n);
     void beam(int width, int depth, int spread);
+    void improve();
+    std::vector<std::vector<Move>> edits(const std::vector<Move>& base) const;
     std::vector<std::vector<Move>> firebreaks() const;
 
     const Options& opt_;
     Board start_;
+    Board now_;  // the board where the search starts: start_, or after fixed_
     int32_t points_ = 0;
     Distance dist_;
     WayOut way_;
+    std::vector<Move> fixed_;  // the moves made before the search starts
+    uint32_t from_ = 0;        // and the step they lead to; the search's moves come then or later
     // The way-out cost of a student where he arrives next, capped: beyond a few
     // arrows one far student should not outweigh the rest.
     int wayOf(int col, int row, int dir) const {
@@ -163,8 +177,20 @@ private:
     unsigned threads_ = 1;
     Clock::time_point t0_;
     std::unordered_set<std::string> seen_;
+    // After the first win: every list played since (by its key's hash), and
+    // how many of them were new, so that a search with nothing left stops.
+    bool tracking_ = false;
+    std::unordered_set<uint64_t> tried_;
+    uint64_t fresh_ = 0;
+    void track(const std::string& k) {
+        if (!tracking_) return;
+        if (tried_.size() > (1u << 21)) tried_.clear();  // a big level never runs dry anyway
+        if (tried_.insert(std::hash<std::string>{}(k)).second) ++fresh_;
+    }
     std::atomic<uint64_t> rounds_{0};
     Found best_;
+    // The search's own moves of the best wins, best first.
+    std::vector<std::pair<int32_t, std::vector<Move>>> elite_;
     Node bestTry_;
     bool haveTry_ = false;
     // Later beams rank with some noise, so that one that ran dry is not walked again.
@@ -183,7 +209,7 @@ private:
 std::vector<std::vector<Move>> Search::firebreaks() const {
     auto burning = [&](int c, int r) {
         return c >= 1 && c <= 20 && r >= 1 && r <= 15 &&
-               (start_.at(c, r) == 'F' || start_.at(c, r) == 'f');
+               (now_.at(c, r) == 'F' || now_.at(c, r) == 'f');
     };
     const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};  // by arrow type
     std::array<std::array<int, 22>, 17> patch{};
@@ -210,15 +236,14 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
     std::vector<std::vector<std::pair<int, int>>> rings(size_t(patches) + 1);
     for (int r = 1; r <= 15; ++r)
         for (int c = 1; c <= 20; ++c) {
-            if (start_.at(c, r) != ' ') continue;
+            if (now_.at(c, r) != ' ') continue;
             std::set<int> near;
             for (int k = 0; k < 4; ++k)
                 if (burning(c + dc[k], r + dr[k])) near.insert(patch[r + dr[k]][c + dc[k]]);
             for (int p : near) rings[size_t(p)].push_back({c, r});
         }
     auto lay = [&](const std::vector<std::pair<int, int>>& cells, std::vector<Move>& m) {
-        std::array<int, 4> stock{start_.stock[0], start_.stock[1], start_.stock[2],
-                                 start_.stock[3]};
+        std::array<int, 4> stock{now_.stock[0], now_.stock[1], now_.stock[2], now_.stock[3]};
         for (auto [c, r] : cells) {
             bool done = false;
             for (const Move& x : m) done |= x.col == c && x.row == r;
@@ -228,7 +253,7 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
             for (int t = 0; t < 4; ++t) {
                 const int nc = c + dc[t], nr = r + dr[t];
                 const bool open = nc >= 1 && nc <= 20 && nr >= 1 && nr <= 15 &&
-                                  rules::walkable(start_, int16_t(nc), int16_t(nr));
+                                  rules::walkable(now_, int16_t(nc), int16_t(nr));
                 order[size_t(t)] = {open ? dist_[nr][nc] : 2 * kFar, t};
             }
             std::sort(order.begin(), order.end());
@@ -236,7 +261,7 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
             for (auto [d, t] : order)
                 if (stock[size_t(t)] > 0) {
                     --stock[size_t(t)];
-                    m.push_back({0, true, int16_t(c), int16_t(r), int16_t(t)});
+                    m.push_back({from_, true, int16_t(c), int16_t(r), int16_t(t)});
                     laid = true;
                     break;
                 }
@@ -258,8 +283,22 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
 
 void Search::play(Node& n, bool traced) const {
     rules::Events trace;
+    trace.kinds = 1u << rules::Event::Examined;  // the crackle of every fire cell is no use here
+    std::vector<Move> all = fixed_;
+    all.insert(all.end(), n.moves.begin(), n.moves.end());
+    // Once a win is known, a round is over as soon as it cannot beat it: the
+    // points fall by one a step, so a list of as many arrows has to be won
+    // sooner. What is left inside then is what the children bring out faster.
+    uint32_t cap = cap_;
+    if (tracking_ && best_.won) {
+        int32_t most =
+            points_ + 60 * (start_.stock[0] + start_.stock[1] + start_.stock[2] + start_.stock[3]);
+        for (const Move& m : all) most += m.lay ? -60 : 60;
+        const int64_t last = int64_t(most) - best_.score - 1;
+        cap = uint32_t(std::clamp<int64_t>(last, 0, cap));
+    }
     const rules::Played p =
-        rules::playRound(start_, points_, n.moves, cap_, traced ? &trace : nullptr);
+        rules::playRound(start_, points_, std::move(all), cap, traced ? &trace : nullptr);
     n.played = true;
     n.traced = traced;
     n.outcome = p.end.outcome;
@@ -271,7 +310,7 @@ void Search::play(Node& n, bool traced) const {
     n.exams.clear();
     n.near = 0;
     n.way = 0;
-    for (int i = 1; i <= 100; ++i) {
+    for (int i = 1; i <= p.board.lastPerson; ++i) {
         const rules::Person& q = p.board.persons[i];
         n.kinds[i] = q.kind;
         // Without a trace, where the students left inside ended up.
@@ -290,8 +329,9 @@ void Search::play(Node& n, bool traced) const {
     }
     if (p.end.who) n.culprits.push_back(p.end.who);
     if (p.end.other) n.culprits.push_back(p.end.other);
+    // What the persons met before the search's first moves cannot be changed.
     for (const rules::Event& e : trace)
-        if (e.kind == rules::Event::Examined)
+        if (e.kind == rules::Event::Examined && e.step > from_)
             n.exams.push_back({e.step, e.n, e.x, e.y, e.dir, e.dirOut});
     score(n);
     if (noise_ > 0 && n.outcome != Outcome::Won) {
@@ -359,7 +399,7 @@ std::vector<std::pair<int, int>> Search::looseOf(int type, const std::vector<Mov
     std::vector<std::pair<int, int>> v;
     for (int r = 2; r <= 15; ++r)
         for (int c = 1; c <= 20; ++c)
-            if (start_.at(c, r) == rules::kArrows[type]) {
+            if (now_.at(c, r) == rules::kArrows[type]) {
                 bool taken = false;
                 for (const Move& m : moves) taken |= !m.lay && m.col == c && m.row == r;
                 if (!taken) v.push_back({c, r});
@@ -368,10 +408,10 @@ std::vector<std::pair<int, int>> Search::looseOf(int type, const std::vector<Mov
 }
 
 int Search::stockOf(int type, const std::vector<Move>& moves) const {
-    int have = start_.stock[type];
+    int have = now_.stock[type];
     for (const Move& m : moves) {
         if (m.lay && m.type == type) --have;
-        if (!m.lay && start_.at(m.col, m.row) == rules::kArrows[type]) ++have;
+        if (!m.lay && now_.at(m.col, m.row) == rules::kArrows[type]) ++have;
     }
     return have;
 }
@@ -384,21 +424,32 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
         m.erase(m.begin() + long(i));
         out.push_back(m);
     }
-    if (n.outcome == Outcome::Won) return out;
+    // A win is only made better once one is found: then the last students out,
+    // who decide when it is won, are shown shorter ways as a time-out would be.
+    if (n.outcome == Outcome::Won && (!tracking_ || !n.traced)) return out;
     // Points used up at once: only taking loose arrows back buys time.
-    if (n.outcome == Outcome::LostTime && n.steps < 40)
+    if (n.outcome == Outcome::LostTime && n.steps < from_ + 40)
         for (int t = 0; t < 4; ++t)
             for (auto [lc, lr] : looseOf(t, n.moves)) {
                 auto m = n.moves;
-                m.push_back({0, false, int16_t(lc), int16_t(lr), 0});
+                m.push_back({from_, false, int16_t(lc), int16_t(lr), 0});
                 out.push_back(m);
             }
 
     std::set<int> culprits(n.culprits.begin(), n.culprits.end());
-    const bool timeout = n.outcome == Outcome::LostTime || n.outcome == Outcome::Unfinished;
+    const bool timeout = n.outcome == Outcome::LostTime || n.outcome == Outcome::Unfinished ||
+                         n.outcome == Outcome::Won;
     if (timeout)
         for (int i = 1; i <= 100; ++i)
             if (n.kinds[i] == rules::Student) culprits.insert(i);
+    if (n.outcome == Outcome::Won) {
+        std::vector<std::pair<uint32_t, int>> left;  // when each student left
+        for (const Exam& e : n.exams)
+            if (e.dirOut < 0 && start_.persons[e.person].kind == rules::Student)
+                left.push_back({e.step, e.person});
+        std::sort(left.rbegin(), left.rend());
+        for (size_t k = 0; k < left.size() && k < 2; ++k) culprits.insert(left[k].second);
+    }
 
     // Exams of the culprits, the latest first for a loss; for a time-out the
     // first visit of each cell, since the rest only repeats a loop.
@@ -430,7 +481,7 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
         for (auto [lc, lr] : looseOf(arrow.type, m)) {
             if (tries++ >= 4) break;
             auto with = m;
-            with.push_back({0, false, int16_t(lc), int16_t(lr), 0});
+            with.push_back({from_, false, int16_t(lc), int16_t(lr), 0});
             with.push_back(arrow);
             out.push_back(std::move(with));
         }
@@ -439,7 +490,7 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
     const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};  // by arrow type
     for (const Exam& e : pick) {
         if (e.step < 1) continue;
-        const char c = start_.at(e.col, e.row);
+        const char c = now_.at(e.col, e.row);
         if (c != 0 && std::string("orul").find(c) != std::string::npos) {
             auto m = n.moves;
             m.push_back({e.step - 1, false, e.col, e.row, 0});
@@ -459,7 +510,7 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
             }
             lay(n.moves, {e.step - 1, true, e.col, e.row, t});
             // Laid before the start, an arrow also keeps the fire off its cell.
-            if (e.step > 1) lay(n.moves, {0, true, e.col, e.row, t});
+            if (e.step - 1 > from_) lay(n.moves, {from_, true, e.col, e.row, t});
         }
     }
     // The whole cheapest way out of a student left inside or burnt, from the
@@ -490,7 +541,8 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
                     auto m = n.moves;
                     bool ok = true;
                     for (const auto& a : arrows) {
-                        const uint32_t when = atOnce ? 0 : e->step + 4 * uint32_t(a[3]) - 1;
+                        const uint32_t when =
+                            atOnce ? from_ : std::max(from_, e->step + 4 * uint32_t(a[3]) - 1);
                         const int16_t col = int16_t(a[0]), row = int16_t(a[1]);
                         // An arrow of another type laid there before gives way to
                         // this one: the plan is made for the level's own floor.
@@ -506,7 +558,7 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
                                 if (x.lay) laid = true;
                                 if (!x.lay) taken = true;
                             }
-                        const char was = start_.at(col, row);
+                        const char was = now_.at(col, row);
                         // A fixed arrow in the way is left to the arsonists.
                         if (was != ' ' && !std::strchr(rules::kArrows, was)) continue;
                         const bool loose = was != ' ';
@@ -520,8 +572,8 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
                                 ok = false;
                                 break;
                             }
-                            m.push_back(
-                                {0, false, int16_t(spare[0].first), int16_t(spare[0].second), 0});
+                            m.push_back({from_, false, int16_t(spare[0].first),
+                                         int16_t(spare[0].second), 0});
                         }
                         m.push_back(arrow);
                     }
@@ -535,19 +587,33 @@ std::vector<std::vector<Move>> Search::children(const Node& n) const {
     if (n.outcome == Outcome::LostFire)
         for (const Exam& e : pick)
             if (start_.persons[e.person].kind == rules::Student && e.dirOut >= 0 &&
-                start_.at(e.col, e.row) == ' ')
-                lay(n.moves, {0, true, e.col, e.row, kTypeOfDir[e.dirOut]});
+                now_.at(e.col, e.row) == ' ')
+                lay(n.moves, {from_, true, e.col, e.row, kTypeOfDir[e.dirOut]});
     return out;
 }
 
 void Search::consider(const Node& n) {
     if (n.outcome == Outcome::Won) {
+        // Moves after the step the round was won in are never made.
+        std::vector<Move> own;
+        for (const Move& m : n.moves)
+            if (m.step < n.steps) own.push_back(m);
+        std::stable_sort(own.begin(), own.end(),
+                         [](const Move& a, const Move& b) { return a.step < b.step; });
+        // The few best wins are where the search for better ones starts.
+        constexpr size_t kElite = 8;
+        bool known = false;
+        for (const auto& [score, moves] : elite_) known |= moves == own;
+        if (!known && (elite_.size() < kElite || n.score > elite_.back().first)) {
+            auto at = std::find_if(elite_.begin(), elite_.end(),
+                                   [&](const auto& e) { return e.first < n.score; });
+            elite_.insert(at, {n.score, own});
+            if (elite_.size() > kElite) elite_.pop_back();
+        }
         if (best_.won && n.score <= best_.score) return;
         best_.won = true;
-        // Moves after the step the round was won in are never made.
-        best_.moves.clear();
-        for (const Move& m : n.moves)
-            if (m.step < n.steps) best_.moves.push_back(m);
+        best_.moves = fixed_;
+        best_.moves.insert(best_.moves.end(), own.begin(), own.end());
         best_.score = n.score;
         best_.steps = n.steps;
         if (best_.firstWin < 0) best_.firstWin = elapsed();
@@ -563,13 +629,119 @@ void Search::consider(const Node& n) {
     }
 }
 
+// The lists one edit away from base: a move dropped, made a few steps earlier
+// or later, a laid arrow turned or laid a cell further. A win laid a little
+// sooner or with one arrow less is the commonest better one.
+std::vector<std::vector<Move>> Search::edits(const std::vector<Move>& base) const {
+    std::vector<std::vector<Move>> out;
+    const int shifts[] = {-32, -16, -8, -4, -2, -1, 1, 2, 4, 8, 16, 32};
+    const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};
+    for (size_t i = 0; i < base.size(); ++i) {
+        auto m = base;
+        m.erase(m.begin() + long(i));
+        out.push_back(std::move(m));
+        const Move& x = base[i];
+        for (int d : shifts) {
+            const int64_t to = int64_t(x.step) + d;
+            if (to < int64_t(from_)) continue;
+            m = base;
+            m[i].step = uint32_t(to);
+            out.push_back(std::move(m));
+        }
+        if (!x.lay) continue;
+        for (int16_t t = 0; t < 4; ++t) {
+            if (t == x.type) continue;
+            m = base;
+            m[i].type = t;
+            out.push_back(std::move(m));
+        }
+        for (int k = 0; k < 4; ++k) {
+            const int c = x.col + dc[k], r = x.row + dr[k];
+            if (c < 1 || c > 20 || r < 2 || r > 15 || now_.at(c, r) != ' ') continue;
+            m = base;
+            m[i].col = int16_t(c);
+            m[i].row = int16_t(r);
+            out.push_back(std::move(m));
+        }
+    }
+    return out;
+}
+
+// After a win, in turns: the edits of one of the best wins (each in turn) are
+// played at once, and where none is better, a beam from it with one or two
+// moves dropped or its tail given up mends the hole with other arrows, ranked
+// a little differently each time; every third turn a beam starts from nothing.
+// Turns that play nothing new, once for each of the best wins twice over, end
+// the search: there is nothing left to try.
+void Search::improve() {
+    tracking_ = true;
+    int dry = 0;  // turns in a row that played nothing new
+    for (int turn = 0; !timeUp() && best_.won && !elite_.empty(); ++turn) {
+        const int32_t before = best_.score;
+        const uint64_t freshBefore = fresh_;
+        const std::vector<Move> base = elite_[size_t(turn) % elite_.size()].second;
+        std::vector<Node> next;
+        for (auto& m : edits(base)) {
+            std::stable_sort(m.begin(), m.end(),
+                             [](const Move& a, const Move& b) { return a.step < b.step; });
+            const uint64_t had = fresh_;
+            track(key(m));
+            if (fresh_ == had) continue;
+            Node c;
+            c.moves = std::move(m);
+            next.push_back(std::move(c));
+        }
+        std::vector<Node*> all;
+        for (Node& c : next) all.push_back(&c);
+        noise_ = 0;
+        playAll(all, false);
+        for (Node* c : all)
+            if (c->played && !c->badMove) consider(*c);
+        if (best_.score > before || timeUp()) continue;
+        noise_ = 10.0 * (turn % 5);
+        salt_ = uint64_t(turn) + 1000;
+        cap_ = turn % 2 ? maxSteps_ : std::min<uint32_t>(maxSteps_, from_ + 1200);
+        if (turn % 3 == 2) {
+            // Now and then a beam from nothing again, ranked differently: a
+            // better win may be far from the ones found.
+            roots_ = {{}};
+            for (std::vector<Move>& m : firebreaks()) roots_.push_back(std::move(m));
+            const int widths[] = {150, 400, 1000, 2500};
+            const int k = turn / 3;
+            noise_ = 30.0 * (k / 4 % 4);
+            beam(widths[k % 4], 20, 3);
+            continue;
+        }
+        // No edit of it is better: mend it with moves dropped, and with all its
+        // moves from some step on given up, found afresh.
+        roots_.clear();
+        for (size_t i = 0; i < base.size(); ++i) {
+            for (size_t j = i; j < base.size(); ++j) {
+                auto m = base;
+                m.erase(m.begin() + long(j));
+                if (j != i) m.erase(m.begin() + long(i));
+                roots_.push_back(std::move(m));
+            }
+            if (i > 0 && base[i].step != base[i - 1].step)
+                roots_.emplace_back(base.begin(), base.begin() + long(i));
+        }
+        if (roots_.empty()) roots_.push_back(base);
+        beam(200 + 100 * (turn % 4), 10, 3);
+        // Wins that no edit and no mending changes are as good as this search gets.
+        dry = fresh_ == freshBefore ? dry + 1 : 0;
+        if (dry >= 2 * int(elite_.size())) return;
+    }
+}
+
 void Search::beam(int width, int depth, int spread) {
     // Each beam looks at every list afresh: a wider one keeps what a narrower
     // one dropped.
     seen_.clear();
     std::vector<Node> layer;
     for (const std::vector<Move>& r : roots_) {
-        if (!seen_.insert(key(r)).second) continue;
+        const std::string k = key(r);
+        if (!seen_.insert(k).second) continue;
+        track(k);
         Node n;
         n.moves = r;
         play(n, true);
@@ -578,6 +750,9 @@ void Search::beam(int width, int depth, int spread) {
         if (!n.badMove) layer.push_back(std::move(n));
     }
     for (int d = 0; d < depth && !layer.empty() && !timeUp(); ++d) {
+        // Asked for the first win, the search ends with it; otherwise the beam
+        // goes on, as its later layers hold better wins.
+        if (best_.won && opt_.first) break;
         // The children of every list, made on every processor, then the new ones kept.
         std::vector<std::vector<std::vector<Move>>> made(layer.size());
         std::vector<std::vector<std::string>> keys(layer.size());
@@ -595,6 +770,7 @@ void Search::beam(int width, int depth, int spread) {
         for (size_t i = 0; i < made.size(); ++i)
             for (size_t k = 0; k < made[i].size(); ++k) {
                 if (!seen_.insert(keys[i][k]).second) continue;
+                track(keys[i][k]);
                 Node c;
                 c.moves = std::move(made[i][k]);
                 next.push_back(std::move(c));
@@ -639,7 +815,7 @@ Found Search::run() {
     const int widths[] = {150, 400, 1000, 2500, 6000};
     const int depths[] = {12, 16, 20, 24, 28};
     const int spreads[] = {3, 2, 4, 3, 5};
-    cap_ = std::min<uint32_t>(maxSteps_, 1200);
+    cap_ = std::min<uint32_t>(maxSteps_, from_ + 1200);
     roots_ = {{}};
     for (std::vector<Move>& m : firebreaks()) roots_.push_back(std::move(m));
     for (int k = 0; k < 5 && !timeUp(); ++k) {
@@ -650,32 +826,63 @@ Found Search::run() {
     for (int k = 1; !best_.won && !timeUp(); ++k) {
         noise_ = 30.0 * k;
         salt_ = uint64_t(k);
-        cap_ = k % 2 ? maxSteps_ : std::min<uint32_t>(maxSteps_, 1200);
+        cap_ = k % 2 ? maxSteps_ : std::min<uint32_t>(maxSteps_, from_ + 1200);
         beam(800, 24, 2 + k % 4);
     }
+    if (!opt_.first) improve();
     Found f = best_;
     if (!f.won && haveTry_) {
-        f.moves = bestTry_.moves;
+        f.moves = fixed_;
+        f.moves.insert(f.moves.end(), bestTry_.moves.begin(), bestTry_.moves.end());
         f.score = bestTry_.score;
         f.steps = bestTry_.steps;
     }
     f.rounds = rounds_;
     f.seconds = elapsed();
+    f.threads = threads_;
     return f;
 }
 
 }  // namespace
 
-Found solveLevel(const LevelData& level, const Options& options) {
-    Search s(level, options);
+unsigned processorsToUse() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+From checkPosition(const LevelData& level, const Position& at, Outcome& end, uint32_t& endStep) {
+    end = Outcome::Running;
+    endStep = 0;
+    for (const Move& m : at.made)
+        if (m.step > at.step) return From::BadMove;
+    Board b;
+    rules::setBoard(b, level);
+    const rules::Played p = rules::playRound(b, level.points, at.made, at.step);
+    if (p.end.outcome != Outcome::Unfinished) {
+        end = p.end.outcome;
+        endStep = p.steps;
+        return From::Ended;
+    }
+    return p.badMove ? From::BadMove : From::Running;
+}
+
+Found solveFrom(const LevelData& level, const Position& at, const Options& options) {
+    Outcome end;
+    uint32_t endStep;
+    if (checkPosition(level, at, end, endStep) != From::Running) return Found{};
+    Board b;
+    rules::setBoard(b, level);
+    const rules::Played now = rules::playRound(b, level.points, at.made, at.step);
+    Search s(level, at, now.board, now.score, options);
     Found f = s.run();
     if (f.won) {
         // Played once more from the level, through the moves' own text, before
         // anyone is told it wins.
         std::vector<Move> again;
         std::string why;
-        Board b;
-        rules::setBoard(b, level);
         const bool parsed = rules::parseMoves(rules::movesText(f.moves), again, why);
         const rules::Played p = rules::playRound(b, level.points, again, 1u << 20);
         if (!parsed || p.end.outcome != Outcome::Won || p.badMove || p.score != f.score) {
@@ -684,6 +891,10 @@ Found solveLevel(const LevelData& level, const Options& options) {
         }
     }
     return f;
+}
+
+Found solveLevel(const LevelData& level, const Options& options) {
+    return solveFrom(level, Position{}, options);
 }
 
 }  // namespace rw::solve

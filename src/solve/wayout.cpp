@@ -69,6 +69,7 @@ WayOut::WayOut(const Board& start) {
     fixedCell.assign(17 * 22, false);
     Board scratch = start;
     for (rules::Person& p : scratch.persons) p = rules::Person{};
+    scratch.lastPerson = 1;  // the lone student walked below
     // Edges backwards: from the state reached to the state it was reached from.
     struct Edge {
         int from, cost;

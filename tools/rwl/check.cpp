@@ -19,6 +19,7 @@ void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostr
     if (solveSeconds <= 0) return;
     solve::Options o;
     o.seconds = solveSeconds;
+    o.first = true;  // whether it can be won; rwl solve looks for the best
     const solve::Found f = solve::solveLevel(d, o);
     if (f.won)
         out << arg << ": rwl solve wins it: score " << f.score << ", " << f.moves.size()

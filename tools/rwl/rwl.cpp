@@ -41,6 +41,7 @@ constexpr const char* kUsage =
     "  cat LEVEL                  a level's exact text\n"
     "  play LEVEL [OPTION]...     one round without a window, its result as JSON\n"
     "  solve LEVEL [OPTION]...    moves that win a level, found on every processor\n"
+    "  hint LEVEL --moves FILE --step N  moves that win from a step of a round\n"
     "  png LEVEL -o FILE [OPTION]...  the round's picture, at its start or a step\n"
     "  code LEVEL                 a level as a one-line code to share\n"
     "  decode CODE [-o FILE]      the level file a code (or a link with one) holds\n"
@@ -82,13 +83,27 @@ const Command kCommands[] = {
      "Warnings do not change the exit status: 1 when any level is not sound, 2\n"
      "when a file cannot be read.\n"},
     {"solve", rwlSolve,
-     "Usage: rwl solve LEVEL [--seconds N] [-o FILE]\n"
-     "Searches for moves that win the level, on every processor, and prints them\n"
-     "as a moves file that rwl play wins with, its first line naming the score.\n"
-     "Every win is played again from the level before it is printed.\n"
+     "Usage: rwl solve LEVEL [--seconds N] [-o FILE] [--first] [--threads N]\n"
+     "Searches for moves that win the level, on every processor it may run on, and\n"
+     "goes on for better wins until the time is up; prints the best as a moves file\n"
+     "that rwl play wins with, its first line naming the score. Every win is\n"
+     "played again from the level before it is printed.\n"
      "  --seconds=N        how long to search (default 60)\n"
      "  -o, --output=FILE  write the moves there (and every better win at once)\n"
+     "  --first            stop at the first win\n"
+     "  --threads=N        search with N threads (default: the processors of the\n"
+     "                     process's affinity mask, as taskset sets it)\n"
      "Exit status 0 with a win, 1 with none within the time, 2 for bad input.\n"},
+    {"hint", rwlHint,
+     "Usage: rwl hint LEVEL --moves FILE --step N [--seconds S] [--threads N]\n"
+     "Searches for moves that win from the position after step N of the moves file:\n"
+     "its moves up to and including step N are kept, and moves of step N or later\n"
+     "are found. Prints the first win as a moves file that rwl play wins with (the\n"
+     "moves kept, then those found).\n"
+     "  --seconds=S        how long to search (default 60)\n"
+     "  --threads=N        as rwl solve\n"
+     "Exit status 0 with a win, 1 with none within the time (or when the round ends\n"
+     "before step N), 2 for bad input.\n"},
     {"png", rwlPng,
      "Usage: rwl png LEVEL -o FILE.png [--moves FILE --step N]\n"
      "Writes the round's picture as the game shows it (map, fire, persons, top bar\n"

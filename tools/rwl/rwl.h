@@ -41,6 +41,8 @@ struct Found;
 }
 // "rwl solve ..." (solve.cpp): argv[0] is "solve".
 int rwlSolve(int argc, char** argv);
+// "rwl hint ..." (solve.cpp): argv[0] is "hint".
+int rwlHint(int argc, char** argv);
 // A sound level file for the solver, or false with a reason naming the argument.
 bool rwlLoadForSolve(const std::string& arg, LevelData& d, std::string& why);
 // The moves file of a win: a header with the title and score, then the moves.

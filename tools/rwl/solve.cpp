@@ -1,5 +1,6 @@
-// rwl solve: searches for moves that win a level, on every processor, and
-// prints them as a moves file that rwl play wins with, with its score.
+// rwl solve: searches for moves that win a level, on every processor it may
+// use, and prints them as a moves file that rwl play wins with, with its score.
+// rwl hint: the same search from the position after a step of a moves file.
 #include "solve/solve.h"
 
 #include <cstdlib>
@@ -16,7 +17,17 @@
 
 namespace rw {
 
-namespace {}  // namespace
+namespace {
+
+// --threads N; without it the search takes every processor it may run on.
+bool threadsOption(const char* v, unsigned& threads) {
+    int64_t n = 0;
+    if (!rwlNumber(v, 1, 1024, n)) return false;
+    threads = unsigned(n);
+    return true;
+}
+
+}  // namespace
 
 std::string rwlMovesFile(const LevelData& d, const solve::Found& f) {
     std::string title = d.title;
@@ -48,19 +59,26 @@ int rwlSolve(int argc, char** argv) {
     std::vector<std::string> args;
     std::string out;
     int64_t seconds = 60;
-    bool badSeconds = false;
+    bool badSeconds = false, badThreads = false, first = false;
+    unsigned threads = 0;
     const int rc = rwlOptions(
         "solve", argc, argv,
-        {{"seconds", required_argument, nullptr, 's'}, {"output", required_argument, nullptr, 'o'}},
+        {{"seconds", required_argument, nullptr, 's'},
+         {"output", required_argument, nullptr, 'o'},
+         {"threads", required_argument, nullptr, 't'},
+         {"first", no_argument, nullptr, 'f'}},
         "o:",
         [&](int c, const char* v) {
             if (c == 's') badSeconds = !rwlNumber(v, 1, 86400, seconds);
             if (c == 'o') out = v;
+            if (c == 't') badThreads = !threadsOption(v, threads);
+            if (c == 'f') first = true;
         },
         args);
     if (rc >= 0) return rc;
     if (badSeconds)
         return rwlUsageError("solve", "--seconds wants a whole number of seconds from 1 to 86400");
+    if (badThreads) return rwlUsageError("solve", "--threads wants a whole number from 1 to 1024");
     if (args.size() != 1) return rwlUsageError("solve", "one level, please");
     const std::string& level = args[0];
     if (std::string why; !out.empty() && !outputAllowed(out, why)) {
@@ -75,21 +93,24 @@ int rwlSolve(int argc, char** argv) {
     }
     solve::Options o;
     o.seconds = double(seconds);
+    o.threads = threads;
+    o.first = first;
     // A long search loses nothing: every better win goes into FILE at once
     // (the standard output gets only the best, at the end).
     bool told = false;
-    if (!out.empty() && out != "-")
-        o.onWin = [&](const solve::Found& f) {
-            std::string why;
-            if (!writeOutput(out, rwlMovesFile(d, f), why) && !told) {
-                std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
-                told = true;
-            }
-        };
+    o.onWin = [&](const solve::Found& f) {
+        std::cerr << "rwl solve: score " << f.score << " after " << f.seconds << " s\n";
+        std::string why;
+        if (!out.empty() && out != "-" && !writeOutput(out, rwlMovesFile(d, f), why) && !told) {
+            std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
+            told = true;
+        }
+    };
     const solve::Found f = solve::solveLevel(d, o);
     const double rate = f.seconds > 0 ? double(f.rounds) / f.seconds : 0;
     std::cerr << "rwl solve: " << level << ": " << (f.won ? "won" : "no win") << " after "
-              << f.seconds << " s, " << f.rounds << " rounds (" << uint64_t(rate) << " rounds/s)";
+              << f.seconds << " s, " << f.rounds << " rounds (" << uint64_t(rate) << " rounds/s, "
+              << f.threads << (f.threads == 1 ? " thread)" : " threads)");
     if (f.won)
         std::cerr << "; first win after " << f.firstWin << " s; score " << f.score << ", "
                   << f.moves.size() << " moves, " << f.steps << " steps";
@@ -103,6 +124,92 @@ int rwlSolve(int argc, char** argv) {
         return RWL_USAGE;
     }
     return RWL_OK;
+}
+
+int rwlHint(int argc, char** argv) {
+    std::vector<std::string> args;
+    std::string movesPath;
+    int64_t seconds = 60, step = -1;
+    bool badSeconds = false, badStep = false, badThreads = false;
+    unsigned threads = 0;
+    const int rc = rwlOptions(
+        "hint", argc, argv,
+        {{"moves", required_argument, nullptr, 'm'},
+         {"step", required_argument, nullptr, 'n'},
+         {"seconds", required_argument, nullptr, 's'},
+         {"threads", required_argument, nullptr, 't'}},
+        "",
+        [&](int c, const char* v) {
+            if (c == 'm') movesPath = v;
+            if (c == 'n') badStep = !rwlNumber(v, 0, 1000000000, step);
+            if (c == 's') badSeconds = !rwlNumber(v, 1, 86400, seconds);
+            if (c == 't') badThreads = !threadsOption(v, threads);
+        },
+        args);
+    if (rc >= 0) return rc;
+    if (badSeconds) return rwlUsageError("hint", "--seconds wants a whole number of seconds");
+    if (badStep) return rwlUsageError("hint", "--step wants a whole number");
+    if (badThreads) return rwlUsageError("hint", "--threads wants a whole number from 1 to 1024");
+    if (movesPath.empty() || step < 0) return rwlUsageError("hint", "--moves and --step, please");
+    if (args.size() != 1) return rwlUsageError("hint", "one level, please");
+    const std::string& level = args[0];
+    LevelData d;
+    std::string why;
+    if (!rwlLoadForSolve(level, d, why)) {
+        std::cerr << "rwl hint: " << why << "\n";
+        return 2;
+    }
+    std::string text;
+    std::vector<rules::Move> moves;
+    int line = 0;
+    if (!rwlReadLevel(movesPath, text, why)) {
+        std::cerr << "rwl hint: " << why << "\n";
+        return 2;
+    }
+    if (!rules::parseMoves(text, moves, line, why)) {
+        std::cerr << movesPath << ":" << line << ": " << why << "\n";
+        return 2;
+    }
+    solve::Position at;
+    at.step = uint32_t(step);
+    for (const rules::Move& m : moves)
+        if (m.step <= at.step) at.made.push_back(m);
+    rules::Outcome end;
+    uint32_t endStep = 0;
+    switch (solve::checkPosition(d, at, end, endStep)) {
+        case solve::From::Running:
+            break;
+        case solve::From::Ended:
+            std::cerr << "rwl hint: the round ended (" << rules::outcomeWord(end) << ") at step "
+                      << endStep << ", before step " << step << " of " << movesPath << "\n";
+            return 1;
+        case solve::From::BadMove:
+            std::cerr << "rwl hint: " << movesPath << ": a move up to step " << step
+                      << " does nothing where it is made\n";
+            return 2;
+    }
+    solve::Options o;
+    o.seconds = double(seconds);
+    o.threads = threads;
+    // A hint is a way out, wanted soon: the first win found is it.
+    o.first = true;
+    const solve::Found f = solve::solveFrom(d, at, o);
+    if (!f.won) {
+        std::cerr << "rwl hint: no win from step " << step << " found within " << seconds << " s\n";
+        return 1;
+    }
+    std::cerr << "rwl hint: won after " << f.seconds << " s, " << f.rounds << " rounds on "
+              << f.threads << (f.threads == 1 ? " thread" : " threads") << "; score " << f.score
+              << ", " << f.moves.size() - at.made.size() << " moves from step " << step << "\n";
+    // The moves kept, then those found: a moves file that rwl play wins with.
+    const std::vector<rules::Move> kept(f.moves.begin(), f.moves.begin() + long(at.made.size()));
+    const std::vector<rules::Move> found(f.moves.begin() + long(at.made.size()), f.moves.end());
+    const std::string whole = rwlMovesFile(d, f);
+    std::cout << whole.substr(0, whole.find('\n') + 1) << rules::movesText(kept)
+              << "# found from step " << step << " on:\n"
+              << rules::movesText(found);
+    std::cout.flush();
+    return std::cout ? 0 : 2;
 }
 
 }  // namespace rw
