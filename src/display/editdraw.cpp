@@ -5,6 +5,7 @@
 #include "display/text.h"
 #include "frontend/person.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/leveldoc.h"
 
 namespace rw {
@@ -106,7 +107,7 @@ void bottombar(Game& g, const EditScreen& s) {
     // The font's arrow, as every title of the game starts with it.
     DrawText(g, f, 4, 0, kBottomBar, std::string(1, char(141)), 16, false);
     value(EditField::Title, l.title.substr(1));
-    DrawText(g, f, 4, 328, kBottomBar, "Punkte", 16, false);
+    DrawText(g, f, 4, 328, kBottomBar, trFont("Punkte"), 16, false);
     value(EditField::Points, fmt00000(l.points));
     // Unsaved changes: a star, as editors mark them; a word would run into the points.
     if (s.modified) DrawText(g, f, 4, 528, kBottomBar, "*", 16, false);

@@ -16,9 +16,11 @@
 #include "display/text.h"
 #include "frontend/frontend.h"
 #include "frontend/input.h"
+#include "frontend/language.h"
 #include "frontend/menu.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/level.h"
 #include "levels/levelcheck.h"
 #include "solve/solve.h"
@@ -58,7 +60,7 @@ void message(Editor& e, const std::string& heading, std::vector<std::string> lin
     e.box = Editor::Box::Message;
     e.view.heading = de(heading);
     lines.push_back("");
-    lines.push_back("Enter: weiter");
+    lines.push_back(tr("Enter: weiter"));
     e.view.lines.clear();
     for (const std::string& l : lines) e.view.lines.push_back(de(l));
     e.redraw = true;
@@ -156,18 +158,19 @@ void undo(Game& g, Editor& e, bool back) {
     commitfield(g, e);
     if (back ? e.doc.undo() : e.doc.redo()) {
         showlevel(g, e);
-        status(e, back ? "Rückgängig" : "Wiederholt");
+        status(e, back ? tr("Rückgängig") : tr("Wiederholt"));
     } else {
-        status(e, back ? "Nichts rückgängig" : "Nichts zu wiederholen");
+        status(e, back ? tr("Nichts rückgängig") : tr("Nichts zu wiederholen"));
     }
 }
 
 void check(Game& g, Editor& e) {
     commitfield(g, e);
     std::vector<std::string> lines;
-    for (const LevelWarning& w : levelWarnings(e.doc.data())) lines.push_back(warningTextDe(w));
-    if (lines.empty()) lines.push_back("Keine Warnungen.");
-    message(e, "Prüfung", lines);
+    for (const LevelWarning& w : levelWarnings(e.doc.data()))
+        lines.push_back(currentLanguage() == Language::English ? warningText(w) : warningTextDe(w));
+    if (lines.empty()) lines.push_back(tr("Keine Warnungen."));
+    message(e, tr("Prüfung"), lines);
 }
 
 // A long text in lines that fit a message box, cut after slashes where it can.
@@ -186,27 +189,28 @@ std::vector<std::string> pieces(const std::string& text) {
 }
 
 void help(Editor& e) {
-    std::vector<std::string> lines = {"Strg+S   sichern",
-                                      "Strg+Z   rückgängig",
-                                      "Strg+Y   wiederholen",
-                                      "Strg+N   neuer Level",
-                                      "F5       Probespiel",
-                                      "F6       Lösung suchen",
-                                      "Tab      Leisten weg und her",
-                                      "Rechtsklick  Person drehen",
-                                      "Esc      beenden",
+    std::vector<std::string> lines = {tr("Strg+S   sichern"),
+                                      tr("Strg+Z   rückgängig"),
+                                      tr("Strg+Y   wiederholen"),
+                                      tr("Strg+N   neuer Level"),
+                                      tr("F5       Probespiel"),
+                                      tr("F6       Lösung suchen"),
+                                      tr("Tab      Leisten weg und her"),
+                                      tr("Rechtsklick  Person drehen"),
+                                      tr("Esc      beenden"),
                                       ""};
-    for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
+    for (const std::string& l :
+         pieces(e.path.empty() ? tr("Datei: noch keine") : tr("Datei: ") + e.path))
         lines.push_back(l);
-    message(e, "Tasten", lines);
+    message(e, tr("Tasten"), lines);
 }
 
 // The moves of a win, as a designer reads them: "0: rechts 17, 6" (after step 0,
 // an arrow to the right on column 17, row 6).
 std::string moveText(const rules::Move& m) {
-    static const char* const names[4] = {"hoch", "rechts", "runter", "links"};
+    static const char* const names[4] = {N_("hoch"), N_("rechts"), N_("runter"), N_("links")};
     const std::string at = std::to_string(m.col) + ", " + std::to_string(m.row);
-    return std::to_string(m.step) + ": " + (m.lay ? std::string(names[m.type]) + " " : "weg ") + at;
+    return std::to_string(m.step) + ": " + (m.lay ? tr(names[m.type]) + " " : tr("weg ")) + at;
 }
 
 // F6: the search for a win, on every processor, while the editor waits with a
@@ -226,10 +230,10 @@ void solvelevel(Game& g, Editor& e) {
         const uint32_t secs = (g.plat.tickCount() - t0) / 1000;
         if (secs != shown) {
             shown = secs;
-            message(e, "Suche ...",
-                    {"Seit " + std::to_string(secs) + " s, höchstens " +
-                         std::to_string(int(kSolveSeconds)) + " s.",
-                     "", "Esc: aufgeben"});
+            message(e, tr("Suche ..."),
+                    {tr("Seit ") + std::to_string(secs) + tr(" s, höchstens ") +
+                         std::to_string(int(kSolveSeconds)) + tr(" s."),
+                     "", tr("Esc: aufgeben")});
             e.view.lines.resize(3);
             drawedit(g, e.view);
         }
@@ -246,35 +250,36 @@ void solvelevel(Game& g, Editor& e) {
     e.typed.clear();
     GetKeyStates(g);
     if (!f.won) {
-        message(e, "Keine Lösung",
-                {stop ? "Die Suche wurde aufgegeben."
-                      : "In " + std::to_string(int(f.seconds)) + " s nicht gefunden.",
-                 "Vielleicht braucht es mehr", "Zeit: rwl solve --seconds N"});
+        message(e, tr("Keine Lösung"),
+                {stop ? tr("Die Suche wurde aufgegeben.")
+                      : tr("In ") + std::to_string(int(f.seconds)) + tr(" s nicht gefunden."),
+                 tr("Vielleicht braucht es mehr"), tr("Zeit: rwl solve --seconds N")});
         return;
     }
-    std::vector<std::string> lines = {
-        "Punkte " + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) + " Klicks",
-        "Schritt: Richtung, Feld"};
+    std::vector<std::string> lines = {tr("Punkte ") + std::to_string(f.score) + ", " +
+                                          std::to_string(f.moves.size()) + tr(" Klicks"),
+                                      tr("Schritt: Richtung, Feld")};
     for (size_t k = 0; k < f.moves.size() && k < 8; ++k) lines.push_back(moveText(f.moves[k]));
-    if (f.moves.size() > 8) lines.push_back("und " + std::to_string(f.moves.size() - 8) + " mehr");
-    message(e, "Gewinnbar!", lines);
+    if (f.moves.size() > 8)
+        lines.push_back(tr("und ") + std::to_string(f.moves.size() - 8) + tr(" mehr"));
+    message(e, tr("Gewinnbar!"), lines);
 }
 
 std::string outcomeText(const Game& g) {
     using rules::Outcome;
     switch (g.round.outcome) {
         case Outcome::Won:
-            return "Gewonnen: " + std::to_string(g.round.finalScore) + " Pkt.";
+            return tr("Gewonnen: ") + std::to_string(g.round.finalScore) + tr(" Pkt.");
         case Outcome::LostTime:
-            return "Verloren: Zeit um";
+            return tr("Verloren: Zeit um");
         case Outcome::LostFire:
-            return "Verloren: Feuer";
+            return tr("Verloren: Feuer");
         case Outcome::LostExit:
-            return "Verloren: Ausgang zu";
+            return tr("Verloren: Ausgang zu");
         case Outcome::LostCollision:
-            return "Verloren: Zusammenstoß";
+            return tr("Verloren: Zusammenstoß");
         default:
-            return "Probespiel beendet";
+            return tr("Probespiel beendet");
     }
 }
 
@@ -319,11 +324,12 @@ void leave(Editor& e) {
         return;
     }
     e.box = Editor::Box::Leave;
-    e.view.heading = "Nicht gesichert!";
+    e.view.heading = trFont("Nicht gesichert!");
     e.view.lines.clear();
-    for (const char* l : {"Die Änderungen sind nicht", "gesichert.", "", "S    sichern und beenden",
-                          "V    verwerfen und beenden", "Esc  weiter bearbeiten"})
-        e.view.lines.push_back(de(l));
+    for (const char* l :
+         {N_("Die Änderungen sind nicht"), N_("gesichert."), "", N_("S    sichern und beenden"),
+          N_("V    verwerfen und beenden"), N_("Esc  weiter bearbeiten")})
+        e.view.lines.push_back(*l ? trFont(l) : "");
     e.redraw = true;
 }
 
@@ -335,7 +341,7 @@ void boxkey(Game& g, Editor& e, int16_t c) {
     if (c == 's' || c == 'S') {
         closebox(e);
         if (editorsave(g, e)) e.done = true;
-    } else if (c == 'v' || c == 'V') {
+    } else if (c == 'v' || c == 'V' || c == 'd' || c == 'D') {
         e.done = true;
     }
 }
@@ -356,23 +362,23 @@ void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
 }
 
 std::string toolName(int item) {
-    static const char* const names[kPaletteItems] = {"Boden",
-                                                     "Wand",
-                                                     "Tisch",
-                                                     "Ausgang",
-                                                     "Feuer",
-                                                     "Bombe",
-                                                     "Pfeil hoch fest",
-                                                     "Pfeil rechts fest",
-                                                     "Pfeil runter fest",
-                                                     "Pfeil links fest",
-                                                     "Pfeil hoch lose",
-                                                     "Pfeil rechts lose",
-                                                     "Pfeil runter lose",
-                                                     "Pfeil links lose",
-                                                     "Schüler",
-                                                     "Brandstifter"};
-    return names[item];
+    static const char* const names[kPaletteItems] = {N_("Boden"),
+                                                     N_("Wand"),
+                                                     N_("Tisch"),
+                                                     N_("Ausgang"),
+                                                     N_("Feuer"),
+                                                     N_("Bombe"),
+                                                     N_("Pfeil hoch fest"),
+                                                     N_("Pfeil rechts fest"),
+                                                     N_("Pfeil runter fest"),
+                                                     N_("Pfeil links fest"),
+                                                     N_("Pfeil hoch lose"),
+                                                     N_("Pfeil rechts lose"),
+                                                     N_("Pfeil runter lose"),
+                                                     N_("Pfeil links lose"),
+                                                     N_("Schüler"),
+                                                     N_("Brandstifter")};
+    return tr(names[item]);
 }
 
 // The name of the bar item under the pointer, shown in the status line.
@@ -380,9 +386,9 @@ std::string hint(const Editor& e, int32_t x, int32_t y) {
     if (!e.view.bars || y >= 32) return "";
     for (int k = 0; k < kPaletteItems; ++k)
         if (inside(paletteRect(k), x, y)) return toolName(k);
-    if (inside(buttonRect(EditButton::Play), x, y)) return "Probespiel (F5)";
-    if (inside(buttonRect(EditButton::Check), x, y)) return "Prüfen";
-    if (inside(buttonRect(EditButton::Save), x, y)) return "Sichern (Strg+S)";
+    if (inside(buttonRect(EditButton::Play), x, y)) return tr("Probespiel (F5)");
+    if (inside(buttonRect(EditButton::Check), x, y)) return tr("Prüfen");
+    if (inside(buttonRect(EditButton::Save), x, y)) return tr("Sichern (Strg+S)");
     return "";
 }
 
@@ -419,7 +425,7 @@ void mapclick(Game& g, Editor& e, int col, int row) {
         if (at >= 0) {
             e.doc.removePerson(at);
         } else if (!e.doc.placePerson(col, row, tool == kStudentItem ? 2 : 1, 0)) {
-            status(e, "Höchstens 100 Personen");
+            status(e, tr("Höchstens 100 Personen"));
             return;
         }
         showlevel(g, e);
@@ -509,7 +515,7 @@ void keychar(Game& g, Editor& e, int16_t c) {
                 // A new level is a new file: the one opened keeps its level.
                 e.path.clear();
                 showlevel(g, e);
-                status(e, "Neuer Level");
+                status(e, tr("Neuer Level"));
             }
             return;
         default:
@@ -563,7 +569,7 @@ bool editorsave(Game& g, Editor& e) {
     if (named) {
         const std::string folder = g.plat.userDataFolder() + "/levels";
         if (!g.plat.makeFolder(folder, why)) {
-            message(e, "Nicht gesichert", pieces(why));
+            message(e, tr("Nicht gesichert"), pieces(why));
             return false;
         }
         // A new file, never one that holds another level already.
@@ -577,14 +583,14 @@ bool editorsave(Game& g, Editor& e) {
     if (!g.plat.writeFile(path, e.doc.text(), why)) {
         std::vector<std::string> lines = pieces(path);
         for (const std::string& l : pieces(why)) lines.push_back(l);
-        message(e, "Nicht gesichert", lines);
+        message(e, tr("Nicht gesichert"), lines);
         return false;
     }
     e.path = path;
     e.doc.stored();
-    status(e, "Gesichert: " + shortname(path));
+    status(e, tr("Gesichert: ") + shortname(path));
     // The designer learns once where a level without a file of its own went.
-    if (named) message(e, "Gesichert als", pieces(path));
+    if (named) message(e, tr("Gesichert als"), pieces(path));
     return true;
 }
 
@@ -604,7 +610,8 @@ bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why) {
     LevelData d;
     const bool loads = parseLevelText(text, d).empty();
     if (isLevelSource(text, loads)) {
-        why = file + ": this is a level source; build it with rwl build and edit the level file";
+        why =
+            file + tr(": this is a level source; build it with rwl build and edit the level file");
         return false;
     }
     if (!e.doc.open(text, why)) {
@@ -629,7 +636,7 @@ void editorloop(Game& g, Editor& e) {
     };
     e.done = false;
     e.view.level = &e.doc.data();
-    e.view.status = "F1: Hilfe";
+    e.view.status = trFont("F1: Hilfe");
     GetKeyStates(g);
     for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
     showlevel(g, e);
@@ -711,6 +718,7 @@ void editorloop(Game& g, Editor& e) {
 void editormain(Game& g, const std::string& file) {
     Editor e;
     std::string why;
+    chooselanguage(g);
     if (!editoropen(g, e, file, why)) {
         std::cerr << "rauchweg: " << why << "\n";
         g.plat.endProgram(1);

@@ -7,9 +7,11 @@
 #include "display/loading.h"
 #include "display/mapdraw.h"
 #include "frontend/input.h"
+#include "frontend/language.h"
 #include "frontend/menu.h"
 #include "frontend/person.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levellist.h"
@@ -56,17 +58,18 @@ void Form_Load(Game& g) {
     // Presses made before the game was up must not act in the first menu frame.
     for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
     g.front.menuFont = 0;
+    chooselanguage(g);
     buildlevellist(g);
 
     g.plat.pumpEvents();
     initdd(g);
     loadlevels(g);
     initds(g);
-    showloading(g, "Loading music", 50);
-    showloading(g, "loAding music", 50);
+    showloading(g, loadingstep(N_("Loading music"), 0), 50);
+    showloading(g, loadingstep(N_("Loading music"), 2), 50);
     g.music.StartMusic();
-    showloading(g, "loadIng music", 50);
-    showloading(g, "loadinG music", 50);
+    showloading(g, loadingstep(N_("Loading music"), 4), 50);
+    showloading(g, loadingstep(N_("Loading music"), 6), 50);
     GetKeyStates(g);
 
     levelloop(g);

@@ -9,6 +9,7 @@
 #include "display/text.h"
 #include "frontend/input.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/safenr.h"
 
@@ -63,7 +64,7 @@ void highscores(Game& g, const SafeNr& pkt) {
         const uint32_t due = g.plat.tickCount() + PASS_MS;
         frame.BltFast(0, 0, d.surfHigh, kWholePicture, BLTFAST_WAIT);
         frame.BltColorFill(makerect(32, 100, 576, 350), myRGB(frame, 128, 128, 128));
-        DrawText(g, frame, Flame0, 32, 100, "HIGHSCORES", 32, false);
+        DrawText(g, frame, Flame0, 32, 100, trFont("HIGHSCORES"), 32, false);
         for (int i = 1; i <= 9; ++i) {
             const int16_t y = int16_t(100 + 32 * i);
             if (i != pos) {

@@ -11,8 +11,10 @@
 #include "frontend/frontend.h"
 #include "frontend/info.h"
 #include "frontend/input.h"
+#include "frontend/language.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
@@ -31,7 +33,8 @@ constexpr uint32_t COPY = BLTFAST_WAIT;
 constexpr uint32_t KEYED = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
 const RECT POINTER = makerect(32, 96, 32, 32);  // the pointer cell of the tile atlas
 const RECT WHOLE = makerect(0, 0, 640, 480);
-constexpr int CHECK_MARK = 143;  // the font's own check-mark glyph
+const RECT LANGUAGE_SWITCH = makerect(56, 458, 160, 20);  // its label, a button too
+constexpr int CHECK_MARK = 143;                           // the font's own check-mark glyph
 // Keys pressed during transitions wait for them; a few are all a player means.
 constexpr size_t MAX_PENDING = 8;
 
@@ -88,7 +91,7 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
 // A level that cannot be played shows why in place of its preview.
 void drawproblem(Game& g, Surface& frame) {
     frame.BltColorFill(makerect(50, 120, 320, 240), myRGB(frame, 176, 176, 176));
-    DrawText(g, frame, g.front.menuFont, 50, 144, "FEHLERHAFT", 16, false);
+    DrawText(g, frame, g.front.menuFont, 50, 144, trFont("FEHLERHAFT"), 16, false);
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
@@ -108,7 +111,7 @@ void composemenu(Game& g) {
     else
         drawproblem(g, frame);
     frame.BltColorFill(makerect(400, 120, 239, 240), myRGB(frame, 128, 128, 128));
-    DrawText(g, frame, mf, 400, 120, "HIGHSCORES", 16, false);
+    DrawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
     DrawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
     DrawText(g, frame, mf, 560, 160, fmt00000(g.hiscore[1].pkt->Value()), 16, false);
     for (int n = 2; n <= 9; ++n) {
@@ -119,21 +122,23 @@ void composemenu(Game& g) {
     DrawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
     DrawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
              false);
-    DrawText(g, frame, mf, 128, 370, "START", 32, false);
-    DrawText(g, frame, mf, 62, 420, "INFO", 32, false);
-    DrawText(g, frame, mf, 224, 420, "ENDE", 32, false);
+    DrawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
+    DrawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
+    DrawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
     DrawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
-    DrawText(g, frame, Black, 50, 344,
-             "  Level " + std::to_string(nr) + " von " + std::to_string(g.front.levelCount), 16,
+    // TRANSLATORS: the key and the language it switches to, in the menu's corner.
+    DrawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.Left + 4), 462, trFont("F2: English"), 14,
              false);
+    DrawText(g, frame, Black, 50, 344,
+             trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
+                 std::to_string(g.front.levelCount),
+             16, false);
     // A won level carries the check mark in the counter's leading space; the
     // free row under the highscores tells how far the player has come.
     if (g.lvl.malformed.empty() && g.hiscore[1].pkt->Value() > 0)
         DrawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
-    const std::string solved = std::to_string(g.front.solvedCount) + " von " +
-                               std::to_string(g.front.levelCount) +
-                               " gel\xF6"
-                               "st";
+    const std::string solved = std::to_string(g.front.solvedCount) + trFont(" von ") +
+                               std::to_string(g.front.levelCount) + trFont(" gelöst");
     DrawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
 }
 
@@ -273,6 +278,10 @@ bool menuframe(Game& g) {
             f.pendingKeys.clear();
             info(g);
             return true;
+        } else if (inrect(x, y, LANGUAGE_SWITCH.Left - 1, LANGUAGE_SWITCH.Top - 1,
+                          LANGUAGE_SWITCH.Right, LANGUAGE_SWITCH.Bottom)) {
+            switchlanguage(g);
+            waitrelease(g);
         } else if (inrect(x, y, 216, 417, 363, 456)) {
             playsound(g, rules::Sfx::ManTot);
             f.quitRequested = true;
@@ -283,6 +292,7 @@ bool menuframe(Game& g) {
     }
 
     soundkeys(g);
+    if (g.plat.GetAsyncKeyState(VK_F2) & 1) switchlanguage(g);
     const bool shift = g.plat.GetAsyncKeyState(VK_SHIFT) < 0;
     const bool ctrl = g.plat.GetAsyncKeyState(VK_CONTROL) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
@@ -353,6 +363,7 @@ void menuloop(Game& g) {
     g.plat.GetAsyncKeyState(VK_M);
     g.plat.GetAsyncKeyState(VK_N);
     g.plat.GetAsyncKeyState(VK_L);
+    g.plat.GetAsyncKeyState(VK_F2);
     while (!menuframe(g)) {
     }
 }

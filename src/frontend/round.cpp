@@ -14,6 +14,7 @@
 #include "frontend/input.h"
 #include "frontend/person.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "rules/frame.h"
 #include "rules/moves.h"
 #include "sound/sound.h"
@@ -33,10 +34,10 @@ std::string fmtStock(int16_t n) {
 // wall row left of the points, where nothing else is drawn. The glyphs stand
 // closer than their cells, so a line of 27 fits there at a readable size.
 using Lines = std::vector<std::string>;
-const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf", "PAUSE"};
-const Lines DEMO = {"Vorf\xFChrung der L\xF6sung", "Ende mit Esc oder Klick"};
-const Lines SHOWN = {"So ist das Level gel\xF6st.", "Weiter mit Enter oder Klick"};
-const char* const GO_ON = "Weiter mit Enter oder Klick";
+const Lines PAUSED = {N_("Pause – weiter mit Pause,"), N_("Enter oder Klick auf"), N_("PAUSE")};
+const Lines DEMO = {N_("Vorführung der Lösung"), N_("Ende mit Esc oder Klick")};
+const Lines SHOWN = {N_("So ist das Level gelöst."), N_("Weiter mit Enter oder Klick")};
+const char* const GO_ON = N_("Weiter mit Enter oder Klick");
 constexpr int16_t HINT_SIZE = 12, HINT_ADVANCE = 8, HINT_LEAD = 10;
 
 void hintlines(Game& g, const Lines& lines) {
@@ -44,7 +45,8 @@ void hintlines(Game& g, const Lines& lines) {
     // The wall under them first: a line may replace another.
     frame.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
     int y = 448 + (3 - int(lines.size())) * HINT_LEAD / 2;
-    for (const std::string& l : lines) {
+    for (const std::string& text : lines) {
+        const std::string l = trFont(text.c_str());
         for (size_t k = 0; k < l.size(); ++k)
             DrawText(g, frame, Black, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
                      std::string(1, l[k]), HINT_SIZE, false);
@@ -57,14 +59,14 @@ Lines lossLines(Game& g, const rules::Ending& e) {
     switch (e.outcome) {
         case rules::Outcome::LostFire:
             if (g.lvl.at(e.ringX / 32 + 1, e.ringY / 32 + 1) == 'H')
-                return {"Ein Sch\xFCler ist auf eine", "Bombe getreten.", GO_ON};
-            return {"Ein Sch\xFCler ist ins Feuer", "gelaufen.", GO_ON};
+                return {N_("Ein Schüler ist auf eine"), N_("Bombe getreten."), GO_ON};
+            return {N_("Ein Schüler ist ins Feuer"), N_("gelaufen."), GO_ON};
         case rules::Outcome::LostExit:
-            return {"Ein Brandstifter hat den", "Ausgang versperrt.", GO_ON};
+            return {N_("Ein Brandstifter hat den"), N_("Ausgang versperrt."), GO_ON};
         case rules::Outcome::LostCollision:
-            return {"Ein Sch\xFCler ist einem", "Brandstifter begegnet.", GO_ON};
+            return {N_("Ein Schüler ist einem"), N_("Brandstifter begegnet."), GO_ON};
         default:
-            return {"Die Punkte sind", "aufgebraucht.", GO_ON};
+            return {N_("Die Punkte sind"), N_("aufgebraucht."), GO_ON};
     }
 }
 
@@ -72,7 +74,8 @@ void hud(Game& g, RoundLocal& r) {
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
-    DrawText(g, frame, r.hudFont, 224, 448, "Punkte: " + fmt00000(r.score->Value()), 32, false);
+    DrawText(g, frame, r.hudFont, 224, 448, trFont("Punkte: ") + fmt00000(r.score->Value()), 32,
+             false);
     for (int k = 0; k < 4; ++k) {
         const RECT icon =
             k == r.arrowType ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
@@ -80,7 +83,7 @@ void hud(Game& g, RoundLocal& r) {
         DrawText(g, frame, k == r.arrowType ? r.hudFont : black, int16_t(k * 96 + 65), 8,
                  fmtStock(g.lvl.stock[k]), 16, false);
     }
-    DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, "PAUSE", 24, false);
+    DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, trFont("PAUSE"), 24, false);
     DrawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
     DrawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
     if (r.demo)

@@ -211,4 +211,9 @@ double Platform::rnd() {
     return double(r >> 11) / double(1ull << 53);
 }
 
+std::string Platform::environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 }  // namespace rw

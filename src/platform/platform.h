@@ -33,6 +33,7 @@ enum : int {
     VK_N = 78,  // effects on and off
     VK_R = 82,  // the level afresh
     VK_F1 = 112,
+    VK_F2 = 113,  // the other language, in the menu
     VK_F5 = 116,
     VK_F6 = 117,
 };
@@ -105,6 +106,8 @@ public:
     // String resource by number, bitmap and WAV data by name; false when absent.
     virtual bool loadString(int id, std::string& out);
     virtual bool loadResource(const std::string& name, std::string& out);
+    // A variable of the program's environment; empty when it is not set.
+    virtual std::string environment(const char* name);
     // The folder the program was started from, without trailing slash.
     virtual std::string programFolder() = 0;
     // Per-user data folder of the game ($XDG_DATA_HOME/rauchweg).

@@ -53,6 +53,8 @@ int virtualKey(SDL_Keycode sym) {
             return VK_R;
         case SDLK_F1:
             return VK_F1;
+        case SDLK_F2:
+            return VK_F2;
         case SDLK_F5:
             return VK_F5;
         case SDLK_F6:
