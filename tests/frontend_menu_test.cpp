@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frontend/info.h"
 #include "frontend_kit.h"
 #include "levels/level.h"
 
@@ -481,10 +482,13 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     m.plat.tap(t + 2600, VK_ESCAPE);
     markpages(g);
     bool page1 = false, page2 = false;
+    Surface info1, info2;
+    composeinfo(g, 1, info1);
+    composeinfo(g, 2, info2);
     m.plat.onPump = [&] {
         const Surface& s = *g.disp.surfPrimary;
-        if (differ(s, g.disp.surfInfo1, 0, 0, 640, 400) == 0) page1 = true;
-        if (differ(s, g.disp.surfInfo2, 0, 0, 640, 400) == 0) page2 = page1;
+        if (differ(s, info1, 0, 0, 640, 400) == 0) page1 = true;
+        if (differ(s, info2, 0, 0, 640, 400) == 0) page2 = page1;
         return false;
     };
     m.browse();
@@ -613,8 +617,9 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
             m.plat.typeChar(now + 400, 13);
-        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won && g.front.levelNr == 2 &&
-                   g.front.slideOffset == 0 && g.round.frames > 0 && now > t + 3000) {
+        } else if (phase == Typed && g.round.outcome == rules::Outcome::Won &&
+                   g.front.levelNr == 2 && g.front.slideOffset == 0 && g.round.frames > 0 &&
+                   now > t + 3000) {
             phase = Back;
             look();  // level 2, not won
             m.plat.tap(now, VK_LEFT);

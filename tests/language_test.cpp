@@ -124,7 +124,7 @@ TEST(Language, EveryLetterOfBothLanguagesIsInEveryFaceOfTheFont) {
         std::string mo;
         ASSERT_TRUE(builtinData(lang, mo));
         parseCatalogue(mo, [&](std::string, std::string text) {
-            const std::string bytes = cp1252FromUtf8(text);
+            const std::string bytes = fontBytes(text);
             size_t asked = 0;
             for (char c : text) asked += c == '?';
             size_t lost = 0;

@@ -126,6 +126,17 @@ void composemenu(Game& g) {
     DrawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
     DrawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
     DrawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
+    // Who is who, under their pictures; the glyphs stand closer than their cells.
+    auto centred = [&](int cx, int y, const std::string& text, int size, int advance) {
+        const int left = cx - (advance * int(text.size()) - (advance - size)) / 2;
+        for (size_t k = 0; k < text.size(); ++k)
+            DrawText(g, frame, Flame0, int16_t(left + advance * int(k)), int16_t(y),
+                     std::string(1, text[k]), int16_t(size), false);
+    };
+    centred(450, 440, trFont("Schüler"), 16, 11);
+    centred(450, 458, trFont("retten"), 12, 8);
+    centred(564, 440, trFont("Brandstifter"), 16, 11);
+    centred(564, 458, trFont("aufhalten"), 12, 8);
     // TRANSLATORS: the key and the language it switches to, in the menu's corner.
     DrawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.Left + 4), 462, trFont("F2: English"), 14,
              false);

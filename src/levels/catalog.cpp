@@ -130,8 +130,26 @@ const std::string& tr(const char* text) {
     return it->second;
 }
 
+std::string fontBytes(const std::string& utf8) {
+    static const struct {
+        const char* utf8;
+        char glyph;
+    } kArrows[] = {{"\u2190", char(142)}, {"\u2192", char(141)}};
+    std::string out;
+    size_t from = 0;
+    for (size_t at = 0; at < utf8.size(); ++at)
+        for (const auto& a : kArrows)
+            if (utf8.compare(at, 3, a.utf8) == 0) {
+                out += cp1252FromUtf8(utf8.substr(from, at - from)) + a.glyph;
+                from = at + 3;
+                at += 2;
+                break;
+            }
+    return out + cp1252FromUtf8(utf8.substr(from));
+}
+
 std::string trFont(const char* text) {
-    return cp1252FromUtf8(tr(text));
+    return fontBytes(tr(text));
 }
 
 }  // namespace rw

@@ -31,6 +31,9 @@ Language currentLanguage();
 const std::string& tr(const char* text);
 // The same in the bitmap font's single-byte code (Windows-1252).
 std::string trFont(const char* text);
+// A UTF-8 text in the font's code: Windows-1252, and the arrows ← and → as the
+// font's own arrow glyphs; '?' for any other character the font lacks.
+std::string fontBytes(const std::string& utf8);
 
 // The parsed entries of a compiled catalogue (.mo); false when it is not one.
 bool parseCatalogue(const std::string& mo, std::function<void(std::string, std::string)> add);

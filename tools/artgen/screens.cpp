@@ -288,36 +288,24 @@ Image schoolScene(uint32_t seed) {
     return img;
 }
 
-void page(Image& img, const Fonts& fonts, const std::string& title,
-          const std::vector<std::string>& paragraphs, const std::string& footer) {
-    Font serif(fonts.serif), bold(fonts.serifBold);
-    const Col green(150, 255, 140), title_c(190, 255, 170);
-    const float size = 17.0f, lead = 22.0f, left = 44.0f, width = 552.0f;
-    std::vector<std::vector<std::u32string>> lines;
-    int count = 0;
-    for (const std::string& p : paragraphs) {
-        lines.push_back(wrap(serif, utf8(p), size, width));
-        count += int(lines.back().size());
-    }
-    const float textHeight = 44 + float(count) * lead + float(paragraphs.size() - 1) * 10 + 30;
-    const float top = std::max(24.0f, (float(H) - textHeight) / 2);
-    shade(img, 24, int(top) - 6, W - 25, int(top + textHeight) + 6, 14, 0.62f);
-    write(img, bold, title, 27, left, top + 30, title_c, 1.2f);
-    float y = top + 44 + lead - 4;
-    for (auto& para : lines) {
-        for (auto& l : para) {
-            Mask m(W, H);
-            serif.draw(m, l, size, left, y);
-            paintMask(img, blur(dilate(m, 1.0f), 1), Col(0, 0, 0), 0.8f);
-            paintMask(img, m, green);
-            y += lead;
+// The info pages' light panel: the game writes their text on it at run time,
+// in the player's language, in the plain black letters of its font.
+void page(Image& img) {
+    const int x0 = 24, y0 = 14, x1 = W - 25, y1 = H - 14;
+    const float r = 14;
+    const Col paper(226, 218, 200);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            float dx = std::max({float(x0) + r - float(x), 0.0f, float(x) - (float(x1) - r)});
+            float dy = std::max({float(y0) + r - float(y), 0.0f, float(y) - (float(y1) - r)});
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = clamp01(r - d);
+            // A dark rim first, then the paper over the picture, a little of it showing.
+            float rim = clamp01(r - d) - clamp01(r - 2.5f - d);
+            if (!img.in(x, y) || a <= 0) continue;
+            img.at(x, y) = mix(img.at(x, y), paper, 0.9f * (a - rim));
+            img.at(x, y) = img.at(x, y) * (1 - 0.7f * rim);
         }
-        y += 10;
-    }
-    Font sans(fonts.sans);
-    float fw = sans.measure(utf8(footer), 14);
-    write(img, sans, footer, 14, float(W) - 40 - fw, top + textHeight - 8, Col(120, 220, 120),
-          1.0f);
 }
 
 }  // namespace
@@ -327,7 +315,7 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     Image img(W, H);
     smoke(img, 300, 1.0f);
     flameBand(img, 0, W, H + 10, 60, 301);
-    Font bold(fonts.serifBold), sans(fonts.sans);
+    Font bold(fonts.serifBold);
     flameTitle(img, bold, "RAUCHWEG", 74, 320, 90, 6, 302);
     // The preview box and the highscore area, framed in stone.
     const Col stone(110, 104, 98);
@@ -349,42 +337,14 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     shade(img, 400, 372, 634, 474, 10, 0.55f);
     pasteScaled(img, good, 32, 0, 32, 32, 418, 374, 2);
     pasteScaled(img, evil, 32, 0, 32, 32, 532, 374, 2);
-    writeCentred(img, sans, "Schüler", 15, 450, 452, Col(170, 210, 255), 1.0f);
-    writeCentred(img, sans, "retten", 13, 450, 467, Col(200, 200, 200), 1.0f);
-    writeCentred(img, sans, "Brandstifter", 15, 564, 452, Col(150, 255, 120), 1.0f);
-    writeCentred(img, sans, "aufhalten", 13, 564, 467, Col(200, 200, 200), 1.0f);
+    // Their names go under them at run time, in the player's language.
     return img;
 }
 
 Image makeInfo(const Fonts& fonts, int pageNr) {
+    (void)fonts;
     Image img = schoolScene(400 + uint32_t(pageNr) * 17);
-    if (pageNr == 1) {
-        page(img, fonts, "Die Schule brennt!",
-             {"Brandstifter haben Feuer in der Schule gelegt. Du erkennst sie an ihren grünen "
-              "Köpfen. Im dichten Rauch finden die Schüler den Weg nicht mehr: Sie laufen einfach "
-              "geradeaus, bis eine Wand oder ein Tisch sie zum Abbiegen zwingt.",
-              "Führe die Schüler aus dem Klassenzimmer, indem du Pfeile auf den Boden legst. Ein "
-              "Schüler, der über einen Pfeil läuft, folgt ihm und lässt ihn für die nachfolgenden "
-              "Schüler liegen. Ein Brandstifter dagegen, der auf einen Pfeil tritt, nimmt ihn mit.",
-              "Alle Schüler müssen den Ausgang erreichen, ohne ins Feuer zu laufen. Kein "
-              "Brandstifter darf vor ihnen zum Ausgang gelangen, denn er würde ihn abschließen!"},
-             "weiter mit Mausklick oder Enter");
-    } else {
-        page(img, fonts, "So wird gespielt",
-             {"Jede Runde beginnt angehalten: Sieh dir alles in Ruhe an und lege schon Pfeile. "
-              "Los geht es mit der Pause-Taste, Enter oder einem Klick auf PAUSE.",
-              "Ein Linksklick legt einen Pfeil der gewählten Art; ein Klick auf einen Pfeil, über "
-              "den noch niemand lief, nimmt ihn zurück. Die Art wählst du mit der rechten "
-              "Maustaste oder oben in der Leiste.",
-              "Jeder Schritt kostet einen Punkt, jeder gelegte Pfeil 60. Was übrig bleibt, kommt "
-              "in die Bestenliste.",
-              "Tasten: Pause oder Enter hält an und lässt weiterlaufen, ←\u00a0und\u00a0→ machen "
-              "langsamer "
-              "und schneller (wie die Pfeile neben PAUSE), R startet das Level neu, Esc beendet "
-              "die Runde, F11 schaltet auf Vollbild. Im Menü zeigt L die Lösung.",
-              "Viel Glück!"},
-             "zurück zum Menü mit Mausklick, Enter oder Esc");
-    }
+    page(img);
     return img;
 }
 
