@@ -31,6 +31,17 @@ void pacepass(Game& g, uint32_t due) {
 
 }  // namespace
 
+void highback(Game& g, Surface& frame) {
+    frame.BltFast(0, 0, g.disp.surfHigh, kWholePicture, BLTFAST_WAIT);
+    const std::string heading = trFont("Geschafft!");
+    DrawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
+    const std::string help = trFont("Namen eintippen – weiter mit Enter oder Mausklick");
+    const int left = 320 - 4 * int(help.size());
+    for (size_t k = 0; k < help.size(); ++k)
+        DrawText(g, frame, Flame0, int16_t(left + 8 * int(k)), 462, std::string(1, help[k]), 12,
+                 false);
+}
+
 void highscores(Game& g, const SafeNr& pkt) {
     // A test play from the level editor keeps no table and stays on its level.
     if (g.front.testPlay) return;
@@ -62,7 +73,7 @@ void highscores(Game& g, const SafeNr& pkt) {
     Surface& frame = d.surfFrame;
     for (;;) {
         const uint32_t due = g.plat.tickCount() + PASS_MS;
-        frame.BltFast(0, 0, d.surfHigh, kWholePicture, BLTFAST_WAIT);
+        highback(g, frame);
         frame.BltColorFill(makerect(32, 100, 576, 350), myRGB(frame, 128, 128, 128));
         DrawText(g, frame, Flame0, 32, 100, trFont("HIGHSCORES"), 32, false);
         for (int i = 1; i <= 9; ++i) {

@@ -112,21 +112,6 @@ void flameTitle(Image& img, const Font& font, const std::string& s, float size, 
         }
 }
 
-// Plain antialiased text, left aligned at (x, baseline).
-void write(Image& img, const Font& font, const std::string& s, float size, float x, float baseline,
-           Col c, float shadow = 0) {
-    Mask m(W, H);
-    font.draw(m, utf8(s), size, x, baseline);
-    if (shadow > 0) paintMask(img, blur(dilate(m, shadow), 1), Col(0, 0, 0), 0.85f);
-    paintMask(img, m, c);
-}
-
-void writeCentred(Image& img, const Font& font, const std::string& s, float size, float cx,
-                  float baseline, Col c, float shadow = 0) {
-    float w = font.measure(utf8(s), size);
-    write(img, font, s, size, cx - w / 2, baseline, c, shadow);
-}
-
 // Darkens a rounded rectangle, to set text off against a busy picture.
 void shade(Image& img, int x0, int y0, int x1, int y1, float r, float strength) {
     for (int y = y0; y <= y1; ++y)
@@ -352,12 +337,10 @@ Image makeHigh(const Fonts& fonts) {
     Image img(W, H);
     smoke(img, 500, 0.7f);
     flameBand(img, 0, W, 96, 34, 501);
-    Font bold(fonts.serifBold), sans(fonts.sans);
-    flameTitle(img, bold, "Geschafft!", 62, 320, 78, 2, 502);
+    (void)fonts;
+    // The heading and the line at the bottom are the game's, in the player's language.
     frame(img, 26, 94, 613, 455, 6, Col(110, 104, 98));
     img.fillRect(32, 100, 576, 350, Col(128, 128, 128));
-    writeCentred(img, sans, "Namen eintippen – weiter mit Enter oder Mausklick", 14, 320, 472,
-                 Col(235, 220, 200), 1.0f);
     return img;
 }
 
