@@ -488,6 +488,10 @@ bool decompileLevel(const std::string& text, std::string& source, std::string& w
     o << "points " << d.points << "\n";
     o << "stock  " << d.stock[0] << ' ' << d.stock[1] << ' ' << d.stock[2] << ' ' << d.stock[3]
       << "  # up right down left\n";
+    // The letters are those of the German words: "u" is down (unten), not up.
+    o << "# map: W wall, T table, F fire, f new fire, H bomb, Z exit, space floor;\n"
+      << "# fixed arrows O R U L, loose o r u l: o up (oben), r right (rechts),\n"
+      << "# u down (unten), l left (links)\n";
     o << "map\n";
     std::string unknown;
     for (int r = 0; r < 15; ++r) {

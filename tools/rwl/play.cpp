@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/catalog.h"
 #include "levels/levelsource.h"
 #include "rules/board.h"
 #include "rules/headless.h"
@@ -82,10 +83,10 @@ int rwlPlay(int argc, char** argv) {
         rc >= 0)
         return rc;
     if (badSteps)
-        return rwlUsageError(
-            "play", "--max-steps: '" + stepsArg + "' is not a whole number from 1 to 1000000000");
+        return rwlUsageError("play", tr("--max-steps: '") + stepsArg +
+                                         tr("' is not a whole number from 1 to 1000000000"));
     if (args.size() != 1)
-        return rwlUsageError("play", args.empty() ? "no level named" : "one level, please");
+        return rwlUsageError("play", args.empty() ? tr("no level named") : tr("one level, please"));
     const std::string levelArg = args[0];
     std::string text, why;
     if (!rwlReadLevel(levelArg, text, why)) {
@@ -101,7 +102,7 @@ int rwlPlay(int argc, char** argv) {
     if (!movesPath.empty()) {
         std::ifstream f(movesPath, std::ios::binary);
         if (!f) {
-            std::cerr << "rwl play: cannot read " << movesPath << "\n";
+            std::cerr << tr("rwl play: cannot read ") << movesPath << "\n";
             return RWL_USAGE;
         }
         std::stringstream s;

@@ -14,6 +14,7 @@
 #include "display/mapdraw.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
@@ -138,11 +139,11 @@ int rwlPng(int argc, char** argv) {
         },
         args);
     if (rc >= 0) return rc;
-    if (badStep) return rwlUsageError("png", "--step wants a whole number");
-    if (args.size() != 1) return rwlUsageError("png", "one level, please");
-    if (out.empty()) return rwlUsageError("png", "no output file (-o FILE.png)");
+    if (badStep) return rwlUsageError("png", tr("--step wants a whole number"));
+    if (args.size() != 1) return rwlUsageError("png", tr("one level, please"));
+    if (out.empty()) return rwlUsageError("png", tr("no output file (-o FILE.png)"));
     if ((step >= 0) != !movesPath.empty())
-        return rwlUsageError("png", "--moves and --step go together");
+        return rwlUsageError("png", tr("--moves and --step go together"));
     const std::string& level = args[0];
     LevelData d;
     std::string why;
@@ -218,8 +219,8 @@ int rwlPng(int argc, char** argv) {
     }
     plat.onPump = nullptr;
     if (!plat.taken) {
-        std::cerr << "rwl png: the round ended (" << rules::outcomeWord(R.outcome) << ") at step "
-                  << R.steps << ", before step " << step << "\n";
+        std::cerr << tr("rwl png: the round ended (") << rules::outcomeWord(R.outcome)
+                  << tr(") at step ") << R.steps << tr(", before step ") << step << "\n";
         return 1;
     }
     if (!writePng(plat.picture, out, why)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/catalog.h"
 #include "levels/levelcheck.h"
 #include "levels/levelsource.h"
 #include "platform/platform.h"
@@ -34,7 +35,7 @@ bool rwlLoadForSolve(const std::string& arg, LevelData& d, std::string& why) {
     if (!rwlReadLevel(arg, text, why)) return false;
     const std::string problem = parseLevelText(text, d);
     if (isLevelSource(text, problem.empty())) {
-        why = arg + ": this is a level source; build it with rwl build";
+        why = arg + tr(": this is a level source; build it with rwl build");
         return false;
     }
     if (!problem.empty()) {
@@ -59,8 +60,8 @@ int rwlSolve(int argc, char** argv) {
         },
         args);
     if (rc >= 0) return rc;
-    if (badSeconds) return rwlUsageError("solve", "--seconds wants a whole number of seconds");
-    if (args.size() != 1) return rwlUsageError("solve", "one level, please");
+    if (badSeconds) return rwlUsageError("solve", tr("--seconds wants a whole number of seconds"));
+    if (args.size() != 1) return rwlUsageError("solve", tr("one level, please"));
     const std::string& level = args[0];
     LevelData d;
     std::string why;
@@ -92,7 +93,7 @@ int rwlSolve(int argc, char** argv) {
         return std::cout ? 0 : 2;
     }
     if (!writeFileAtomic(out, text, why)) {
-        std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
+        std::cerr << tr("rwl solve: cannot write ") << out << ": " << why << "\n";
         std::cout << text;
         return 2;
     }
