@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testkit.h"
+#include "tool_language.h"
 
 namespace rw::test {
 namespace {
@@ -21,6 +22,7 @@ struct Played {
 struct RwlPlay : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
+        toolLanguage("C");
         char tmpl[] = "/tmp/rw-play-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -103,7 +105,7 @@ TEST_F(RwlPlay, BadInputExitsWithNothingOnStdout) {
         {"a step too far", "@1 --moves " + file("e", "99999999999 lay 5 5 o\n"), 2, "/e:1:"},
         {"a signed step", "@1 --moves " + file("f", "-1 lay 5 5 o\n"), 2, "/f:1:"},
         {"missing moves file", "@1 --moves " + (dir / "none").string(), 2, "cannot read"},
-        {"malformed level", file("short.rwl", "too short"), 1, "Zu kurz"},
+        {"malformed level", file("short.rwl", "too short"), 1, "Too short"},
         {"no such built-in level", "@99", 2, "no such built-in level"},
         {"no level", "", 2, "no level"},
         {"two levels", "@1 @2", 2, "one level"},

@@ -103,6 +103,7 @@ const char* languageName(Language lang) {
 }
 
 void setLanguage(Language lang) {
+    setFaultTranslator(&tr);
     std::lock_guard<std::mutex> hold(gLock);
     gLanguage = lang;
     Catalogue& c = gCatalogues[int(lang)];

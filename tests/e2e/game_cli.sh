@@ -46,7 +46,8 @@ run "an unknown option" 2 '' "unrecognized option.*Usage: rauchweg|Usage: rauchw
 run "an unknown short option" 2 '' 'Usage: rauchweg' -x
 run "an argument" 2 '' "unexpected argument 'level.rwl'" level.rwl
 printf 'kurz' >"$tmp/short.rwl"
-run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
+lang=de_DE.UTF-8 run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
+run "--edit with a file that is no level, in English" 1 '' 'short.rwl: Too short' --edit "$tmp/short.rwl"
 run "--edit with two files" 2 '' "unexpected argument" --edit a.rwl b.rwl
 export -n DISPLAY WAYLAND_DISPLAY
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER

@@ -14,7 +14,7 @@ pot=po/rauchweg.pot
 [ "${1:-}" = --check ] && pot=$(mktemp) && trap 'rm -f "$pot"' EXIT
 find src tools/rwl -name '*.cpp' | LC_ALL=C sort |
     xgettext --files-from=- --output="$pot" --language=C++ --from-code=UTF-8 \
-        --keyword= --keyword=tr --keyword=trFont --keyword=N_ --add-comments=TRANSLATORS: \
+        --keyword= --keyword=tr --keyword=trFont --keyword=N_ --keyword=lt --add-comments=TRANSLATORS: \
         --add-location=file --sort-by-file --package-name=rauchweg \
         --msgid-bugs-address=dev@rauchweg.de
 if [ "${1:-}" = --check ]; then
