@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "frontend/info.h"
 #include "frontend_kit.h"
 #include "levels/catalog.h"
 #include "levels/levelsource.h"
@@ -196,6 +197,59 @@ TEST(Language, F2InTheMenuSwitchesTheLanguageAndTheGameRemembersIt) {
         chooselanguage(g);
         EXPECT_EQ(currentLanguage(), Language::English);
     }
+}
+
+}  // namespace
+}  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+// Laid out at run time, the info pages' text must end above their footer in
+// either language: a longer translation would run into it or off the panel.
+TEST(Language, TheInfoPagesTextStaysAboveTheFooterInBothLanguages) {
+    FrontGame f;
+    for (Language lang : {Language::German, Language::English}) {
+        setLanguage(lang);
+        for (int page : {1, 2}) {
+            Surface composed;
+            composeinfo(f.g, page, composed);
+            const Surface& picture = page == 1 ? f.g.disp.surfInfo1 : f.g.disp.surfInfo2;
+            EXPECT_GT(differ(composed, picture, 40, 60, 560, 40), 200) << "text at the top";
+            EXPECT_EQ(differ(composed, picture, 30, 425, 580, 20), 0)
+                << languageName(lang) << ", page " << page << ": text above the footer";
+            EXPECT_EQ(differ(composed, picture, 604, 14, 12, 452), 0)
+                << languageName(lang) << ", page " << page << ": text on the right edge";
+        }
+    }
+    setLanguage(Language::German);
+}
+
+// The round's hint and loss lines have room for 27 letters each.
+TEST(Language, TheRoundsHintLinesFitTheirRowInBothLanguages) {
+    const char* const lines[] = {"Pause – weiter mit Pause,",
+                                 "Enter oder Klick auf",
+                                 "PAUSE",
+                                 "Vorführung der Lösung",
+                                 "Ende mit Esc oder Klick",
+                                 "So ist das Level gelöst.",
+                                 "Weiter mit Enter oder Klick",
+                                 "Ein Schüler ist auf eine",
+                                 "Bombe getreten.",
+                                 "Ein Schüler ist ins Feuer",
+                                 "gelaufen.",
+                                 "Ein Brandstifter hat den",
+                                 "Ausgang versperrt.",
+                                 "Ein Schüler ist einem",
+                                 "Brandstifter begegnet.",
+                                 "Die Punkte sind",
+                                 "aufgebraucht."};
+    for (Language lang : {Language::German, Language::English}) {
+        setLanguage(lang);
+        for (const char* l : lines)
+            EXPECT_LE(trFont(l).size(), 27u) << languageName(lang) << ": " << l;
+    }
+    setLanguage(Language::German);
 }
 
 }  // namespace

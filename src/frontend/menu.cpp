@@ -133,9 +133,9 @@ void composemenu(Game& g) {
             DrawText(g, frame, Flame0, int16_t(left + advance * int(k)), int16_t(y),
                      std::string(1, text[k]), int16_t(size), false);
     };
-    centred(450, 440, trFont("Schüler"), 16, 11);
+    centred(450, 442, trFont("Schüler"), 14, 9);
     centred(450, 458, trFont("retten"), 12, 8);
-    centred(564, 440, trFont("Brandstifter"), 16, 11);
+    centred(564, 442, trFont("Brandstifter"), 14, 9);
     centred(564, 458, trFont("aufhalten"), 12, 8);
     // TRANSLATORS: the key and the language it switches to, in the menu's corner.
     DrawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.Left + 4), 462, trFont("F2: English"), 14,
