@@ -22,12 +22,12 @@ if [ "${1:-}" = --check ]; then
     # Every text of the player's sources: the marked ones are in the template,
     # the rest must be listed as no player's text. Texts without two letters in
     # a row (", ", "%05ld") are no words.
-    ids() { msgcat --no-wrap "$1" | sed -n 's/^msgid "\(..*\)"$/\1/p' | LC_ALL=C sort -u; }
+    ids() { msgcat --no-wrap "$1" 2>/dev/null | sed -n 's/^msgid "\(..*\)"$/\1/p' | LC_ALL=C sort -u; }
     all=$(mktemp -d)
     trap 'rm -rf "$pot" "$all"' EXIT
-    grep -v '^#' po/untranslated.txt | LC_ALL=C sort -u >"$all/listed"
+    grep -v '^//' po/untranslated.txt | LC_ALL=C sort -u >"$all/listed"
     # shellcheck disable=SC2046  # the list of files is words
-    ls $(sed -n 's/^# files: //p' po/untranslated.txt) |
+    ls $(sed -n 's|^// files: ||p' po/untranslated.txt) |
         xgettext --files-from=- --output="$all/all.pot" --language=C++ --from-code=UTF-8 \
             --extract-all --no-location 2>/dev/null
     ids "$all/all.pot" >"$all/all"

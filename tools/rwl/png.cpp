@@ -99,7 +99,7 @@ bool writePng(const Surface& s, const std::string& path, std::string& why) {
     const std::string tmp = path + ".tmp";
     FILE* out = std::fopen(tmp.c_str(), "wb");
     if (!out) {
-        why = "cannot write " + path;
+        why = tr("cannot write ") + path;
         return false;
     }
     bool ok = encode(out, s.width(), s.height(), rgb);
@@ -107,7 +107,7 @@ bool writePng(const Surface& s, const std::string& path, std::string& why) {
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
         std::remove(tmp.c_str());
-        why = "cannot write " + path;
+        why = tr("cannot write ") + path;
     }
     return ok;
 }

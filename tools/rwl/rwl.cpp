@@ -141,7 +141,7 @@ bool readWhole(const std::string& path, std::string& out, std::string& why) {
     std::ostringstream s;
     s << f.rdbuf();
     if (f.bad()) {
-        why = path + ": read error";
+        why = path + tr(": read error");
         return false;
     }
     out = s.str();
@@ -340,8 +340,10 @@ int rw::rwlOptions(const std::string& cmd, int argc, char** argv, std::vector<op
             std::cout << rwlCommandHelp(cmd);
             return std::cout.flush() ? RWL_OK : RWL_USAGE;
         }
-        if (c == ':') return rwlUsageError(cmd, std::string(argv[optind - 1]) + " needs a value");
-        if (c == '?') return rwlUsageError(cmd, "unknown option " + std::string(argv[optind - 1]));
+        if (c == ':')
+            return rwlUsageError(cmd, std::string(argv[optind - 1]) + tr(" needs a value"));
+        if (c == '?')
+            return rwlUsageError(cmd, tr("unknown option ") + std::string(argv[optind - 1]));
         on(c, optarg);
     }
     for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
