@@ -118,6 +118,13 @@ TEST_F(RwlPlay, BadInputExitsWithNothingOnStdout) {
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
     }
+    // In a German terminal the level's fault reads as the game writes it.
+    toolLanguage("de_DE.UTF-8");
+    Played german = play(file("short.rwl", "too short"));
+    toolLanguage("C");
+    EXPECT_EQ(german.status, 1);
+    EXPECT_NE(german.err.find("Zu kurz: 9 Zeichen, mindestens 326"), std::string::npos)
+        << german.err;
 }
 
 // 4294967296 once wrapped round to 0 steps.
