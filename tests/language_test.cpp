@@ -254,3 +254,30 @@ TEST(Language, TheRoundsHintLinesFitTheirRowInBothLanguages) {
 
 }  // namespace
 }  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+// The help texts go to a terminal: no line of either language wider than 80.
+TEST(Language, NoLineOfATerminalTextIsWiderThanEightyColumns) {
+    for (const char* lang : {"MO_de", "MO_en"}) {
+        std::string mo;
+        ASSERT_TRUE(builtinData(lang, mo));
+        parseCatalogue(mo, [&](std::string id, std::string text) {
+            if (text.find('\n') == std::string::npos) return;
+            size_t column = 0;
+            for (unsigned char c : text) {
+                if (c == '\n') {
+                    column = 0;
+                    continue;
+                }
+                if ((c & 0xC0) != 0x80) ++column;  // a character, not a continuation byte
+                EXPECT_LE(column, 80u) << lang << ": " << id.substr(0, 40);
+                if (column > 80) return;
+            }
+        });
+    }
+}
+
+}  // namespace
+}  // namespace rw::test
