@@ -25,12 +25,12 @@ struct Setup {
     Setup() {
         plat.noSoundDevice = true;
         plat.deadline = UINT32_MAX;
-        plat.keyDown(0, rw::VK_CONTROL);  // no loading waits
-        rw::initdd(g);
+        plat.keyDown(0, rw::kKeyControl);  // no loading waits
+        rw::openScreen(g);
         std::string text, why;
         rw::builtinString(106, text);
         doc.open(text, why);
-        rw::setlevel(g, doc.data());
+        rw::setLevel(g, doc.data());
         g.round.animFrame = 0;
         g.round.fireTimer = 1;
         rw::drawlevel(g, true);
@@ -49,7 +49,7 @@ struct Setup {
 void EditorFrame(benchmark::State& state) {
     Setup s;
     for (auto _ : state) {
-        rw::composeedit(s.g, s.view);
+        rw::composeEdit(s.g, s.view);
         benchmark::DoNotOptimize(s.g.disp.surfFrame.data());
     }
 }
@@ -66,7 +66,7 @@ void EditorFramePainting(benchmark::State& state) {
         s.doc.paint(col, row, c);
         s.g.lvl.at(col, row) = c;
         rw::drawpos(s.g, int16_t(col), int16_t(row), true);
-        rw::composeedit(s.g, s.view);
+        rw::composeEdit(s.g, s.view);
         benchmark::DoNotOptimize(s.g.disp.surfFrame.data());
     }
 }

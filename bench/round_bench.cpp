@@ -40,13 +40,13 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
     plat.noSoundDevice = true;
     plat.deadline = UINT32_MAX;
     rw::Game g(plat);
-    plat.keyDown(0, rw::VK_CONTROL);
-    rw::initdd(g);
+    plat.keyDown(0, rw::kKeyControl);
+    rw::openScreen(g);
     uint64_t total = 0, steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        rw::freshholders(g);
-        rw::openlevel(g, text);
+        rw::freshHolders(g);
+        rw::openLevel(g, text);
         rw::drawlevel(g, true);
         bool unpaused = !running, timing = false, escaped = false;
         uint32_t answered = 0, counted = 0;
@@ -57,7 +57,7 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
                 timing = true;
             }
             if (!unpaused) {
-                plat.tap(plat.now(), rw::VK_PAUSE, 1);
+                plat.tap(plat.now(), rw::kKeyPause, 1);
                 unpaused = true;
             }
             const bool over =
@@ -68,16 +68,16 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
                 counted = g.round.frames;
             }
             if (!escaped && g.round.frames >= kFrames) {
-                plat.tap(plat.now(), rw::VK_ESCAPE, 1);
+                plat.tap(plat.now(), rw::kKeyEscape, 1);
                 escaped = true;
             }
             if (g.round.outcome != rw::rules::Outcome::Running && plat.now() > answered + 100) {
                 answered = plat.now();  // answer the ring of a lost round
-                plat.tap(answered, rw::VK_RETURN, 1);
+                plat.tap(answered, rw::kKeyEnter, 1);
             }
             return false;
         };
-        rw::spiel(g);
+        rw::playLevel(g);
         if (timing) state.PauseTiming();
         const rw::rules::Outcome outcome = g.round.outcome;
         const uint32_t stepsDone = g.round.steps;

@@ -36,7 +36,7 @@ void BM_RulesStepAndFrame(benchmark::State& state) {
             b = start;
             c = rw::rules::Clock{};
             c.fireTimer = 1;
-            score.Value(30000);
+            score.set(30000);
         }
         ev.clear();
         auto e = rw::rules::frame(b, c, score, true, seen ? &ev : nullptr);

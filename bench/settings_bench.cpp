@@ -65,7 +65,7 @@ struct Store {
         plat.settingsOverride = files.get();
         std::string five;
         rw::builtinString(105, five);
-        rw::openlevel(g, five);  // writes level 5's table
+        rw::openLevel(g, five);  // writes level 5's table
         const std::string path = files->pathFor("Rauchweg");
         std::string text = slurp(path);
         const char* names[] = {"Anna", "Bert", "Kim", "Lisa", "J\xF6rg"};
@@ -84,7 +84,7 @@ struct Store {
         }
         std::ofstream(path, std::ios::binary) << text;
         bytes = text.size();
-        rw::openlevel(g, five);
+        rw::openLevel(g, five);
     }
     ~Store() { std::filesystem::remove_all(dir); }
 };
@@ -100,8 +100,8 @@ Store& store(int tables) {
 void BM_LevelTableLoad(benchmark::State& state) {
     Store& s = store(int(state.range(0)));
     for (auto _ : state) {
-        rw::freshholders(s.g);
-        rw::loadhiscore(s.g);
+        rw::freshHolders(s.g);
+        rw::loadHighscores(s.g);
     }
     if (s.g.hiscore[1].name != "- - - - -      ")
         state.SkipWithError("level 5's table was not read");
@@ -119,8 +119,8 @@ void BM_LevelTableLoadAfterAChange(benchmark::State& state) {
         state.PauseTiming();
         utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
         state.ResumeTiming();
-        rw::freshholders(s.g);
-        rw::loadhiscore(s.g);
+        rw::freshHolders(s.g);
+        rw::loadHighscores(s.g);
     }
     if (s.g.hiscore[1].name != "- - - - -      ")
         state.SkipWithError("level 5's table was not read");

@@ -12,8 +12,8 @@ struct Screen {
     rw::ScriptedPlatform plat;
     rw::Game g{plat};
     Screen() {
-        plat.keyDown(0, rw::VK_CONTROL);  // skip the loading waits
-        rw::initdd(g);
+        plat.keyDown(0, rw::kKeyControl);  // skip the loading waits
+        rw::openScreen(g);
     }
 };
 
@@ -27,7 +27,7 @@ void BM_DrawText(benchmark::State& state) {
     const int16_t size = int16_t(state.range(0));
     const std::string line = "Punkte: 01234 Level!";  // 20 characters
     for (auto _ : state) {
-        rw::DrawText(s.g, s.g.disp.surfFrame, uint8_t(state.iterations() % 5), 10, 100, line, size,
+        rw::drawText(s.g, s.g.disp.surfFrame, uint8_t(state.iterations() % 5), 10, 100, line, size,
                      false);
         benchmark::ClobberMemory();
     }
@@ -40,8 +40,8 @@ void BM_PlainCopySamePixels(benchmark::State& state) {
     Screen& s = screen();
     const int32_t size = int32_t(state.range(0));
     for (auto _ : state) {
-        s.g.disp.surfFrame.BltFast(10, 100, s.g.disp.surfStart, rw::makerect(0, 0, 20 * size, size),
-                                   rw::BLTFAST_WAIT);
+        s.g.disp.surfFrame.copyRect(10, 100, s.g.disp.surfStart, rw::makeRect(0, 0, 20 * size, size),
+                                   rw::kCopyPlain);
         benchmark::ClobberMemory();
     }
 }

@@ -1,4 +1,4 @@
-// Fuzz target: any bytes as a level text through levelProblem and openlevel, and as
+// Fuzz target: any bytes as a level text through levelProblem and openLevel, and as
 // a readable level source through the compiler. Nothing may read or write out of
 // bounds, and what the loader says must agree with what it did.
 #include <cstdint>
@@ -28,8 +28,8 @@ void loadAsLevel(const std::string& text) {
     std::string why = levelProblem(text);
     ScriptedPlatform plat;
     Game g(plat);
-    freshholders(g);
-    openlevel(g, text);  // a fresh store holds nothing to fail the check
+    freshHolders(g);
+    openLevel(g, text);  // a fresh store holds nothing to fail the check
     require(g.lvl.malformed == why);
     require(g.lvl.title.size() == 20);
     for (const std::string& row : g.lvl.grid) require(row.size() == 20);
@@ -42,7 +42,7 @@ void loadAsLevel(const std::string& text) {
                 p.dir <= 3);
     }
     if (!why.empty()) {
-        require(persons == 0 && g.lvl.points->Value() == 0);
+        require(persons == 0 && g.lvl.points->get() == 0);
         return;
     }
     LevelData d;
@@ -62,10 +62,10 @@ void loadAsLevel(const std::string& text) {
     // points are in range, or the section goes and the program ends.
     if (text.size() >= 19) {
         plat.memSettings.save("Rauchweg", g.lvl.title, "Rank1", text.substr(text.size() - 19));
-        freshholders(g);
+        freshHolders(g);
         try {
-            openlevel(g, text);
-            require(g.hiscore[1].pkt->Value() >= 0 && g.hiscore[1].pkt->Value() <= 32767);
+            openLevel(g, text);
+            require(g.hiscore[1].pkt->get() >= 0 && g.hiscore[1].pkt->get() <= 32767);
         } catch (const ProgramEnded& e) {
             require(e.status == 0);
             require(plat.memSettings.get("Rauchweg", g.lvl.title, "Rank1", "-") == "-");

@@ -8,8 +8,8 @@
 namespace rw {
 
 Game::Game(Platform& platform) : plat(platform), music(platform) {
-    platform.onKeyPress = [this](int16_t key) { Form_KeyPress(*this, key); };
-    disp.awaitDisplay = [this] { waitrelease(*this); };
+    platform.onKeyPress = [this](int16_t key) { keyPressed(*this, key); };
+    disp.awaitDisplay = [this] { waitForRelease(*this); };
 }
 
 }  // namespace rw

@@ -47,7 +47,7 @@ struct Game {
     Display disp;      // display/display.cpp
     RoundState round;  // frontend/round.cpp, frontend/person.cpp, display/mapdraw.cpp
     Sound snd;         // sound/sound.cpp
-    BgMusic music;     // sound/music.cpp
+    BackgroundMusic music;     // sound/music.cpp
     Frontend front;    // frontend/
     // levels/hiscore.cpp: levels whose forged table could not be deleted yet.
     std::set<std::string> unrepairedTables;

@@ -84,5 +84,5 @@ int main(int argc, char** argv) {
     rw::Game game(platform);
     // Both end the program themselves, with status 0 after the player quits.
     if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");
-    rw::Form_Load(game);
+    rw::runGame(game);
 }

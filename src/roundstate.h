@@ -25,7 +25,7 @@ struct RoundState : rules::Clock {
     int32_t finalScore = 0;
 };
 
-// The state local to one call of spiel; arrow placement works on it too.
+// The state local to one call of playLevel; arrow placement works on it too.
 struct RoundLocal {
     std::unique_ptr<SafeNr> score;
     uint32_t stepDelay = 200;

@@ -62,10 +62,10 @@ TEST(Screen, SurfacesHaveTheirSizesAndTheKeyFollowsThePixelFormat) {
         for (Surface* s : {&d.surfStart, &d.surfInfo1, &d.surfInfo2, &d.surfHigh})
             EXPECT_FALSE(s->hasColorKey());
         // Magenta stays out of a sprite drawn on any background.
-        d.surfFrame.BltColorFill(makerect(0, 0, 672, 512), myRGB(d.surfFrame, 0, 128, 0));
+        d.surfFrame.fillRect(makeRect(0, 0, 672, 512), packRgb(d.surfFrame, 0, 128, 0));
         for (int f = 0; f < 4; ++f)
             for (int r = 0; r < 4; ++r)
-                d.surfFrame.BltFast(f * 40, r * 40, d.surfEvil, makerect(f * 32, r * 32, 32, 32),
+                d.surfFrame.copyRect(f * 40, r * 40, d.surfEvil, makeRect(f * 32, r * 32, 32, 32),
                                     17);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x) ASSERT_NE(d.surfFrame.pixel(x, y), c.key);
@@ -76,10 +76,10 @@ TEST(Screen, ReloadingShowsNoLoadingScreenAndRedrawsTheLevel) {
     TestGame t;
     t.initScreen();
     t.load(TestGame::levelText(std::string(300, 'W')));
-    t.g.disp.surfLevel.BltColorFill(makerect(0, 0, 640, 480), 0);
-    t.plat.primary().BltColorFill(makerect(0, 0, 640, 480), 0x1234);
+    t.g.disp.surfLevel.fillRect(makeRect(0, 0, 640, 480), 0);
+    t.plat.primary().fillRect(makeRect(0, 0, 640, 480), 0x1234);
     const uint32_t before = t.plat.now();
-    initsurfaces(t.g, false);
+    loadBitmaps(t.g, false);
     EXPECT_EQ(t.plat.now(), before) << "nothing is waited for";
     EXPECT_EQ(t.plat.primary().pixel(320, 240), 0x1234) << "no loading text";
     EXPECT_EQ(t.g.disp.surfLevel.pixel(10, 10), t.g.disp.surfTiles.pixel(64 + 10, 10))
@@ -92,7 +92,7 @@ struct Font : TestGame {
     Font() {
         initScreen();
         target = Surface(200, 100, plat.pixelFormat());
-        target.BltColorFill(makerect(0, 0, 200, 100), myRGB(target, 128, 128, 128));
+        target.fillRect(makeRect(0, 0, 200, 100), packRgb(target, 128, 128, 128));
         before = target;
     }
     bool changed(int x, int y) const { return target.pixel(x, y) != before.pixel(x, y); }
@@ -108,7 +108,7 @@ struct Font : TestGame {
 
 TEST(FontText, ABCFillsThreeCellsWithBlackLetters) {
     Font f;
-    DrawText(f.g, f.target, 4, 10, 20, "ABC", 16, false);
+    drawText(f.g, f.target, 4, 10, 20, "ABC", 16, false);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
             if (x < 10 || x >= 58 || y < 20 || y >= 36) {
@@ -132,10 +132,10 @@ TEST(FontText, ABCFillsThreeCellsWithBlackLetters) {
 TEST(FontText, BlanksAndControlCodesTakeTheirPlace) {
     Font f;
     const std::string text = std::string(" \xA0\xAD\x05\x1F") + "X";
-    DrawText(f.g, f.target, 4, 0, 0, text, 16, false);
+    drawText(f.g, f.target, 4, 0, 0, text, 16, false);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(f.changedIn(k, 0, 0, 16), 0) << "cell " << k;
     EXPECT_GT(f.changedIn(5, 0, 0, 16), 0) << "X still lands in the sixth cell";
-    DrawText(f.g, f.target, 4, 0, 50, "", 16, false);  // nothing, and no trouble
+    drawText(f.g, f.target, 4, 0, 50, "", 16, false);  // nothing, and no trouble
 }
 
 TEST(FontText, UserTextLeavesOutCodes140And141) {
@@ -145,7 +145,7 @@ TEST(FontText, UserTextLeavesOutCodes140And141) {
     } cases[] = {{false, true, true}, {true, false, true}};
     for (auto c : cases) {
         Font f;
-        DrawText(f.g, f.target, 4, 0, 0, std::string("\x8D\x8E"), 32, c.user);
+        drawText(f.g, f.target, 4, 0, 0, std::string("\x8D\x8E"), 32, c.user);
         EXPECT_EQ(f.changedIn(0, 0, 0, 32) > 0, c.first) << c.user;
         EXPECT_EQ(f.changedIn(1, 0, 0, 32) > 0, c.second) << c.user;
     }
@@ -160,10 +160,10 @@ TEST(FontText, NoMagentaAtAnySizeInAnyFont) {
             Surface s(32 * size, 8 * size, fmt);
             for (uint8_t font = 0; font <= 4; ++font) {
                 for (int code = 32; code < 256; code += 32) {
-                    s.BltColorFill(makerect(0, 0, s.width(), s.height()), 0);
+                    s.fillRect(makeRect(0, 0, s.width(), s.height()), 0);
                     std::string line;
                     for (int c = code; c < code + 32; ++c) line += char(c);
-                    DrawText(t.g, s, font, 0, 0, line, size, false);
+                    drawText(t.g, s, font, 0, 0, line, size, false);
                     for (int y = 0; y < size; ++y)
                         for (int x = 0; x < 32 * size; ++x)
                             ASSERT_NE(s.pixel(x, y), key)
@@ -180,17 +180,17 @@ TEST(FontText, ALostDisplayIsWaitedOutFirst) {
     f.plat.pumpEvents();
     f.plat.at(f.plat.now() + 500, ScriptEvent::RegainDisplay);
     const uint32_t lostAt = f.plat.now();
-    DrawText(f.g, f.target, 4, 0, 0, "A", 16, false);
+    drawText(f.g, f.target, 4, 0, 0, "A", 16, false);
     EXPECT_GE(f.plat.now(), lostAt + 500);
     EXPECT_EQ(f.plat.restores, 1);
     EXPECT_GT(f.changedIn(0, 0, 0, 16), 0);
 }
 
 TEST(FontText, PointsFormat) {
-    EXPECT_EQ(fmt00000(0), "00000");
-    EXPECT_EQ(fmt00000(1748), "01748");
-    EXPECT_EQ(fmt00000(123456), "123456");
-    EXPECT_EQ(fmt00000(-60), "-00060");
+    EXPECT_EQ(fiveDigits(0), "00000");
+    EXPECT_EQ(fiveDigits(1748), "01748");
+    EXPECT_EQ(fiveDigits(123456), "123456");
+    EXPECT_EQ(fiveDigits(-60), "-00060");
 }
 
 // --- the loading screen ---
@@ -198,18 +198,18 @@ TEST(FontText, PointsFormat) {
 TEST(Loading, BlackScreenOneLineAndAWaitThatCtrlSkips) {
     for (bool ctrl : {false, true}) {
         TestGame t;
-        t.plat.keyDown(0, VK_CONTROL);  // quick set-up
+        t.plat.keyDown(0, kKeyControl);  // quick set-up
         t.initScreen();
-        t.plat.keyUp(t.plat.now(), VK_CONTROL);
+        t.plat.keyUp(t.plat.now(), kKeyControl);
         t.plat.pumpEvents();
-        t.plat.GetAsyncKeyState(VK_CONTROL);
+        t.plat.keyState(kKeyControl);
         if (ctrl) {
-            t.plat.keyDown(t.plat.now(), VK_CONTROL);
+            t.plat.keyDown(t.plat.now(), kKeyControl);
             t.plat.pumpEvents();
         }
-        t.plat.primary().BltColorFill(makerect(0, 0, 640, 480), 0xFFFF);
+        t.plat.primary().fillRect(makeRect(0, 0, 640, 480), 0xFFFF);
         const uint32_t start = t.plat.now();
-        showloading(t.g, "Loading GFX", 50);
+        showLoading(t.g, "Loading GFX", 50);
         if (ctrl)
             EXPECT_EQ(t.plat.now(), start);
         else
@@ -240,12 +240,12 @@ struct Input : ::testing::Test {
     ScriptedPlatform plat;
     Game g{plat};
     void SetUp() override {
-        plat.keyDown(0, VK_CONTROL);
-        initdd(g);
-        plat.keyUp(plat.now(), VK_CONTROL);
+        plat.keyDown(0, kKeyControl);
+        openScreen(g);
+        plat.keyUp(plat.now(), kKeyControl);
         plat.pumpEvents();
-        GetKeyStates(g);
-        g.plat.GetAsyncKeyState(VK_CONTROL);
+        forgetRoundKeys(g);
+        g.plat.keyState(kKeyControl);
         t0 = plat.now();
     }
     uint32_t t0 = 0;
@@ -254,7 +254,7 @@ struct Input : ::testing::Test {
 TEST_F(Input, WaitreleaseWithNothingHeldReturnsAfterOnePass) {
     g.front.lastKey = 65;
     const uint64_t pumps = plat.pumps();
-    waitrelease(g);
+    waitForRelease(g);
     EXPECT_EQ(plat.pumps() - pumps, 1u);
     EXPECT_EQ(g.front.lastKey, 0);
 }
@@ -263,66 +263,66 @@ TEST_F(Input, WaitreleaseWaitsForEscEnterAndTheLeftButtonOnly) {
     struct Case {
         int vk;
         bool holds;
-    } cases[] = {{VK_ESCAPE, true},   {VK_RETURN, true}, {VK_LBUTTON, true},
-                 {VK_RBUTTON, false}, {VK_LEFT, false},  {VK_PAUSE, false}};
+    } cases[] = {{kKeyEscape, true},   {kKeyEnter, true}, {kMouseLeft, true},
+                 {kMouseRight, false}, {kKeyLeft, false},  {kKeyPause, false}};
     for (auto c : cases) {
         const uint32_t t = plat.now();
         plat.keyDown(t, c.vk);
         plat.keyUp(t + 500, c.vk);
         plat.pumpEvents();
-        waitrelease(g);
+        waitForRelease(g);
         EXPECT_EQ(plat.now() >= t + 500, c.holds) << c.vk;
         while (plat.now() < t + 600) plat.pumpEvents();
-        GetKeyStates(g);
-        for (int vk : {VK_LBUTTON, VK_RBUTTON}) plat.GetAsyncKeyState(vk);
+        forgetRoundKeys(g);
+        for (int vk : {kMouseLeft, kMouseRight}) plat.keyState(vk);
     }
 }
 
 TEST_F(Input, AClickBetweenTwoPassesKeepsWaitreleaseOneMorePass) {
-    plat.keyDown(t0 + 5, VK_LBUTTON);
-    plat.keyUp(t0 + 5, VK_LBUTTON);
+    plat.keyDown(t0 + 5, kMouseLeft);
+    plat.keyUp(t0 + 5, kMouseLeft);
     const uint64_t pumps = plat.pumps();
-    waitrelease(g);
+    waitForRelease(g);
     EXPECT_EQ(plat.pumps() - pumps, 2u);
 }
 
 TEST_F(Input, ACharacterTypedDuringWaitreleaseStaysInLastKey) {
-    plat.keyDown(t0, VK_ESCAPE);
+    plat.keyDown(t0, kKeyEscape);
     plat.typeChar(t0 + 100, 'a');
-    plat.keyUp(t0 + 300, VK_ESCAPE);
-    waitrelease(g);
+    plat.keyUp(t0 + 300, kKeyEscape);
+    waitForRelease(g);
     EXPECT_EQ(g.front.lastKey, 'a');
 }
 
 TEST_F(Input, GetKeyStatesForgetsPendingPressesButNotTheMouse) {
-    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE, VK_LBUTTON})
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause, kMouseLeft})
         plat.tap(t0, vk, 1);
     plat.pumpEvents();
     plat.pumpEvents();
-    GetKeyStates(g);
-    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE})
-        EXPECT_EQ(plat.GetAsyncKeyState(vk), 0) << vk;
-    EXPECT_NE(plat.GetAsyncKeyState(VK_LBUTTON), 0);
+    forgetRoundKeys(g);
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause})
+        EXPECT_EQ(plat.keyState(vk), 0) << vk;
+    EXPECT_NE(plat.keyState(kMouseLeft), 0);
 }
 
 TEST_F(Input, AfterALostDisplayPressesAreForgottenAndBitmapsReloaded) {
     for (bool viaPump : {true, false}) {
         const uint32_t t = plat.now();
         plat.at(t, ScriptEvent::LoseDisplay);
-        plat.tap(t + 100, VK_LEFT, 20);
-        plat.tap(t + 100, VK_RETURN, 20);
+        plat.tap(t + 100, kKeyLeft, 20);
+        plat.tap(t + 100, kKeyEnter, 20);
         plat.at(t + 400, ScriptEvent::RegainDisplay);
         g.disp.surfTiles = Surface();  // the bitmaps must come back
         const int restores = plat.restores;
         if (viaPump)
-            MyDoEvents(g);
+            pumpGame(g);
         else
-            waitrelease(g);
+            waitForRelease(g);
         EXPECT_GE(plat.now(), t + 400);
         EXPECT_EQ(plat.restores, restores + 1);
         EXPECT_EQ(g.disp.surfTiles.width(), 128);
-        EXPECT_EQ(plat.GetAsyncKeyState(VK_LEFT), 0);
-        EXPECT_EQ(plat.GetAsyncKeyState(VK_RETURN), 0);
+        EXPECT_EQ(plat.keyState(kKeyLeft), 0);
+        EXPECT_EQ(plat.keyState(kKeyEnter), 0);
     }
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr int kWall = 1, kFloor = 0;
 
 int itemX(int item) {
-    const RECT r = paletteRect(item);
-    return (r.Left + r.Right) / 2;
+    const Rect r = paletteRect(item);
+    return (r.left + r.right) / 2;
 }
 
 struct EditGame : FrontGame {
@@ -30,8 +30,8 @@ struct EditGame : FrontGame {
     void rclick(int x, int y) {
         const uint32_t at = next();
         plat.mouseMove(at, x, y);
-        plat.keyDown(at, VK_RBUTTON);
-        plat.keyUp(at + 30, VK_RBUTTON);
+        plat.keyDown(at, kMouseRight);
+        plat.keyUp(at + 30, kMouseRight);
     }
     void cell(int col, int row) { click((col - 1) * 32 + 16, (row - 1) * 32 + 16); }
     void tool(int item) { click(itemX(item), 16); }
@@ -40,9 +40,9 @@ struct EditGame : FrontGame {
         plat.typeText(next(), s, 20);
         t += 20 * uint32_t(s.size());
     }
-    void esc() { plat.tap(next(), VK_ESCAPE); }
+    void esc() { plat.tap(next(), kKeyEscape); }
     void edit() {
-        run([this](Game& g) { editorloop(g, e); });
+        run([this](Game& g) { editorLoop(g, e); });
     }
     std::string path(const std::string& name) const { return plat.dataFolder + "/levels/" + name; }
 };
@@ -61,9 +61,9 @@ TEST(Editor, AStrokePaintsEveryCellOnItsWayAndIsUndoneAsOne) {
     // A quick diagonal drag: the cells between the samples are painted too.
     uint32_t at = m.next();
     m.plat.mouseMove(at, 3 * 32 + 16, 2 * 32 + 16);  // column 4, row 3
-    m.plat.keyDown(at, VK_LBUTTON);
+    m.plat.keyDown(at, kMouseLeft);
     m.plat.mouseMove(at + 40, 9 * 32 + 16, 4 * 32 + 16);  // column 10, row 5
-    m.plat.keyUp(at + 80, VK_LBUTTON);
+    m.plat.keyUp(at + 80, kMouseLeft);
     m.t += 100;
     m.plat.mouseMove(m.next(), 600, 300);
     m.esc();     // modified: asks
@@ -130,8 +130,8 @@ TEST(Editor, PersonsArePlacedTurnedByTheRightButtonAndRemovedByASecondClick) {
               (std::array<int, 4>{1, 12, 4, 2}));
     // The screen shows the student facing left, in the round's first frame.
     Surface ref = m.g.disp.surfLevel;
-    ref.BltFast(4 * 32, 2 * 32, m.g.disp.surfGood, makerect(0, 3 * 32, 32, 32),
-                BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    ref.copyRect(4 * 32, 2 * 32, m.g.disp.surfGood, makeRect(0, 3 * 32, 32, 32),
+                kCopyPlain | kCopyKeyed);
     EXPECT_EQ(differ(*m.g.disp.surfPrimary, ref, 4 * 32, 2 * 32, 32, 32), 0);
 }
 
@@ -168,7 +168,7 @@ TEST(Editor, FieldsAreTypedInPlaceAndStored) {
     // Opened again, it is the same level, byte for byte.
     Editor again;
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, again, m.e.path, why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, again, m.e.path, why)) << why;
     EXPECT_EQ(again.doc.text(), m.plat.files[m.e.path]);
 }
 
@@ -253,7 +253,7 @@ TEST(Editor, ClosingTheWindowAsksAboutUnsavedChanges) {
     clean.plat.onPump = [&]() {
         if (clean.plat.now() >= at && !ended && clean.plat.onCloseWindow) {
             ended = clean.plat.onCloseWindow();
-            if (ended) clean.plat.tap(clean.plat.now() + 50, VK_ESCAPE);
+            if (ended) clean.plat.tap(clean.plat.now() + 50, kKeyEscape);
         }
         return false;
     };
@@ -265,7 +265,7 @@ TEST(Editor, CtrlNStartsANewLevelInANewFile) {
     EditGame m;
     m.plat.files["/work/mine.rwl"] = nearExit();
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, m.e, "/work/mine.rwl", why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/work/mine.rwl", why)) << why;
     m.key(14);  // Ctrl+N
     m.key(19);  // Ctrl+S
     m.esc();
@@ -297,7 +297,7 @@ TEST(Editor, OpensLevelFilesAndNothingElse) {
     for (const Case& c : cases) {
         Editor e;
         std::string why;
-        EXPECT_EQ(editoropen(m.g, e, c.file, why), c.opens) << c.file;
+        EXPECT_EQ(editorOpen(m.g, e, c.file, why), c.opens) << c.file;
         EXPECT_NE(why.find(c.why), std::string::npos) << c.file << ": " << why;
         if (c.opens) {
             EXPECT_EQ(e.path, c.file);
@@ -305,7 +305,7 @@ TEST(Editor, OpensLevelFilesAndNothingElse) {
     }
     Editor e;
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, e, "/l/good.rwl", why));
+    ASSERT_TRUE(editorOpen(m.g, e, "/l/good.rwl", why));
     EXPECT_EQ(e.doc.text(), nearExit());
 }
 
@@ -315,12 +315,12 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     EditGame m;
     m.plat.files["/l/near.rwl"] = nearExit();
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
     m.g.front.levelNr = 3;
-    m.plat.tap(m.next(), VK_F5);
+    m.plat.tap(m.next(), kKeyF5);
     m.t += 1000;  // the slide
     // The round starts paused; the key toggles on every frame it is held.
-    m.plat.tap(m.next(), VK_PAUSE, 1);
+    m.plat.tap(m.next(), kKeyPause, 1);
     m.t += 4000;  // two cells at 200 ms a step and more
     m.plat.mouseMove(m.next(), 600, 300);
     m.esc();
@@ -336,7 +336,7 @@ TEST(Editor, TestPlayRunsTheRealRoundAndKeepsNoHighscore) {
     EXPECT_EQ(m.g.lvl.persons[1].x, 2 * 32);
     EXPECT_EQ(m.e.view.status.substr(0, 9), "Gewonnen:");
     // The editor's bar is on the screen again, not the round's.
-    EXPECT_EQ(m.g.disp.surfPrimary->pixel(528, 30), myRGB(*m.g.disp.surfPrimary, 128, 128, 128));
+    EXPECT_EQ(m.g.disp.surfPrimary->pixel(528, 30), packRgb(*m.g.disp.surfPrimary, 128, 128, 128));
 }
 
 // F6 searches for a win and shows it; the check button lists the warnings.
@@ -344,7 +344,7 @@ TEST(Editor, SolveAndCheckReportInABox) {
     EditGame m;
     m.plat.files["/l/near.rwl"] = nearExit();
     std::string why;
-    ASSERT_TRUE(editoropen(m.g, m.e, "/l/near.rwl", why)) << why;
+    ASSERT_TRUE(editorOpen(m.g, m.e, "/l/near.rwl", why)) << why;
     std::vector<std::string> headings;
     std::vector<std::vector<std::string>> lines;
     m.plat.onPump = [&]() {
@@ -355,11 +355,11 @@ TEST(Editor, SolveAndCheckReportInABox) {
         }
         return false;
     };
-    m.plat.tap(m.next(), VK_F6);
+    m.plat.tap(m.next(), kKeyF6);
     m.t += 500;
     m.key(13);  // closes the box
     m.key(14);  // Ctrl+N: a level without students and exit
-    m.click(buttonRect(EditButton::Check).Left + 16, 16);  // the check button
+    m.click(buttonRect(EditButton::Check).left + 16, 16);  // the check button
     m.key(13);
     m.esc();
     m.key('v');
@@ -390,7 +390,7 @@ TEST(Editor, DrawsOnlyWhenSomethingChanged) {
         return false;
     };
     m.plat.mouseMove(t0 + 5000, 300, 300);
-    m.plat.tap(t0 + 9000, VK_ESCAPE);
+    m.plat.tap(t0 + 9000, kKeyEscape);
     m.edit();
     uint64_t idle = 0, moved = 0;
     int idlePumps = 0;

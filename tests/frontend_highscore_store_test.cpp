@@ -57,14 +57,14 @@ struct Player : FrontGame {
         plat.typeText(t, name);               // a key apart from the next, as a typist's are
         plat.typeChar(t + 40 * uint32_t(name.size()), 13);
         SafeNr pkt;
-        pkt.Value(result);
-        highscores(g, pkt);
+        pkt.set(result);
+        enterHighscore(g, pkt);
     }
     // As in the game: the level (and with it its table) is loaded again after
     // every round, then won.
     void win(int32_t result, const std::string& name) {
-        freshholders(g);
-        openlevel(g, level);
+        freshHolders(g);
+        openLevel(g, level);
         screen(result, name);
     }
 };
@@ -117,7 +117,7 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
         const std::string level = builtin(3);
     } p;
     p.plat.settingsOverride = &files;
-    openlevel(p.g, p.level);
+    openLevel(p.g, p.level);
     const std::string title = p.g.lvl.title;
     std::array<Row, 11> before;  // the table as the next child finds it
     for (int r = 1; r <= 10; ++r)
@@ -150,9 +150,9 @@ TEST(HighscoreStore, AKilledSaveLeavesTheWholeOldOrTheWholeNewTable) {
             close(ready[0]);
             try {
                 for (int i = next;; ++i) {
-                    freshholders(p.g);
-                    openlevel(p.g, p.level);
-                    if (savehiscore(p.g, i, "K" + std::to_string(i)) != 1) _exit(4);
+                    freshHolders(p.g);
+                    openLevel(p.g, p.level);
+                    if (saveHighscores(p.g, i, "K" + std::to_string(i)) != 1) _exit(4);
                     // From the first whole save on, the kill may come at any moment.
                     if (i == next && write(ready[1], "s", 1) != 1) _exit(2);
                 }

@@ -59,8 +59,8 @@ struct Screen : FrontGame {
         for (int c : typed) plat.typeChar(t, c), t += 40;
         plat.typeChar(t, 13);
         SafeNr pkt;
-        pkt.Value(result);
-        run([&](Game& g) { highscores(g, pkt); });
+        pkt.set(result);
+        run([&](Game& g) { enterHighscore(g, pkt); });
     }
     std::string stored(int r) {
         return store.get("Rauchweg", g.lvl.title, "Rank" + std::to_string(r), "");
@@ -149,7 +149,7 @@ TEST(Highscore, AForgedStoredEntryIsNotCarriedIntoTheNewTable) {
         EXPECT_EQ(s.stored(10), "") << "rank 10 goes with the forged table";
         // The next load finds a sound table and plays on.
         s.load(s.level);
-        EXPECT_EQ(s.g.hiscore[1].pkt->Value(), 450);
+        EXPECT_EQ(s.g.hiscore[1].pkt->get(), 450);
         EXPECT_EQ(s.stored(10), encode(s.g, 10, 0, "- - - - -      "));
     }
 }
@@ -187,8 +187,8 @@ TEST(Highscore, ALeftClickLeavesTooKeepingTheNameSoFar) {
     s.plat.typeText(t + 200, "Kim");
     s.plat.click(t + 600, 300, 300);
     SafeNr pkt;
-    pkt.Value(77);
-    s.run([&](Game& g) { highscores(g, pkt); });
+    pkt.set(77);
+    s.run([&](Game& g) { enterHighscore(g, pkt); });
     EXPECT_EQ(s.stored(1), encode(s.g, 1, 77, "Kim"));
     EXPECT_GE(s.plat.now(), t + 600);
 }
@@ -213,8 +213,8 @@ TEST(Highscore, AnInstantClickInAnyPumpLeaves) {
             return false;
         };
         SafeNr pkt;
-        pkt.Value(77);
-        s.run([&](Game& g) { highscores(g, pkt); });
+        pkt.set(77);
+        s.run([&](Game& g) { enterHighscore(g, pkt); });
         ASSERT_NE(clickedAt, 0u);
         EXPECT_LT(s.plat.now(), t + 5000) << "the click was lost";
         EXPECT_EQ(s.stored(1), encode(s.g, 1, 77, "Kim"));
@@ -246,8 +246,8 @@ TEST(Highscore, ALostDisplayIsWaitedOutAndTheScreenCarriesOn) {
     s.plat.typeText(t + 1000, "sa");
     s.plat.typeChar(t + 1200, 13);
     SafeNr pkt;
-    pkt.Value(300);
-    s.run([&](Game& g) { highscores(g, pkt); });
+    pkt.set(300);
+    s.run([&](Game& g) { enterHighscore(g, pkt); });
     EXPECT_EQ(s.plat.restores, 1);
     EXPECT_EQ(s.stored(1), encode(s.g, 1, 300, "Lisa"));
     // The screen was drawn again after the loss.
@@ -271,10 +271,10 @@ TEST(Highscore, TheNewRowBlinksWithACursorOrThePointsBlinkBelow) {
         bool cursor = false, pointsBelow = false;
         const Surface& scr = *g.disp.surfPrimary;
         Surface grey(672, 512, scr.format());
-        grey.BltColorFill(makerect(0, 0, 672, 512), myRGB(grey, 128, 128, 128));
+        grey.fillRect(makeRect(0, 0, 672, 512), packRgb(grey, 128, 128, 128));
         s.plat.onPump = [&] {
             if (s.plat.now() < t + 400) return false;
-            const uint16_t white = uint16_t(myRGB(scr, 255, 255, 255));
+            const uint16_t white = uint16_t(packRgb(scr, 255, 255, 255));
             // Rank 3 for 350: name "Ab" is 2 letters, so the line runs at x 100..124.
             if (scr.pixel(110, 100 + 32 * 3 + 31) == white) cursor = true;
             if (differ(scr, grey, 320, 420, 120, 24) != 0) pointsBelow = true;
@@ -284,8 +284,8 @@ TEST(Highscore, TheNewRowBlinksWithACursorOrThePointsBlinkBelow) {
             return false;
         };
         SafeNr pkt;
-        pkt.Value(wins ? 350 : 50);
-        s.run([&](Game& g) { highscores(g, pkt); });
+        pkt.set(wins ? 350 : 50);
+        s.run([&](Game& g) { enterHighscore(g, pkt); });
         EXPECT_EQ(cursor, wins);
         EXPECT_EQ(pointsBelow, !wins);
         // The flame fonts in turn, pass after pass.
@@ -303,7 +303,7 @@ struct Menu18 : FrontGame {
         plat.settingsOverride = &store;
         for (int n = 1; n <= 17; ++n) plat.strings[100 + n] = builtin(n);
         plat.strings[118] = last;
-        buildlevellist(g);
+        buildLevelList(g);
         g.front.levelNr = 18;
     }
 };
@@ -351,15 +351,15 @@ TEST(Highscore, AWonRoundIsSavedAndShownOnTheNextVisit) {
             // Back in the menu: held Right browses to the last level again.
             phase = Browsing;
             levelAfterWin = g.front.levelNr;
-            m.plat.keyDown(now, VK_RIGHT);
+            m.plat.keyDown(now, kKeyRight);
         } else if (phase == Browsing && g.front.levelNr == 18) {
             phase = Done;
-            m.plat.keyUp(now, VK_RIGHT);
-            m.plat.tap(now + 1500, VK_ESCAPE);
+            m.plat.keyUp(now, kKeyRight);
+            m.plat.tap(now + 1500, kKeyEscape);
         }
         return false;
     };
-    m.run([](Game& g) { levelloop(g); });
+    m.run([](Game& g) { levelLoop(g); });
     ASSERT_EQ(phase, Done);
     EXPECT_EQ(levelAfterWin, 1);
     const int32_t score = g.round.finalScore;
@@ -370,17 +370,17 @@ TEST(Highscore, AWonRoundIsSavedAndShownOnTheNextVisit) {
     EXPECT_EQ(again.get("Rauchweg", g.lvl.title, "Rank1", ""),
               encode(g, 1, int16_t(score), "Abcd"));
     EXPECT_EQ(g.hiscore[1].name, padded("Abcd"));
-    EXPECT_EQ(g.hiscore[1].pkt->Value(), score);
+    EXPECT_EQ(g.hiscore[1].pkt->get(), score);
 
     // The menu shows it in the burning font on the grey box.
     const Surface& scr = *g.disp.surfPrimary;
     Surface grey(672, 512, scr.format());
-    grey.BltColorFill(makerect(0, 0, 672, 512), myRGB(grey, 128, 128, 128));
+    grey.fillRect(makeRect(0, 0, 672, 512), packRgb(grey, 128, 128, 128));
     const int f = fontof(g, scr, grey, 400, 160, "Abcd", 16, true);
     EXPECT_GE(f, 0);
     EXPECT_LT(f, 4);
     // The points up to the box's edge (the last column is the background's).
-    EXPECT_GE(fontof(g, scr, grey, 560, 160, fmt00000(score).substr(0, 4), 16, false), 0);
+    EXPECT_GE(fontof(g, scr, grey, 560, 160, fiveDigits(score).substr(0, 4), 16, false), 0);
     std::system(("rm -rf " + dir).c_str());
 }
 

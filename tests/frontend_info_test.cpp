@@ -25,7 +25,7 @@ struct Pages : FrontGame {
 
 // Schedules one way of moving on at the given time.
 void advance(ScriptedPlatform& p, uint32_t at, int vk) {
-    if (vk == VK_LBUTTON)
+    if (vk == kMouseLeft)
         p.click(at, 600, 400);
     else
         p.tap(at, vk);
@@ -34,7 +34,7 @@ void advance(ScriptedPlatform& p, uint32_t at, int vk) {
 TEST(Info, PagesMoveOnByClickOrEnter) {
     struct Case {
         int first, second;
-    } cases[] = {{VK_LBUTTON, VK_RETURN}, {VK_RETURN, VK_LBUTTON}, {VK_RETURN, VK_RETURN}};
+    } cases[] = {{kMouseLeft, kKeyEnter}, {kKeyEnter, kMouseLeft}, {kKeyEnter, kKeyEnter}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
         Pages f;
@@ -67,9 +67,9 @@ TEST(Info, EscapeOnEitherPageGoesBack) {
         Pages f;
         const uint32_t t = f.t0();
         f.plat.mouseMove(t, 600, 400);
-        if (c.onPage == 2) advance(f.plat, t + 100, VK_RETURN);
-        f.plat.keyDown(t + 300, VK_ESCAPE);
-        f.plat.keyUp(t + 500, VK_ESCAPE);
+        if (c.onPage == 2) advance(f.plat, t + 100, kKeyEnter);
+        f.plat.keyDown(t + 300, kKeyEscape);
+        f.plat.keyUp(t + 500, kKeyEscape);
         bool sawPage2 = false;
         f.plat.onPump = [&] {
             sawPage2 = sawPage2 || page(f.g) == 2;
@@ -79,7 +79,7 @@ TEST(Info, EscapeOnEitherPageGoesBack) {
         EXPECT_EQ(sawPage2, c.onPage == 2);
         EXPECT_GE(f.plat.now(), t + 500) << "left only after the release";
         EXPECT_LT(f.plat.now(), t + 1000);
-        EXPECT_EQ(f.plat.GetAsyncKeyState(VK_ESCAPE), 0) << "the press is used up";
+        EXPECT_EQ(f.plat.keyState(kKeyEscape), 0) << "the press is used up";
     }
 }
 
@@ -87,9 +87,9 @@ TEST(Info, AHeldButtonLeavesPageOneOnlyAndPageTwoWaitsForTheRelease) {
     Pages f;
     const uint32_t t = f.t0();
     f.plat.mouseMove(t, 600, 400);
-    f.plat.keyDown(t + 100, VK_LBUTTON);
-    f.plat.keyUp(t + 800, VK_LBUTTON);
-    f.plat.tap(t + 1200, VK_RETURN);
+    f.plat.keyDown(t + 100, kMouseLeft);
+    f.plat.keyUp(t + 800, kMouseLeft);
+    f.plat.tap(t + 1200, kKeyEnter);
     int at1000 = -1;
     f.plat.onPump = [&] {
         if (f.plat.now() >= t + 1000 && f.plat.now() < t + 1200) at1000 = page(f.g);
@@ -106,8 +106,8 @@ TEST(Info, ThePointerFollowsTheMouse) {
     const uint32_t t = f.t0();
     f.plat.mouseMove(t, 100, 100);
     f.plat.mouseMove(t + 200, 300, 250);
-    f.plat.tap(t + 400, VK_RETURN);
-    f.plat.tap(t + 500, VK_RETURN);
+    f.plat.tap(t + 400, kKeyEnter);
+    f.plat.tap(t + 500, kKeyEnter);
     Surface withPointer;
     bool atFirst = false, atSecond = false;
     f.plat.onPump = [&] {
@@ -117,8 +117,8 @@ TEST(Info, ThePointerFollowsTheMouse) {
         composeinfo(g, 1, page1);
         int x = now < t + 200 ? 100 : 300, y = now < t + 200 ? 100 : 250;
         withPointer = page1;
-        withPointer.BltFast(x, y, g.disp.surfTiles, makerect(32, 96, 32, 32),
-                            BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        withPointer.copyRect(x, y, g.disp.surfTiles, makeRect(32, 96, 32, 32),
+                            kCopyPlain | kCopyKeyed);
         if (differ(*g.disp.surfPrimary, withPointer, 0, 0, 640, 480) == 0)
             (now < t + 200 ? atFirst : atSecond) = true;
         return false;

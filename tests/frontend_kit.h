@@ -33,8 +33,8 @@ struct FrontGame : TestGame {
     FrontGame() {
         givesounds(plat);
         initScreen();
-        initds(g);
-        buildlevellist(g);
+        openSound(g);
+        buildLevelList(g);
         // The pointer out of the way of every button and text.
         plat.mouseMove(0, 630, 470);
     }
@@ -76,7 +76,7 @@ inline int differ(const Surface& a, const Surface& b, int x, int y, int w, int h
 inline Surface withtext(Game& g, const Surface& base, uint8_t font, int x, int y,
                         const std::string& text, int size, bool user) {
     Surface s = base;
-    DrawText(g, s, font, int16_t(x), int16_t(y), text, int16_t(size), user);
+    drawText(g, s, font, int16_t(x), int16_t(y), text, int16_t(size), user);
     return s;
 }
 
@@ -94,8 +94,8 @@ inline int fontof(Game& g, const Surface& screen, const Surface& background, int
 // Marks the two info pages so a test can tell them apart whatever the bitmaps hold.
 inline void markpages(Game& g) {
     Display& d = g.disp;
-    d.surfInfo1.BltColorFill(makerect(0, 0, 640, 40), myRGB(d.surfInfo1, 200, 0, 0));
-    d.surfInfo2.BltColorFill(makerect(0, 0, 640, 40), myRGB(d.surfInfo2, 0, 0, 200));
+    d.surfInfo1.fillRect(makeRect(0, 0, 640, 40), packRgb(d.surfInfo1, 200, 0, 0));
+    d.surfInfo2.fillRect(makeRect(0, 0, 640, 40), packRgb(d.surfInfo2, 0, 0, 200));
 }
 
 inline std::string builtin(int n) {

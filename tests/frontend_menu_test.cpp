@@ -15,14 +15,14 @@ struct Menu : FrontGame {
     // The level loop from level n until the menu quits.
     void browse(int16_t n = 1) {
         g.front.levelNr = n;
-        run([](Game& g) { levelloop(g); });
+        run([](Game& g) { levelLoop(g); });
     }
 };
 
 TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     Menu m;
     Game& g = m.g;
-    m.plat.tap(m.t0() + 300, VK_ESCAPE);
+    m.plat.tap(m.t0() + 300, kKeyEscape);
     m.browse();
     ASSERT_EQ(g.front.levelCount, 18);
     EXPECT_EQ(g.front.levelNr, 1);
@@ -39,7 +39,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     // The preview box holds the level picture, scaled to half; the rows between
     // the title and the level counter show nothing but it.
     Surface preview = scr;
-    preview.Blt(makerect(50, 120, 320, 240), g.disp.surfLevel, makerect(0, 0, 640, 480), BLT_WAIT);
+    preview.copyScaled(makeRect(50, 120, 320, 240), g.disp.surfLevel, makeRect(0, 0, 640, 480), BLT_WAIT);
     EXPECT_EQ(differ(scr, preview, 50, 136, 320, 208), 0);
 
     // Title and counter in the plain black font over the preview.
@@ -50,7 +50,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
 
     // The grey box with its burning heading.
     Surface grey = scr;
-    grey.BltColorFill(makerect(400, 120, 239, 240), myRGB(grey, 128, 128, 128));
+    grey.fillRect(makeRect(400, 120, 239, 240), packRgb(grey, 128, 128, 128));
     EXPECT_EQ(scr.pixel(638, 300), grey.pixel(638, 300));
     EXPECT_LT(fontof(g, scr, grey, 400, 120, "HIGHSCORES", 16, false), 4);
     // Only the part of the name the points do not overlap.
@@ -60,7 +60,7 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
 TEST(Menu, LastLevelShowsABlackNextArrow) {
     Menu m;
     Game& g = m.g;
-    m.plat.tap(m.t0() + 300, VK_ESCAPE);
+    m.plat.tap(m.t0() + 300, kKeyEscape);
     m.browse(18);
     const Surface& start = g.disp.surfStart;
     EXPECT_EQ(fontof(g, *g.disp.surfPrimary, start, 328, 370, std::string(1, char(141)), 32, false),
@@ -85,10 +85,10 @@ TEST(Menu, StartButtonBoundsAreExcluded) {
         Game& g = m.g;
         const uint32_t t = m.t0();
         m.plat.click(t + 200, c.x, c.y);
-        m.plat.tap(t + 3000, VK_ESCAPE);
+        m.plat.tap(t + 3000, kKeyEscape);
         g.front.levelNr = 1;
-        preparelevel(g);
-        m.run([](Game& g) { menuloop(g); });
+        prepareLevel(g);
+        m.run([](Game& g) { menuLoop(g); });
         EXPECT_EQ(g.front.quitRequested, !c.starts);
         EXPECT_STREQ(rules::outcomeWord(g.round.outcome), c.starts ? "unfinished" : "running");
         if (c.starts)
@@ -104,7 +104,7 @@ TEST(Menu, ArrowsAtTheEndsOfTheListDoNothing) {
     struct Case {
         int16_t level;
         int x, y, key;
-    } cases[] = {{1, 76, 386, VK_LEFT}, {18, 343, 386, VK_RIGHT}};
+    } cases[] = {{1, 76, 386, kKeyLeft}, {18, 343, 386, kKeyRight}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         Menu m;
@@ -112,7 +112,7 @@ TEST(Menu, ArrowsAtTheEndsOfTheListDoNothing) {
         const uint32_t t = m.t0();
         m.plat.click(t + 200, c.x, c.y);
         m.plat.tap(t + 600, c.key);
-        m.plat.tap(t + 900, VK_ESCAPE);
+        m.plat.tap(t + 900, kKeyEscape);
         int moving = 0;
         m.plat.onPump = [&] {
             if (g.front.slideOffset != 0) ++moving;
@@ -142,15 +142,15 @@ TEST(Menu, TransitionsTakeFortyThreeThenThirtySixFrames) {
     struct Case {
         int key;
         int16_t from, to;
-    } cases[] = {{VK_RIGHT, 1, 3}, {VK_LEFT, 5, 3}};
+    } cases[] = {{kKeyRight, 1, 3}, {kKeyLeft, 5, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key == VK_RIGHT ? "right" : "left");
+        SCOPED_TRACE(c.key == kKeyRight ? "right" : "left");
         Menu m;
         Game& g = m.g;
         const uint32_t t = m.t0();
         m.plat.tap(t + 100, c.key);
         m.plat.tap(t + 1500, c.key);
-        m.plat.tap(t + 3000, VK_ESCAPE);
+        m.plat.tap(t + 3000, kKeyEscape);
         Slides sl;
         std::vector<int16_t> steps;  // slideStep when each transition ended
         m.plat.onPump = [&] {
@@ -166,7 +166,7 @@ TEST(Menu, TransitionsTakeFortyThreeThenThirtySixFrames) {
         EXPECT_EQ(sl.runs[1].size(), 36u);
         EXPECT_EQ(steps, (std::vector<int16_t>{9, 0}));
         // The first frame of each moves by one more than the step it starts with.
-        const int sign = c.key == VK_RIGHT ? 1 : -1;
+        const int sign = c.key == kKeyRight ? 1 : -1;
         EXPECT_EQ(sl.runs[0].front(), sign * 639);
         EXPECT_EQ(sl.runs[1].front(), sign * 630);
     }
@@ -176,14 +176,14 @@ TEST(Menu, TransitionsTakeFortyThreeThenThirtySixFrames) {
 // menu moved out by exactly the distance the new one has come in; above and
 // below the band the new menu shows at once.
 TEST(Menu, TransitionPicturesJoinWithoutGapOrOverlap) {
-    for (int key : {VK_RIGHT, VK_LEFT}) {
-        SCOPED_TRACE(key == VK_RIGHT ? "right" : "left");
+    for (int key : {kKeyRight, kKeyLeft}) {
+        SCOPED_TRACE(key == kKeyRight ? "right" : "left");
         Menu m;
         Game& g = m.g;
         const Display& d = g.disp;
         const uint32_t t = m.t0();
         m.plat.tap(t + 300, key);
-        m.plat.tap(t + 1500, VK_ESCAPE);
+        m.plat.tap(t + 1500, kKeyEscape);
         Surface old;        // the last menu picture before the change, without pointer
         int16_t shown = 0;  // the offset the frame on the screen was drawn with
         int frames = 0, bad = 0;
@@ -193,7 +193,7 @@ TEST(Menu, TransitionPicturesJoinWithoutGapOrOverlap) {
                 old = d.surfScratch;
                 return false;
             }
-            if (shown == 0) shown = int16_t(key == VK_RIGHT ? 640 : -640);
+            if (shown == 0) shown = int16_t(key == kKeyRight ? 640 : -640);
             if (s == shown) return false;  // the same frame, pumped again
             const Surface& scr = *d.surfPrimary;
             const Surface& now = d.surfFrame;
@@ -225,7 +225,7 @@ TEST(Menu, HeldRightMovesOneLevelPerTransition) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.keyDown(t + 100, VK_RIGHT);
+    m.plat.keyDown(t + 100, kKeyRight);
     std::vector<int16_t> levels{1};
     std::vector<int16_t> offsetAtChange;
     int16_t lastOffset = 0;
@@ -238,8 +238,8 @@ TEST(Menu, HeldRightMovesOneLevelPerTransition) {
         lastOffset = g.front.slideOffset;
         if (!released && g.front.levelNr == 5) {
             released = true;
-            m.plat.keyUp(m.plat.now(), VK_RIGHT);
-            m.plat.tap(m.plat.now() + 2000, VK_ESCAPE);
+            m.plat.keyUp(m.plat.now(), kKeyRight);
+            m.plat.tap(m.plat.now() + 2000, kKeyEscape);
         }
         return false;
     };
@@ -254,7 +254,7 @@ TEST(Menu, ShiftCtrlCutsATransitionShortAndKeepsItsStep) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.tap(t + 100, VK_RIGHT);
+    m.plat.tap(t + 100, kKeyRight);
     int16_t stepAtCut = 0, offsetBefore = 0;
     bool pressed = false, checked = false;
     int16_t afterCutFirst = 0;
@@ -266,12 +266,12 @@ TEST(Menu, ShiftCtrlCutsATransitionShortAndKeepsItsStep) {
             pressed = true;
             offsetBefore = s;
             stepAtCut = g.front.slideStep;
-            m.plat.keyDown(m.plat.now(), VK_SHIFT);
-            m.plat.keyDown(m.plat.now(), VK_CONTROL);
-            m.plat.keyUp(m.plat.now() + 40, VK_SHIFT);
-            m.plat.keyUp(m.plat.now() + 40, VK_CONTROL);
-            m.plat.tap(m.plat.now() + 500, VK_RIGHT);
-            m.plat.tap(m.plat.now() + 2500, VK_ESCAPE);
+            m.plat.keyDown(m.plat.now(), kKeyShift);
+            m.plat.keyDown(m.plat.now(), kKeyControl);
+            m.plat.keyUp(m.plat.now() + 40, kKeyShift);
+            m.plat.keyUp(m.plat.now() + 40, kKeyControl);
+            m.plat.tap(m.plat.now() + 500, kKeyRight);
+            m.plat.tap(m.plat.now() + 2500, kKeyEscape);
         } else if (pressed && !checked && s == 0) {
             // The frame that saw both keys showed the whole new menu at once.
             checked = true;
@@ -297,11 +297,11 @@ TEST(Menu, ClicksDuringATransitionAreIgnoredKeysActAfterIt) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.tap(t + 100, VK_RIGHT);
+    m.plat.tap(t + 100, kKeyRight);
     // Both land while level 2 slides in: the click is lost, the key waits.
     m.plat.click(t + 300, 343, 386, 20);
-    m.plat.tap(t + 320, VK_RIGHT, 20);
-    m.plat.tap(t + 3000, VK_ESCAPE);
+    m.plat.tap(t + 320, kKeyRight, 20);
+    m.plat.tap(t + 3000, kKeyEscape);
     std::vector<int16_t> offsetAtChange;
     int16_t level = 1, lastOffset = 0;
     m.plat.onPump = [&] {
@@ -326,9 +326,9 @@ TEST(Menu, KeysPressedDuringSlidesCountInOrderAfterThem) {
         int16_t to;
         std::vector<int16_t> path;
     } cases[] = {
-        {"three quick Rights", 1, {VK_RIGHT, VK_RIGHT, VK_RIGHT}, 4, {1, 2, 3, 4}},
-        {"there and back", 5, {VK_RIGHT, VK_LEFT, VK_LEFT}, 4, {5, 6, 5, 4}},
-        {"past the end", 17, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT}, 17, {17, 18, 17}},
+        {"three quick Rights", 1, {kKeyRight, kKeyRight, kKeyRight}, 4, {1, 2, 3, 4}},
+        {"there and back", 5, {kKeyRight, kKeyLeft, kKeyLeft}, 4, {5, 6, 5, 4}},
+        {"past the end", 17, {kKeyRight, kKeyRight, kKeyRight, kKeyLeft}, 17, {17, 18, 17}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +337,7 @@ TEST(Menu, KeysPressedDuringSlidesCountInOrderAfterThem) {
         const uint32_t t = m.t0();
         for (size_t i = 0; i < c.keys.size(); ++i)
             m.plat.tap(t + 100 + 60 * uint32_t(i), c.keys[i]);
-        m.plat.tap(t + 6000, VK_ESCAPE);
+        m.plat.tap(t + 6000, kKeyEscape);
         std::vector<int16_t> path{c.from};
         m.plat.onPump = [&] {
             if (g.front.levelNr != path.back()) path.push_back(g.front.levelNr);
@@ -363,21 +363,21 @@ TEST(Menu, EnterStartsTheRound) {
         Game& g = m.g;
         if (c.malformed) {
             m.plat.files["/game/kaputt.rwl"] = "zu kurz";
-            buildlevellist(g);
+            buildLevelList(g);
         }
         const uint32_t t = m.t0();
-        if (c.slideFirst) m.plat.tap(t + 100, VK_RIGHT);
-        m.plat.tap(t + 200, VK_RETURN);
+        if (c.slideFirst) m.plat.tap(t + 100, kKeyRight);
+        m.plat.tap(t + 200, kKeyEnter);
         int16_t roundLevel = 0;
         m.plat.onPump = [&] {
             // Inside the round the menu's level is fixed: note it, then leave.
             if (roundLevel == 0 && g.round.frames > 0) {
                 roundLevel = g.front.levelNr;
-                m.plat.tap(m.plat.now(), VK_ESCAPE);
+                m.plat.tap(m.plat.now(), kKeyEscape);
             }
             return false;
         };
-        m.plat.tap(t + 4000, VK_ESCAPE);
+        m.plat.tap(t + 4000, kKeyEscape);
         m.browse(c.malformed ? 19 : 1);
         if (c.malformed) {
             EXPECT_EQ(roundLevel, 0);
@@ -399,14 +399,14 @@ TEST(Menu, EscapeOnAnInfoPageGoesBackToTheMenu) {
     Game& g = m.g;
     const uint32_t t = m.t0();
     m.plat.click(t + 200, 130, 436);  // INFO
-    m.plat.tap(t + 600, VK_ESCAPE);
+    m.plat.tap(t + 600, kKeyEscape);
     bool menuAgain = false;
     m.plat.onPump = [&] {
         if (m.plat.now() > t + 800 && m.plat.now() < t + 1500)
             menuAgain = differ(*g.disp.surfPrimary, g.disp.surfStart, 0, 0, 640, 100) == 0;
         return false;
     };
-    m.plat.tap(t + 1500, VK_ESCAPE);
+    m.plat.tap(t + 1500, kKeyEscape);
     m.browse();
     EXPECT_TRUE(menuAgain);
     EXPECT_TRUE(g.front.quitRequested);
@@ -418,8 +418,8 @@ TEST(Menu, EscapeAsksForItsSoundAndQuitsOnlyAfterTheRelease) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.keyDown(t + 100, VK_ESCAPE);
-    m.plat.keyUp(t + 700, VK_ESCAPE);
+    m.plat.keyDown(t + 100, kKeyEscape);
+    m.plat.keyUp(t + 700, kKeyEscape);
     std::vector<int> soundsWhileHeld;
     m.plat.onPump = [&] {
         if (m.plat.now() > t + 300 && m.plat.now() < t + 650) soundsWhileHeld = m.sounds();
@@ -445,14 +445,14 @@ TEST(Menu, ClickDrawsAWhiteStarOnTheScreenUntilReleased) {
     Game& g = m.g;
     const uint32_t t = m.t0();
     m.plat.mouseMove(t + 100, 500, 420);
-    m.plat.keyDown(t + 200, VK_LBUTTON);
-    m.plat.keyUp(t + 500, VK_LBUTTON);
-    m.plat.tap(t + 800, VK_ESCAPE);
+    m.plat.keyDown(t + 200, kMouseLeft);
+    m.plat.keyUp(t + 500, kMouseLeft);
+    m.plat.tap(t + 800, kKeyEscape);
     bool seen = false;
     m.plat.onPump = [&] {
         if (m.plat.now() > t + 300 && m.plat.now() < t + 450) {
             const Surface& s = *g.disp.surfPrimary;
-            const uint16_t white = uint16_t(myRGB(s, 255, 255, 255));
+            const uint16_t white = uint16_t(packRgb(s, 255, 255, 255));
             seen = true;
             for (auto [x, y] : {std::pair{497, 417},
                                 {503, 423},
@@ -475,11 +475,11 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.tap(t + 100, VK_RIGHT);
+    m.plat.tap(t + 100, kKeyRight);
     m.plat.click(t + 1200, 130, 436);  // INFO
-    m.plat.tap(t + 1600, VK_RETURN);
-    m.plat.tap(t + 2000, VK_RETURN);
-    m.plat.tap(t + 2600, VK_ESCAPE);
+    m.plat.tap(t + 1600, kKeyEnter);
+    m.plat.tap(t + 2000, kKeyEnter);
+    m.plat.tap(t + 2600, kKeyEscape);
     markpages(g);
     bool page1 = false, page2 = false;
     Surface info1, info2;
@@ -503,9 +503,9 @@ TEST(Menu, APressMadeWhileTheDisplayIsLostDoesNotActAfterwards) {
     Game& g = m.g;
     const uint32_t t = m.t0();
     m.plat.at(t + 100, ScriptEvent::LoseDisplay);
-    m.plat.tap(t + 150, VK_RIGHT);
+    m.plat.tap(t + 150, kKeyRight);
     m.plat.at(t + 300, ScriptEvent::RegainDisplay);
-    m.plat.tap(t + 800, VK_ESCAPE);
+    m.plat.tap(t + 800, kKeyEscape);
     m.browse();
     EXPECT_EQ(m.plat.restores, 1);
     EXPECT_EQ(g.front.levelNr, 1);
@@ -521,7 +521,7 @@ TEST(Menu, ThePreviewKeepsItsPersonsAfterADisplayLoss) {
     const uint32_t t = m.t0();
     m.plat.at(t + 100, ScriptEvent::LoseDisplay);
     m.plat.at(t + 300, ScriptEvent::RegainDisplay);
-    m.plat.tap(t + 800, VK_ESCAPE);
+    m.plat.tap(t + 800, kKeyEscape);
     // Level 1's first student starts on floor at column 2, row 3.
     int before = -1, after = -1;
     m.plat.onPump = [&] {
@@ -540,12 +540,12 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
     Menu m;
     Game& g = m.g;
     m.plat.files["/game/kaputt.rwl"] = "zu kurz";
-    buildlevellist(g);
+    buildLevelList(g);
     ASSERT_EQ(g.front.levelCount, 19);
     const uint32_t t = m.t0();
     m.plat.click(t + 200, 210, 386);  // START
-    m.plat.tap(t + 800, VK_LEFT);     // browsing goes on
-    m.plat.tap(t + 2000, VK_ESCAPE);
+    m.plat.tap(t + 800, kKeyLeft);     // browsing goes on
+    m.plat.tap(t + 2000, kKeyEscape);
     bool checked = false;
     m.plat.onPump = [&] {
         if (!checked && m.plat.now() > t + 100) {
@@ -553,9 +553,9 @@ TEST(Menu, AMalformedLevelShowsItsReasonAndCannotBeStarted) {
             EXPECT_FALSE(g.lvl.malformed.empty());
             // A light panel, not the black box: the reason is readable on it.
             const Surface& s = *g.disp.surfPrimary;
-            EXPECT_EQ(s.pixel(360, 350), uint16_t(myRGB(s, 176, 176, 176)));
+            EXPECT_EQ(s.pixel(360, 350), uint16_t(packRgb(s, 176, 176, 176)));
             Surface panel = s;
-            panel.BltColorFill(makerect(50, 168, 320, 16), myRGB(s, 176, 176, 176));
+            panel.fillRect(makeRect(50, 168, 320, 16), packRgb(s, 176, 176, 176));
             EXPECT_GT(differ(s, panel, 50, 168, 320, 16), 0) << "the reason is written";
         }
         return false;
@@ -578,11 +578,11 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
     for (int r = 3; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
     m.plat.strings[101] = TestGame::levelText(rows, 500, {0, 0, 0, 0}, {{2, 2, 2, 1}});
     m.plat.strings[102] = builtin(1);
-    buildlevellist(g);
+    buildLevelList(g);
     ASSERT_EQ(g.front.levelCount, 2);
     const Surface grey = [&] {
         Surface s = g.disp.surfStart;
-        s.BltColorFill(makerect(400, 120, 239, 240), myRGB(s, 128, 128, 128));
+        s.fillRect(makeRect(400, 120, 239, 240), packRgb(s, 128, 128, 128));
         return s;
     }();
     // "N von 2 gelöst" in the font's own code page.
@@ -611,8 +611,8 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
         if (phase == First && now > t + 200) {
             look();
             phase = Playing;
-            m.plat.tap(now, VK_RETURN);
-            m.plat.tap(now + 800, VK_PAUSE);
+            m.plat.tap(now, kKeyEnter);
+            m.plat.tap(now + 800, kKeyPause);
         } else if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
             phase = Typed;
             m.plat.typeText(now + 200, "Kim");
@@ -622,10 +622,10 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
                    now > t + 3000) {
             phase = Back;
             look();  // level 2, not won
-            m.plat.tap(now, VK_LEFT);
+            m.plat.tap(now, kKeyLeft);
         } else if (phase == Back && g.front.levelNr == 1 && g.front.slideOffset == 0) {
             phase = Done;
-            m.plat.tap(now + 300, VK_ESCAPE);
+            m.plat.tap(now + 300, kKeyEscape);
         }
         return false;
     };
@@ -652,7 +652,7 @@ TEST(Menu, FramesRunAtSixtyASecond) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.tap(t + 1000, VK_ESCAPE);
+    m.plat.tap(t + 1000, kKeyEscape);
     int frames = 0;
     uint8_t font = g.front.menuFont;
     m.plat.onPump = [&] {

@@ -22,10 +22,10 @@ struct World {
         p.musicFiles["/music/stueck.ogg"] = 300;
         return 0;
     }
-    // Runs Form_Load to its end; the status it ended with.
+    // Runs runGame to its end; the status it ended with.
     int life() {
         try {
-            Form_Load(g);
+            runGame(g);
         } catch (const ProgramEnded& e) {
             return e.status;
         }
@@ -51,7 +51,7 @@ TEST(Startup, LoadsShowsTheMenuOnLevelOneAndQuitsWithStatusZero) {
     World w;
     Game& g = w.g;
     // A press made while the game is still loading must not act in the menu.
-    w.plat.tap(5, VK_RIGHT, 10);
+    w.plat.tap(5, kKeyRight, 10);
     std::vector<int> texts;           // the music texts in the order shown
     std::vector<size_t> musicAtText;  // music calls made when each was first shown
     bool inMenu = false;
@@ -64,7 +64,7 @@ TEST(Startup, LoadsShowsTheMenuOnLevelOneAndQuitsWithStatusZero) {
         if (!inMenu && g.front.nextMenuFrame != 0) {
             inMenu = true;
             w.plat.mouseMove(w.plat.now(), 630, 470);
-            w.plat.tap(w.plat.now() + 500, VK_ESCAPE);
+            w.plat.tap(w.plat.now() + 500, kKeyEscape);
         }
         return false;
     };
@@ -101,11 +101,11 @@ TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {
     w.plat.onPump = [&] {
         if (phase == Loading && g.front.nextMenuFrame != 0) {
             phase = Browsing;
-            w.plat.keyDown(w.plat.now(), VK_RIGHT);  // to the end of the list
+            w.plat.keyDown(w.plat.now(), kKeyRight);  // to the end of the list
         } else if (phase == Browsing && g.front.levelNr == 19 && g.front.slideOffset == 0) {
             phase = Done;
-            w.plat.keyUp(w.plat.now(), VK_RIGHT);
-            w.plat.tap(w.plat.now() + 300, VK_ESCAPE);
+            w.plat.keyUp(w.plat.now(), kKeyRight);
+            w.plat.tap(w.plat.now() + 300, kKeyEscape);
         }
         return false;
     };
@@ -120,7 +120,7 @@ TEST(Startup, CustomLevelsFollowTheBuiltInOnes) {
 TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
     FrontGame f;
     Game& g = f.g;
-    preparelevel(g);
+    prepareLevel(g);
     const Surface before = g.disp.surfLevel;
     const auto stock = g.lvl.stock;
     int col = 0, row = 0;  // a floor cell of level 1
@@ -137,12 +137,12 @@ TEST(LevelLoop, ALevelIsFreshAgainAfterARoundLeftWithEscape) {
     f.plat.onPump = [&] {
         if (!laid && g.lvl.at(col, row) != ' ') {
             laid = true;
-            f.plat.tap(f.plat.now() + 200, VK_ESCAPE);   // leaves the round
-            f.plat.tap(f.plat.now() + 1000, VK_ESCAPE);  // and then the menu
+            f.plat.tap(f.plat.now() + 200, kKeyEscape);   // leaves the round
+            f.plat.tap(f.plat.now() + 1000, kKeyEscape);  // and then the menu
         }
         return false;
     };
-    f.run([](Game& g) { levelloop(g); });
+    f.run([](Game& g) { levelLoop(g); });
     ASSERT_TRUE(laid);
     EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "unfinished");
     EXPECT_EQ(g.front.levelNr, 1);

@@ -185,9 +185,9 @@ TEST(Language, F2InTheMenuSwitchesTheLanguageAndTheGameRemembersIt) {
             }
             return false;
         };
-        m.plat.tap(t + 800, VK_ESCAPE);
+        m.plat.tap(t + 800, kKeyEscape);
         g.front.levelNr = 1;
-        m.run([](Game& g) { levelloop(g); });
+        m.run([](Game& g) { levelLoop(g); });
         EXPECT_TRUE(german) << "click " << c.click;
         EXPECT_TRUE(english) << "click " << c.click;
         EXPECT_EQ(currentLanguage(), Language::English);

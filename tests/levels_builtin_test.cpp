@@ -64,9 +64,9 @@ TEST_F(BuiltinTest, EveryTextMatchesTheOverview) {
         EXPECT_EQ(t.size(), o.length);
         ASSERT_EQ(levelProblem(t), "");
         EXPECT_EQ(t.substr(t.size() - 4), "    ");  // the four closing spaces
-        openlevel(g, t);
+        openLevel(g, t);
         EXPECT_EQ(g.lvl.title, std::string("\x8D") + o.title);
-        EXPECT_EQ(g.lvl.points->Value(), o.points);
+        EXPECT_EQ(g.lvl.points->get(), o.points);
         EXPECT_EQ(g.lvl.stock, o.stock);
         int students = 0, arsonists = 0, last = 0;
         for (int k = 1; k <= 100; ++k) {
@@ -95,26 +95,26 @@ TEST_F(BuiltinTest, DecodingExamples) {
     EXPECT_EQ(one.substr(320, 2), "#\xA0");  // 3 * 224 + 128 = 800
     EXPECT_EQ(two.substr(320, 2), "$\x87");  // 4 * 224 + 103 = 999
 
-    openlevel(g, one);
+    openLevel(g, one);
     const Person& p = g.lvl.persons[1];
     EXPECT_EQ(p.kind, 2);
     EXPECT_EQ(p.x, 32);
     EXPECT_EQ(p.y, 64);
     EXPECT_EQ(p.dir, 1);
 
-    openlevel(g, builtin(6));
+    openLevel(g, builtin(6));
     for (int k = 1; k <= 51; ++k) EXPECT_NE(g.lvl.persons[k].kind, 0) << k;
     for (int k = 52; k <= 100; ++k) EXPECT_EQ(g.lvl.persons[k].kind, 0) << k;
 
-    openlevel(g, builtin(15));
-    EXPECT_EQ(g.lvl.points->Value(), 0);
+    openLevel(g, builtin(15));
+    EXPECT_EQ(g.lvl.points->get(), 0);
     std::string map;
     for (int r = 1; r <= 15; ++r) map += g.lvl.grid[r];
     EXPECT_NE(map.find_first_of("orul"), std::string::npos);  // loose arrows all the same
 }
 
 TEST_F(BuiltinTest, LevelElevenKeepsItsUmlautInTheSettingsSection) {
-    openlevel(g, builtin(11));
+    openLevel(g, builtin(11));
     const auto& app = plat.memSettings.data["Rauchweg"];
     EXPECT_EQ(app.count("\x8DJ\xC4GER UND SAMMLER  "), 1u);
 }

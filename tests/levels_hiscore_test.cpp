@@ -36,9 +36,9 @@ std::string rank(int r) {
 TEST(LevelSolved, OnlyASoundRowWithPointsCounts) {
     ScriptedPlatform plat;
     Game g(plat);
-    openlevel(g, builtin(2));  // a table for level 2 exists from here on
+    openLevel(g, builtin(2));  // a table for level 2 exists from here on
     const std::string title2 = g.lvl.title;
-    openlevel(g, builtin(1));
+    openLevel(g, builtin(1));
     const std::string title1 = g.lvl.title;
     const std::string won = encode(g, 1, 120, "Kim");
     std::string forged = won;
@@ -59,9 +59,9 @@ TEST(LevelSolved, OnlyASoundRowWithPointsCounts) {
         SCOPED_TRACE(c.name);
         if (!c.rank1.empty()) plat.memSettings.save("Rauchweg", title1, "Rank1", c.rank1);
         const auto before = plat.memSettings.data;
-        EXPECT_EQ(levelsolved(g, title1), c.solved);
-        EXPECT_FALSE(levelsolved(g, title2)) << "level 2 has its own table";
-        EXPECT_FALSE(levelsolved(g, "Nie geladen         "));
+        EXPECT_EQ(levelSolved(g, title1), c.solved);
+        EXPECT_FALSE(levelSolved(g, title2)) << "level 2 has its own table";
+        EXPECT_FALSE(levelSolved(g, "Nie geladen         "));
         EXPECT_EQ(plat.memSettings.data, before) << "the store is left as it was";
     }
 }
@@ -69,7 +69,7 @@ TEST(LevelSolved, OnlyASoundRowWithPointsCounts) {
 TEST(Encode, PointsNameAndLength) {
     ScriptedPlatform plat;
     Game g(plat);
-    openlevel(g, builtin(1));
+    openLevel(g, builtin(1));
     struct Case {
         int16_t pkt;
         std::string name;
@@ -97,7 +97,7 @@ TEST(Encode, PointsNameAndLength) {
     EXPECT_NE(a.substr(17), encode(g, 2, 500, "Anna").substr(17));
     EXPECT_NE(a.substr(17), encode(g, 1, 501, "Anna").substr(17));
     EXPECT_NE(a.substr(17), encode(g, 1, 500, "Anne").substr(17));
-    openlevel(g, builtin(2));
+    openLevel(g, builtin(2));
     EXPECT_NE(a.substr(17), encode(g, 1, 500, "Anna").substr(17));
 }
 
@@ -128,14 +128,14 @@ struct HiscoreTest : ::testing::TestWithParam<StoreKind> {
         return store().get("Rauchweg", section, rank(r), "<absent>");
     }
     void load(const std::string& text) {
-        freshholders(g);
-        openlevel(g, text);
+        freshHolders(g);
+        openLevel(g, text);
     }
     // Loads, expecting the check to end the program at once.
     void loadTampered(const std::string& text) {
-        freshholders(g);
+        freshHolders(g);
         try {
-            openlevel(g, text);
+            openLevel(g, text);
             ADD_FAILURE() << "a tampered table did not end the program";
         } catch (const ProgramEnded& e) {
             EXPECT_EQ(e.status, 0);
@@ -147,7 +147,7 @@ TEST_P(HiscoreTest, FirstLoadWritesTheDefaults) {
     load(builtin(3));
     const std::string title = g.lvl.title;
     for (int r = 1; r <= 10; ++r) {
-        EXPECT_EQ(g.hiscore[r].pkt->Value(), 0) << r;
+        EXPECT_EQ(g.hiscore[r].pkt->get(), 0) << r;
         EXPECT_EQ(g.hiscore[r].name, kDefault) << r;
         EXPECT_EQ(get(title, r), encode(g, int16_t(r), 0, kDefault)) << r;
     }
@@ -182,7 +182,7 @@ TEST_P(HiscoreTest, StoredEntriesComeBackExactly) {
         SCOPED_TRACE(e.r);
         std::string name = e.name;
         name.resize(15, ' ');
-        EXPECT_EQ(g.hiscore[e.r].pkt->Value(), e.pkt);
+        EXPECT_EQ(g.hiscore[e.r].pkt->get(), e.pkt);
         EXPECT_EQ(g.hiscore[e.r].name, name);
     }
     EXPECT_EQ(g.hiscore[4].name, kDefault);
@@ -199,7 +199,7 @@ TEST_P(HiscoreTest, AValueOfAnotherLengthGetsThePlaceholderAndStays) {
     reopen();
     load(builtin(1));
     for (int r : {4, 5, 6}) {
-        EXPECT_EQ(g.hiscore[r].pkt->Value(), 0) << r;
+        EXPECT_EQ(g.hiscore[r].pkt->get(), 0) << r;
         EXPECT_EQ(g.hiscore[r].name, kPlaceholder) << r;
     }
     EXPECT_EQ(get(title, 4), shortened);
@@ -279,14 +279,14 @@ TEST_P(HiscoreTest, FreshHoldersReplaceTheOldOnes) {
     load(builtin(1));
     std::array<const SafeNr*, 11> before;
     for (int k = 0; k <= 10; ++k) before[k] = g.hiscore[k].pkt.get();
-    freshholders(g);
+    freshHolders(g);
     for (int k = 0; k <= 10; ++k) {
         ASSERT_TRUE(g.hiscore[k].pkt);
         EXPECT_NE(g.hiscore[k].pkt.get(), before[k]) << k;
     }
     // Loading without fresh holders first still works: missing ones are made.
     for (auto& e : g.hiscore) e.pkt.reset();
-    openlevel(g, builtin(1));
+    openLevel(g, builtin(1));
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(g.hiscore[k].pkt) << k;
 }
 
@@ -323,7 +323,7 @@ TEST(HiscoreLoad, ALevelLoadReadsItsTableOnceAndWritesOnlyWhatIsMissing) {
     ScriptedPlatform plat;
     plat.settingsOverride = &store;
     Game g(plat);
-    openlevel(g, builtin(4));
+    openLevel(g, builtin(4));
     const std::string title = g.lvl.title;
     const std::string five = encode(g, 5, 777, "Funf");
     struct Case {
@@ -344,15 +344,15 @@ TEST(HiscoreLoad, ALevelLoadReadsItsTableOnceAndWritesOnlyWhatIsMissing) {
         SCOPED_TRACE(c.what);
         c.before();
         store.reads = store.writes = 0;
-        freshholders(g);
-        openlevel(g, builtin(4));
+        freshHolders(g);
+        openLevel(g, builtin(4));
         EXPECT_EQ(store.reads, 1);
         EXPECT_EQ(store.writes, c.writes);
         for (int r = 1; r <= 10; ++r)
             EXPECT_EQ(store.get("Rauchweg", title, rank(r), "").size(), 19u);
     }
     EXPECT_EQ(store.get("Rauchweg", title, rank(5), ""), five) << "a stored rank stays";
-    EXPECT_EQ(g.hiscore[5].pkt->Value(), 777);
+    EXPECT_EQ(g.hiscore[5].pkt->get(), 777);
 }
 
 // Holds the size a process may write to a file low for as long as it lives:
@@ -385,8 +385,8 @@ TEST(HiscoreRepair, AForgedTableThatCannotBeDeletedIsReportedAndPlayedEmpty) {
     plat.settingsOverride = &files;
     Game g(plat);
     auto load = [&](int n) {
-        freshholders(g);
-        openlevel(g, builtin(n));
+        freshHolders(g);
+        openLevel(g, builtin(n));
     };
     load(2);  // another level's table, which must stay
     const std::string other = g.lvl.title, otherRank1 = encode(g, 1, 0, kDefault);
@@ -408,7 +408,7 @@ TEST(HiscoreRepair, AForgedTableThatCannotBeDeletedIsReportedAndPlayedEmpty) {
             }
             testing::internal::GetCapturedStderr();
             for (int r = 1; r <= 10; ++r) {
-                EXPECT_EQ(g.hiscore[r].pkt->Value(), 0) << r;
+                EXPECT_EQ(g.hiscore[r].pkt->get(), 0) << r;
                 EXPECT_EQ(g.hiscore[r].name, kDefault) << r;
             }
         }

@@ -28,7 +28,7 @@ struct ListTest : ::testing::Test {
     std::string err;
     void build() {
         ::testing::internal::CaptureStderr();
-        buildlevellist(g);
+        buildLevelList(g);
         err = ::testing::internal::GetCapturedStderr();
     }
     const std::string& text(int n) const { return g.front.levelTexts[n]; }
@@ -141,7 +141,7 @@ TEST(LevelListOnDisk, AnUnreadableFileIsSkippedWithAMessage) {
     plat.extra = {"folder.rwl"};  // as if a listing had returned it
     Game g(plat);
     ::testing::internal::CaptureStderr();
-    buildlevellist(g);
+    buildLevelList(g);
     std::string err = ::testing::internal::GetCapturedStderr();
     std::filesystem::remove_all(dir);
 
@@ -180,7 +180,7 @@ TEST(LevelListOnDisk, SpecialAndOversizedFilesNeitherHangNorFlood) {
         plat.folder = dir.string();
         plat.dataFolder = (dir / "nobody").string();
         Game g(plat);
-        buildlevellist(g);
+        buildLevelList(g);
         std::string out = std::to_string(g.front.levelCount);
         for (int n = 19; n <= g.front.levelCount; ++n) {
             const std::string& t = g.front.levelTexts[size_t(n)];

@@ -1,4 +1,4 @@
-// The level loader: what openlevel makes of sound texts, and how a malformed text
+// The level loader: what openLevel makes of sound texts, and how a malformed text
 // is named and shown without reading or writing out of bounds.
 #include <gtest/gtest.h>
 
@@ -54,14 +54,14 @@ struct LoaderTest : ::testing::Test {
 TEST_F(LoaderTest, LoadsEveryFieldOfASoundText) {
     std::string t = levelText({{2, 1, 1, 1}, {1, 20, 15, 3}, {2, 7, 9, 2}});
     ASSERT_EQ(levelProblem(t), "");
-    openlevel(g, t);
+    openLevel(g, t);
     EXPECT_EQ(g.lvl.malformed, "");
     EXPECT_EQ(g.lvl.title, t.substr(0, 20));
     for (int r = 1; r <= 15; ++r) EXPECT_EQ(g.lvl.grid[r], t.substr(20 * r, 20)) << "row " << r;
     // Rows outside the map keep their code-0 cells, which match no map character.
     EXPECT_EQ(g.lvl.grid[0], std::string(20, '\0'));
     EXPECT_EQ(g.lvl.grid[16], std::string(20, '\0'));
-    EXPECT_EQ(g.lvl.points->Value(), 999);
+    EXPECT_EQ(g.lvl.points->get(), 999);
     EXPECT_EQ(g.lvl.stock, (std::array<int16_t, 4>{1, 2, 3, 4}));
     // Corners: column 1 / row 1 are pixel 0, column 20 / row 15 the last cell.
     EXPECT_EQ(person(1).kind, 2);
@@ -95,7 +95,7 @@ TEST_F(LoaderTest, TheListEndsAtTheFirstSpaceOrAtTheEndOfTheText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(levelProblem(c.text), "");
-        openlevel(g, c.text);
+        openLevel(g, c.text);
         EXPECT_EQ(g.lvl.malformed, "");
         EXPECT_EQ(personCount(), c.persons);
     }
@@ -104,7 +104,7 @@ TEST_F(LoaderTest, TheListEndsAtTheFirstSpaceOrAtTheEndOfTheText) {
 TEST_F(LoaderTest, ASpaceAsDirectionIsDown) {
     std::string t = levelText({{2, 3, 4, 1}});
     t.back() = ' ';  // the direction character of record 1
-    openlevel(g, t);
+    openLevel(g, t);
     EXPECT_EQ(g.lvl.malformed, "");
     EXPECT_EQ(person(1).kind, 2);
     EXPECT_EQ(person(1).dir, 0);
@@ -112,9 +112,9 @@ TEST_F(LoaderTest, ASpaceAsDirectionIsDown) {
 }
 
 TEST_F(LoaderTest, AShortListAfterALongOneLeavesNoOldPersons) {
-    openlevel(g, levelText(many(51)));
+    openLevel(g, levelText(many(51)));
     ASSERT_EQ(personCount(), 51);
-    openlevel(g, levelText(many(3)));
+    openLevel(g, levelText(many(3)));
     EXPECT_EQ(personCount(), 3);
     for (int n = 4; n <= 100; ++n) {
         EXPECT_EQ(person(n).kind, 0) << n;
@@ -125,14 +125,14 @@ TEST_F(LoaderTest, AShortListAfterALongOneLeavesNoOldPersons) {
 }
 
 TEST_F(LoaderTest, ThePointsHolderIsMadeOnceAndReused) {
-    openlevel(g, levelText({}, 800));
+    openLevel(g, levelText({}, 800));
     const SafeNr* first = g.lvl.points.get();
     ASSERT_NE(first, nullptr);
-    openlevel(g, levelText({}, 32767));
+    openLevel(g, levelText({}, 32767));
     EXPECT_EQ(g.lvl.points.get(), first);
-    EXPECT_EQ(g.lvl.points->Value(), 32767);
-    openlevel(g, levelText({}, 0));
-    EXPECT_EQ(g.lvl.points->Value(), 0);
+    EXPECT_EQ(g.lvl.points->get(), 32767);
+    openLevel(g, levelText({}, 0));
+    EXPECT_EQ(g.lvl.points->get(), 0);
 }
 
 TEST_F(LoaderTest, MapCharactersAreTakenAsTheyStand) {
@@ -140,7 +140,7 @@ TEST_F(LoaderTest, MapCharactersAreTakenAsTheyStand) {
     t[20] = 'q';
     t[39] = '\0';
     t[319] = char(0xFF);
-    openlevel(g, t);
+    openLevel(g, t);
     EXPECT_EQ(g.lvl.malformed, "");
     EXPECT_EQ(g.lvl.at(1, 1), 'q');
     EXPECT_EQ(g.lvl.at(20, 1), '\0');
@@ -240,7 +240,7 @@ TEST_F(LoaderTest, MalformedTextsNameTheRuleAndTheCharacter) {
 
 TEST_F(LoaderTest, AMalformedTextShowsAsAClosedEmptyMapAndLeavesTheStoreAlone) {
     // A sound level first, so every field has something to lose.
-    openlevel(g, levelText(many(5), 800));
+    openLevel(g, levelText(many(5), 800));
     ASSERT_EQ(g.lvl.malformed, "");
     ASSERT_FALSE(plat.memSettings.data.empty());
     MemorySettings before = plat.memSettings;
@@ -248,32 +248,32 @@ TEST_F(LoaderTest, AMalformedTextShowsAsAClosedEmptyMapAndLeavesTheStoreAlone) {
     for (const Bad& b : kBad) {
         SCOPED_TRACE(b.what);
         std::string t = b.text();
-        openlevel(g, t);
+        openLevel(g, t);
         EXPECT_EQ(g.lvl.malformed, b.reason);
         std::string title = t.substr(0, 20);
         title.resize(20, ' ');
         EXPECT_EQ(g.lvl.title, title);
         for (int r = 1; r <= 15; ++r) EXPECT_EQ(g.lvl.grid[r], std::string(20, 'W'));
         EXPECT_EQ(g.lvl.grid[0], std::string(20, '\0'));
-        EXPECT_EQ(g.lvl.points->Value(), 0);
+        EXPECT_EQ(g.lvl.points->get(), 0);
         EXPECT_EQ(g.lvl.stock, (std::array<int16_t, 4>{0, 0, 0, 0}));
         EXPECT_EQ(personCount(), 0);
         for (int k = 1; k <= 10; ++k) {
             ASSERT_TRUE(g.hiscore[k].pkt);
-            EXPECT_EQ(g.hiscore[k].pkt->Value(), 0);
+            EXPECT_EQ(g.hiscore[k].pkt->get(), 0);
             EXPECT_EQ(g.hiscore[k].name, "- - - - -      ");
         }
         EXPECT_EQ(plat.memSettings.data, before.data);
     }
     // And the next sound text loads as if nothing had happened.
-    openlevel(g, levelText(many(2), 700));
+    openLevel(g, levelText(many(2), 700));
     EXPECT_EQ(g.lvl.malformed, "");
-    EXPECT_EQ(g.lvl.points->Value(), 700);
+    EXPECT_EQ(g.lvl.points->get(), 700);
     EXPECT_EQ(personCount(), 2);
 }
 
 TEST_F(LoaderTest, AMalformedTextOnAFreshGameMakesItsHolders) {
-    openlevel(g, "kurz");
+    openLevel(g, "kurz");
     ASSERT_TRUE(g.lvl.points);
     EXPECT_EQ(g.lvl.title, "kurz                ");
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(g.hiscore[k].pkt);

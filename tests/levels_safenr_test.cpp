@@ -1,5 +1,5 @@
 // SafeNr: values come back unchanged, and a change made to its memory from outside
-// raises CheatAlarm while still giving a number.
+// raises onTamper while still giving a number.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,17 +14,17 @@ struct Watched {
     SafeNr n;
     int alarms = 0;
     Watched() {
-        n.CheatAlarm = [this] { ++alarms; };
+        n.onTamper = [this] { ++alarms; };
     }
 };
 
 TEST(SafeNr, KeepsEveryValueWithoutAlarm) {
     Watched w;
-    EXPECT_EQ(w.n.Value(), 0);  // a new holder holds 0
+    EXPECT_EQ(w.n.get(), 0);  // a new holder holds 0
     for (int32_t v : {1, -1, 800, 32767, -32768, INT32_MAX, INT32_MIN, 0}) {
-        w.n.Value(v);
-        EXPECT_EQ(w.n.Value(), v);
-        EXPECT_EQ(w.n.Value(), v);  // reading does not disturb it
+        w.n.set(v);
+        EXPECT_EQ(w.n.get(), v);
+        EXPECT_EQ(w.n.get(), v);  // reading does not disturb it
     }
     EXPECT_EQ(w.alarms, 0);
 }
@@ -32,8 +32,8 @@ TEST(SafeNr, KeepsEveryValueWithoutAlarm) {
 TEST(SafeNr, TheValueIsNotInMemoryAsItIs) {
     // A memory editor looks for the number the screen shows.
     Watched a, b;
-    a.n.Value(800);
-    b.n.Value(800);
+    a.n.set(800);
+    b.n.set(800);
     for (const Watched* w : {&a, &b}) {
         const uint32_t* raw = const_cast<SafeNr&>(w->n).rawForTest();
         EXPECT_NE(raw[0], 800u);
@@ -59,25 +59,25 @@ TEST(SafeNr, AChangedWordRaisesTheAlarmAndStillGivesANumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Watched w, donor;
-        w.n.Value(999);
-        donor.n.Value(30000);
+        w.n.set(999);
+        donor.n.set(30000);
         c.corrupt(w.n.rawForTest(), donor.n.rawForTest());
-        w.n.Value();
+        w.n.get();
         EXPECT_EQ(w.alarms, 1);
-        w.n.Value();
+        w.n.get();
         EXPECT_EQ(w.alarms, 2);  // every read of a tampered store alarms
         // A new value written by the game is trusted again.
-        w.n.Value(123);
-        EXPECT_EQ(w.n.Value(), 123);
+        w.n.set(123);
+        EXPECT_EQ(w.n.get(), 123);
         EXPECT_EQ(w.alarms, 2);
     }
 }
 
 TEST(SafeNr, AnAlarmWithNoListenerIsHarmless) {
     SafeNr n;
-    n.Value(5);
+    n.set(5);
     n.rawForTest()[0] ^= 0xFFu;
-    int32_t v = n.Value();
+    int32_t v = n.get();
     EXPECT_NE(v, 5);  // the changed memory shows through, nothing throws
 }
 

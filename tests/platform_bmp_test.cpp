@@ -60,7 +60,7 @@ const std::vector<Rgb> kPalette = {{0, 0, 0}, {255, 0, 255}, {255, 255, 255}, {1
 
 uint16_t palPixel(PixelFormat f, int i) {
     const Rgb& c = kPalette[size_t(i)];
-    return uint16_t(myRGB(f, c.r, c.g, c.b));
+    return uint16_t(packRgb(f, c.r, c.g, c.b));
 }
 
 // Checks a decoded surface against the intended picture, top row first.
@@ -177,7 +177,7 @@ TEST(LoadBmp, TwentyFourAndThirtyTwoBit) {
                 for (int y = 0; y < 2; ++y)
                     for (int x = 0; x < 3; ++x) {
                         const Rgb& c = picture[y][x];
-                        EXPECT_EQ(s.pixel(x, y), myRGB(f, c.r, c.g, c.b))
+                        EXPECT_EQ(s.pixel(x, y), packRgb(f, c.r, c.g, c.b))
                             << bits << " bit, " << x << "," << y;
                     }
                 EXPECT_EQ(s.pixel(0, 0), f.rMask | f.bMask);

@@ -29,33 +29,33 @@ TEST(ScriptedKeys, HeldPressedSinceAndClearedOnQuery) {
     uint32_t t = 0;
     for (const Step& s : steps) {
         t += 10;
-        if (s.ev == Down) p.keyDown(t, VK_RETURN);
-        if (s.ev == Up) p.keyUp(t, VK_RETURN);
+        if (s.ev == Down) p.keyDown(t, kKeyEnter);
+        if (s.ev == Up) p.keyUp(t, kKeyEnter);
         p.pumpEvents();
         ASSERT_EQ(p.now(), t);
-        EXPECT_EQ(p.GetAsyncKeyState(VK_RETURN), s.first) << "at " << t;
-        EXPECT_EQ(p.GetAsyncKeyState(VK_RETURN), s.second) << "at " << t;
+        EXPECT_EQ(p.keyState(kKeyEnter), s.first) << "at " << t;
+        EXPECT_EQ(p.keyState(kKeyEnter), s.second) << "at " << t;
     }
 }
 
 TEST(ScriptedKeys, APressBetweenQueriesIsNotLost) {
     ScriptedPlatform p;
-    p.tap(5, VK_ESCAPE, 1);  // down and up before anyone asks
+    p.tap(5, kKeyEscape, 1);  // down and up before anyone asks
     p.pumpEvents();
     p.pumpEvents();
     // Held until a query has seen it, so a wait for "held now" sees a tap too.
-    EXPECT_EQ(p.GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001));
-    EXPECT_EQ(p.GetAsyncKeyState(VK_ESCAPE), 0);
+    EXPECT_EQ(p.keyState(kKeyEscape), int16_t(0x8001));
+    EXPECT_EQ(p.keyState(kKeyEscape), 0);
     // Keys are independent; a query of one does not clear another.
-    p.keyDown(20, VK_LEFT);
-    p.keyDown(20, VK_RIGHT);
+    p.keyDown(20, kKeyLeft);
+    p.keyDown(20, kKeyRight);
     p.nextDue(20);
     p.pumpEvents();
-    EXPECT_EQ(p.GetAsyncKeyState(VK_LEFT), int16_t(0x8001));
-    EXPECT_EQ(p.GetAsyncKeyState(VK_RIGHT), int16_t(0x8001));
-    EXPECT_LT(p.GetAsyncKeyState(VK_RIGHT), 0) << "held reads negative";
-    EXPECT_EQ(p.GetAsyncKeyState(-1), 0);
-    EXPECT_EQ(p.GetAsyncKeyState(256), 0);
+    EXPECT_EQ(p.keyState(kKeyLeft), int16_t(0x8001));
+    EXPECT_EQ(p.keyState(kKeyRight), int16_t(0x8001));
+    EXPECT_LT(p.keyState(kKeyRight), 0) << "held reads negative";
+    EXPECT_EQ(p.keyState(-1), 0);
+    EXPECT_EQ(p.keyState(256), 0);
 }
 
 // Presses and releases that all fall between two queries. Each step applies its
@@ -85,11 +85,11 @@ TEST(ScriptedKeys, TapsBetweenQueriesReadAsHeldOnce) {
         for (const Step& s : c.steps) {
             t += 10;
             for (const char* e = s.events; *e; ++e)
-                (*e == 'd' ? p.keyDown(t, VK_LBUTTON) : p.keyUp(t, VK_LBUTTON));
+                (*e == 'd' ? p.keyDown(t, kMouseLeft) : p.keyUp(t, kMouseLeft));
             p.nextDue(t);
             p.pumpEvents();
             for (size_t i = 0; i < s.reads.size(); ++i)
-                EXPECT_EQ(p.GetAsyncKeyState(VK_LBUTTON), s.reads[i])
+                EXPECT_EQ(p.keyState(kMouseLeft), s.reads[i])
                     << "step " << s.events << ", read " << i;
         }
     }
@@ -142,14 +142,14 @@ TEST(ScriptedPump, OnPumpCanHoldTheClockAndAddEventsNow) {
     p.onPump = [&] {
         ++calls;
         if (calls == 1) {
-            p.keyDown(p.now(), VK_PAUSE);
+            p.keyDown(p.now(), kKeyPause);
             return true;
         }
         return false;
     };
     p.pumpEvents();
     EXPECT_EQ(p.now(), 40u);
-    EXPECT_EQ(p.GetAsyncKeyState(VK_PAUSE), int16_t(0x8001)) << "applied in the same pump";
+    EXPECT_EQ(p.keyState(kKeyPause), int16_t(0x8001)) << "applied in the same pump";
     p.pumpEvents();
     EXPECT_EQ(p.now(), 50u);
     EXPECT_EQ(calls, 2);
@@ -185,13 +185,13 @@ TEST(ScriptedPump, HelpersMouseAndDisplayLoss) {
     p.nextDue(100);
     p.pumpEvents();
     int32_t x, y;
-    p.GetCursorPos(x, y);
+    p.pointerPos(x, y);
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(p.GetAsyncKeyState(VK_LBUTTON), int16_t(0x8001));
+    EXPECT_EQ(p.keyState(kMouseLeft), int16_t(0x8001));
     p.nextDue(130);
     p.pumpEvents();
-    EXPECT_EQ(p.GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(p.keyState(kMouseLeft), 0);
 
     p.nextDue(200);
     p.pumpEvents();
@@ -205,12 +205,12 @@ TEST(ScriptedPump, HelpersMouseAndDisplayLoss) {
 
     p.nextDue(300);
     p.pumpEvents();
-    EXPECT_NE(p.testCooperativeLevel(), 0);
-    p.restoreAllSurfaces();
+    EXPECT_NE(p.displayLost(), 0);
+    p.restoreSurfaces();
     EXPECT_EQ(p.restores, 1);
     p.nextDue(320);
     p.pumpEvents();
-    EXPECT_EQ(p.testCooperativeLevel(), 0);
+    EXPECT_EQ(p.displayLost(), 0);
     EXPECT_TRUE(p.scriptDone());
 }
 
@@ -237,7 +237,7 @@ TEST(ScriptedDisplay, ResultsAndPrimary) {
         EXPECT_EQ(p.primary().format(), f);
         EXPECT_EQ(p.pixelFormat(), f);
         p.primary().setPixel(3, 3, 0x1234);
-        p.restoreAllSurfaces();
+        p.restoreSurfaces();
         EXPECT_EQ(p.primary().pixel(3, 3), 0);
     }
     ScriptedPlatform noLib, refused;

@@ -24,7 +24,7 @@ Surface patterned(int w, int h, uint16_t base = 0x4000) {
 
 Surface filled(int w, int h, uint16_t v) {
     Surface s(w, h, k565);
-    s.BltColorFill({0, 0, w, h}, v);
+    s.fillRect({0, 0, w, h}, v);
     return s;
 }
 
@@ -63,21 +63,21 @@ TEST(MyRgb, ConvertsByTheMasksOfEitherFormat) {
         {k555, 255, 0, 0, 0x7C00},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(myRGB(c.fmt, c.r, c.g, c.b), c.want)
+        EXPECT_EQ(packRgb(c.fmt, c.r, c.g, c.b), c.want)
             << std::hex << c.fmt.gMask << " " << std::dec << c.r << "," << c.g << "," << c.b;
         Surface s(1, 1, c.fmt);
-        EXPECT_EQ(myRGB(s, c.r, c.g, c.b), c.want);
+        EXPECT_EQ(packRgb(s, c.r, c.g, c.b), c.want);
     }
 }
 
 TEST(MyRgb, MagentaIsTheColourKeyOfTheFormat) {
-    for (PixelFormat f : {k565, k555}) EXPECT_EQ(myRGB(f, 255, 0, 255), f.rMask | f.bMask);
+    for (PixelFormat f : {k565, k555}) EXPECT_EQ(packRgb(f, 255, 0, 255), f.rMask | f.bMask);
 }
 
 TEST(Makerect, RightAndBottomAreExclusive) {
-    RECT r = makerect(32, 0, 31, 32);
-    EXPECT_EQ(r, (RECT{32, 0, 63, 32}));
-    EXPECT_EQ(r.Right - r.Left, 31);
+    Rect r = makeRect(32, 0, 31, 32);
+    EXPECT_EQ(r, (Rect{32, 0, 63, 32}));
+    EXPECT_EQ(r.right - r.left, 31);
 }
 
 TEST(Surface, StartsZeroedAndRestoreZeroesAgain) {
@@ -85,7 +85,7 @@ TEST(Surface, StartsZeroedAndRestoreZeroesAgain) {
     EXPECT_EQ(s.format(), k555);
     expectPixels(
         s, [](int, int) { return 0; }, "new surface");
-    s.BltColorFill({0, 0, 5, 4}, 0xABCD);
+    s.fillRect({0, 0, 5, 4}, 0xABCD);
     uint64_t v = s.version();
     s.restore();
     EXPECT_GT(s.version(), v);
@@ -100,17 +100,17 @@ TEST(Surface, EveryWriteBumpsTheVersion) {
         std::function<void(Surface&)> run;
     } ops[] = {
         {"setPixel", [](Surface& s) { s.setPixel(1, 1, 7); }},
-        {"BltFast", [&](Surface& s) { s.BltFast(0, 0, src, {}, BLTFAST_WAIT); }},
-        {"Blt",
+        {"copyRect", [&](Surface& s) { s.copyRect(0, 0, src, {}, kCopyPlain); }},
+        {"copyScaled",
          [&](Surface& s) {
-             s.Blt({0, 0, 16, 16}, src, {}, BLT_WAIT);
+             s.copyScaled({0, 0, 16, 16}, src, {}, BLT_WAIT);
          }},
-        {"BltColorFill",
+        {"fillRect",
          [](Surface& s) {
-             s.BltColorFill({0, 0, 2, 2}, 5);
+             s.fillRect({0, 0, 2, 2}, 5);
          }},
-        {"DrawLine", [](Surface& s) { s.DrawLine(0, 0, 5, 5); }},
-        {"DrawCircle", [](Surface& s) { s.DrawCircle(8, 8, 4); }},
+        {"drawLine", [](Surface& s) { s.drawLine(0, 0, 5, 5); }},
+        {"drawCircle", [](Surface& s) { s.drawCircle(8, 8, 4); }},
         {"restore", [](Surface& s) { s.restore(); }},
     };
     for (const Op& op : ops) {
@@ -121,15 +121,15 @@ TEST(Surface, EveryWriteBumpsTheVersion) {
     }
 }
 
-// ---------------------------------------------------------------- BltFast
+// ---------------------------------------------------------------- copyRect
 
-// What BltFast must leave in a target that held kSentinel: the source pixel that
+// What copyRect must leave in a target that held kSentinel: the source pixel that
 // lands on (x, y) if the copy covers it, else the sentinel.
-std::function<uint16_t(int, int)> fastModel(const Surface& src, int dx, int dy, RECT sr,
+std::function<uint16_t(int, int)> fastModel(const Surface& src, int dx, int dy, Rect sr,
                                             bool keyed) {
     return [&src, dx, dy, sr, keyed](int x, int y) -> uint16_t {
-        int64_t sx = int64_t(x) - dx + sr.Left, sy = int64_t(y) - dy + sr.Top;
-        if (sx < sr.Left || sx >= sr.Right || sy < sr.Top || sy >= sr.Bottom) return kSentinel;
+        int64_t sx = int64_t(x) - dx + sr.left, sy = int64_t(y) - dy + sr.top;
+        if (sx < sr.left || sx >= sr.right || sy < sr.top || sy >= sr.bottom) return kSentinel;
         if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) return kSentinel;
         uint16_t v = src.pixel(int(sx), int(sy));
         if (keyed && src.hasColorKey() && v == src.colorKey()) return kSentinel;
@@ -137,52 +137,52 @@ std::function<uint16_t(int, int)> fastModel(const Surface& src, int dx, int dy, 
     };
 }
 
-TEST(BltFast, PlainCopyOfAPartLandsAtThePosition) {
+TEST(copyRect, PlainCopyOfAPartLandsAtThePosition) {
     Surface src = patterned(12, 10);
     Surface dst = filled(20, 16, kSentinel);
-    RECT sr = makerect(2, 3, 5, 4);
-    dst.BltFast(7, 6, src, sr, BLTFAST_WAIT);
+    Rect sr = makeRect(2, 3, 5, 4);
+    dst.copyRect(7, 6, src, sr, kCopyPlain);
     expectPixels(dst, fastModel(src, 7, 6, sr, false), "part copy");
 }
 
-TEST(BltFast, AllZeroRectMeansTheWholeSource) {
+TEST(copyRect, AllZeroRectMeansTheWholeSource) {
     Surface src = patterned(6, 5);
     Surface dst = filled(10, 10, kSentinel);
-    dst.BltFast(1, 2, src, RECT{}, BLTFAST_WAIT);
+    dst.copyRect(1, 2, src, Rect{}, kCopyPlain);
     expectPixels(dst, fastModel(src, 1, 2, {0, 0, 6, 5}, false), "whole source");
 }
 
-TEST(BltFast, KeyedCopyLeavesTheTargetUnderKeyPixels) {
+TEST(copyRect, KeyedCopyLeavesTheTargetUnderKeyPixels) {
     Surface src = patterned(8, 8);
-    const uint16_t key = uint16_t(myRGB(k565, 255, 0, 255));
+    const uint16_t key = uint16_t(packRgb(k565, 255, 0, 255));
     for (int i = 0; i < 8; ++i) src.setPixel(i, i, key), src.setPixel(7 - i, i, key);
     src.setColorKey(key);
-    RECT sr = {0, 0, 8, 8};
+    Rect sr = {0, 0, 8, 8};
 
     Surface keyed = filled(10, 10, kSentinel);
-    keyed.BltFast(1, 1, src, sr, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-    EXPECT_EQ(BLTFAST_WAIT | BLTFAST_SRCCOLORKEY, 17u);
+    keyed.copyRect(1, 1, src, sr, kCopyPlain | kCopyKeyed);
+    EXPECT_EQ(kCopyPlain | kCopyKeyed, 17u);
     expectPixels(keyed, fastModel(src, 1, 1, sr, true), "flags 17");
 
     // Without the key flag the key pixels are ordinary pixels.
     Surface plain = filled(10, 10, kSentinel);
-    plain.BltFast(1, 1, src, sr, BLTFAST_WAIT);
+    plain.copyRect(1, 1, src, sr, kCopyPlain);
     expectPixels(plain, fastModel(src, 1, 1, sr, false), "flags 16");
     EXPECT_EQ(plain.pixel(1, 1), key);
 
     // The key flag on a source without a key copies everything.
     src.clearColorKey();
     Surface nokey = filled(10, 10, kSentinel);
-    nokey.BltFast(1, 1, src, sr, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    nokey.copyRect(1, 1, src, sr, kCopyPlain | kCopyKeyed);
     expectPixels(nokey, fastModel(src, 1, 1, sr, false), "flags 17, no key");
 }
 
-TEST(BltFast, ClipsAgainstBothSurfacesAtEveryEdge) {
+TEST(copyRect, ClipsAgainstBothSurfacesAtEveryEdge) {
     Surface src = patterned(8, 6);
     struct Case {
         const char* name;
         int x, y;
-        RECT sr;
+        Rect sr;
     } cases[] = {
         {"left edge", -3, 2, {0, 0, 8, 6}},
         {"top edge", 2, -4, {0, 0, 8, 6}},
@@ -198,24 +198,24 @@ TEST(BltFast, ClipsAgainstBothSurfacesAtEveryEdge) {
     };
     for (const Case& c : cases) {
         Surface dst = filled(10, 10, kSentinel);
-        dst.BltFast(c.x, c.y, src, c.sr, BLTFAST_WAIT);
+        dst.copyRect(c.x, c.y, src, c.sr, kCopyPlain);
         expectPixels(dst, fastModel(src, c.x, c.y, c.sr, false), c.name);
     }
 }
 
-TEST(BltFast, EmptyOrInvertedRectsCopyNothing) {
+TEST(copyRect, EmptyOrInvertedRectsCopyNothing) {
     Surface src = patterned(8, 8);
-    for (RECT sr : {RECT{2, 2, 2, 6}, RECT{2, 2, 6, 2}, RECT{5, 1, 2, 6}, RECT{1, 6, 6, 2}}) {
+    for (Rect sr : {Rect{2, 2, 2, 6}, Rect{2, 2, 6, 2}, Rect{5, 1, 2, 6}, Rect{1, 6, 6, 2}}) {
         Surface dst = filled(10, 10, kSentinel);
         uint64_t v = dst.version();
-        dst.BltFast(0, 0, src, sr, BLTFAST_WAIT);
+        dst.copyRect(0, 0, src, sr, kCopyPlain);
         EXPECT_EQ(dst.version(), v);
         expectPixels(
             dst, [](int, int) { return kSentinel; }, "empty copy");
     }
 }
 
-TEST(BltFast, OverlappingCopyWithinOneSurfaceActsLikeMemmove) {
+TEST(copyRect, OverlappingCopyWithinOneSurfaceActsLikeMemmove) {
     // The menu transition shifts a band of a surface onto itself by a few pixels.
     const int shifts[][2] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 2}, {-2, -1}, {4, -3}, {-1, 3}};
     for (bool keyed : {false, true}) {
@@ -225,12 +225,12 @@ TEST(BltFast, OverlappingCopyWithinOneSurfaceActsLikeMemmove) {
             for (int i = 0; i < 12; ++i) s.setPixel(i, i, key);
             s.setColorKey(key);
             const Surface before = s;
-            RECT sr = {3, 3, 13, 9};
-            s.BltFast(3 + d[0], 3 + d[1], s, sr,
-                      keyed ? BLTFAST_WAIT | BLTFAST_SRCCOLORKEY : BLTFAST_WAIT);
+            Rect sr = {3, 3, 13, 9};
+            s.copyRect(3 + d[0], 3 + d[1], s, sr,
+                      keyed ? kCopyPlain | kCopyKeyed : kCopyPlain);
             auto model = [&](int x, int y) -> uint16_t {
                 int sx = x - d[0], sy = y - d[1];
-                if (sx >= sr.Left && sx < sr.Right && sy >= sr.Top && sy < sr.Bottom) {
+                if (sx >= sr.left && sx < sr.right && sy >= sr.top && sy < sr.bottom) {
                     uint16_t v = before.pixel(sx, sy);
                     if (!(keyed && v == key)) return v;
                 }
@@ -243,29 +243,29 @@ TEST(BltFast, OverlappingCopyWithinOneSurfaceActsLikeMemmove) {
     }
 }
 
-// ---------------------------------------------------------------- Blt
+// ---------------------------------------------------------------- copyScaled
 
-TEST(Blt, IntegerEnlargementRepeatsEachPixel) {
+TEST(copyScaled, IntegerEnlargementRepeatsEachPixel) {
     Surface src = patterned(4, 3);
     Surface dst = filled(12, 9, kSentinel);
-    dst.Blt({0, 0, 12, 9}, src, {0, 0, 4, 3}, BLT_WAIT);
+    dst.copyScaled({0, 0, 12, 9}, src, {0, 0, 4, 3}, BLT_WAIT);
     expectPixels(
         dst, [&](int x, int y) { return src.pixel(x / 3, y / 3); }, "3x enlargement");
 }
 
-TEST(Blt, SameSizeEqualsTheUnstretchedCopy) {
+TEST(copyScaled, SameSizeEqualsTheUnstretchedCopy) {
     Surface src = patterned(10, 8);
     Surface a = filled(16, 16, kSentinel), b = filled(16, 16, kSentinel);
-    a.Blt({3, 4, 11, 9}, src, {1, 2, 9, 7}, BLT_WAIT);
-    b.BltFast(3, 4, src, {1, 2, 9, 7}, BLTFAST_WAIT);
+    a.copyScaled({3, 4, 11, 9}, src, {1, 2, 9, 7}, BLT_WAIT);
+    b.copyRect(3, 4, src, {1, 2, 9, 7}, kCopyPlain);
     expectPixels(
         a, [&](int x, int y) { return b.pixel(x, y); }, "same size");
 }
 
-TEST(Blt, HalvingTakesOnePixelOfEachPair) {
+TEST(copyScaled, HalvingTakesOnePixelOfEachPair) {
     Surface src = patterned(8, 8);
     Surface dst = filled(4, 4, kSentinel);
-    dst.Blt({0, 0, 4, 4}, src, {0, 0, 8, 8}, BLT_WAIT);
+    dst.copyScaled({0, 0, 4, 4}, src, {0, 0, 8, 8}, BLT_WAIT);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             uint16_t v = dst.pixel(x, y);
@@ -279,26 +279,26 @@ TEST(Blt, HalvingTakesOnePixelOfEachPair) {
 // A 32 x 32 glyph: a magenta background with a ring and a bar in two colours.
 Surface glyph(PixelFormat fmt) {
     Surface s(32, 32, fmt);
-    const uint16_t key = uint16_t(myRGB(fmt, 255, 0, 255));
-    s.BltColorFill({0, 0, 32, 32}, key);
-    s.SetForeColor(myRGB(fmt, 255, 255, 255));
-    s.SetDrawWidth(3);
-    s.DrawCircle(16, 16, 11);
-    s.BltColorFill({14, 4, 18, 28}, myRGB(fmt, 200, 30, 30));
+    const uint16_t key = uint16_t(packRgb(fmt, 255, 0, 255));
+    s.fillRect({0, 0, 32, 32}, key);
+    s.setPenColor(packRgb(fmt, 255, 255, 255));
+    s.setPenWidth(3);
+    s.drawCircle(16, 16, 11);
+    s.fillRect({14, 4, 18, 28}, packRgb(fmt, 200, 30, 30));
     s.setColorKey(key);
     return s;
 }
 
-TEST(Blt, KeyedShrinkLeavesNoMagentaAtAnySize) {
+TEST(copyScaled, KeyedShrinkLeavesNoMagentaAtAnySize) {
     for (PixelFormat fmt : {k565, k555}) {
         Surface src = glyph(fmt);
-        const uint16_t white = uint16_t(myRGB(fmt, 255, 255, 255));
-        const uint16_t red = uint16_t(myRGB(fmt, 200, 30, 30));
+        const uint16_t white = uint16_t(packRgb(fmt, 255, 255, 255));
+        const uint16_t red = uint16_t(packRgb(fmt, 200, 30, 30));
         for (int size : {16, 24, 32, 40, 7}) {
             Surface dst(48, 48, fmt);
-            const uint16_t bg = uint16_t(myRGB(fmt, 0, 0, 80));
-            dst.BltColorFill({0, 0, 48, 48}, bg);
-            dst.Blt({4, 4, 4 + size, 4 + size}, src, {0, 0, 32, 32}, BLT_WAIT | BLT_KEYSRC);
+            const uint16_t bg = uint16_t(packRgb(fmt, 0, 0, 80));
+            dst.fillRect({0, 0, 48, 48}, bg);
+            dst.copyScaled({4, 4, 4 + size, 4 + size}, src, {0, 0, 32, 32}, BLT_WAIT | BLT_KEYSRC);
             EXPECT_EQ(BLT_WAIT | BLT_KEYSRC, 16809984u);
             int glyphPixels = 0;
             for (int y = 0; y < 48; ++y)
@@ -319,29 +319,29 @@ TEST(Blt, KeyedShrinkLeavesNoMagentaAtAnySize) {
     }
 }
 
-TEST(Blt, ClippedStretchSamplesAsIfUnclipped) {
+TEST(copyScaled, ClippedStretchSamplesAsIfUnclipped) {
     // Drawn onto a large surface the stretch is never clipped; onto a small one
     // it is cut at every edge. The part that survives must be the same pixels.
     Surface src = patterned(10, 7);
-    const RECT sr = {1, 1, 9, 6};
+    const Rect sr = {1, 1, 9, 6};
     const int sx[] = {-9, -3, 2, 5}, sy[] = {-7, -2, 1, 4};
     for (int ox : sx)
         for (int oy : sy) {
             Surface big = filled(60, 60, kSentinel);
-            big.Blt({20 + ox, 20 + oy, 20 + ox + 19, 20 + oy + 13}, src, sr, BLT_WAIT);
+            big.copyScaled({20 + ox, 20 + oy, 20 + ox + 19, 20 + oy + 13}, src, sr, BLT_WAIT);
             Surface small = filled(9, 8, kSentinel);
-            small.Blt({ox, oy, ox + 19, oy + 13}, src, sr, BLT_WAIT);
+            small.copyScaled({ox, oy, ox + 19, oy + 13}, src, sr, BLT_WAIT);
             expectPixels(
                 small, [&](int x, int y) { return big.pixel(x + 20, y + 20); },
                 "offset " + std::to_string(ox) + "," + std::to_string(oy));
         }
 }
 
-TEST(Blt, SourceRectOutsideTheSourceIsNeverRead) {
+TEST(copyScaled, SourceRectOutsideTheSourceIsNeverRead) {
     // A 2x enlargement of a rect of which only the bottom-right quarter exists.
     Surface src = patterned(4, 4);
     Surface dst = filled(16, 16, kSentinel);
-    dst.Blt({0, 0, 16, 16}, src, {-4, -4, 4, 4}, BLT_WAIT);
+    dst.copyScaled({0, 0, 16, 16}, src, {-4, -4, 4, 4}, BLT_WAIT);
     expectPixels(
         dst,
         [&](int x, int y) -> uint16_t {
@@ -351,14 +351,14 @@ TEST(Blt, SourceRectOutsideTheSourceIsNeverRead) {
         "source partly outside");
 }
 
-TEST(Blt, EmptyTargetOrSourceCopiesNothing) {
+TEST(copyScaled, EmptyTargetOrSourceCopiesNothing) {
     Surface src = patterned(4, 4);
-    for (auto [dr, sr] : {std::pair{RECT{2, 2, 2, 6}, RECT{0, 0, 4, 4}},
-                          std::pair{RECT{6, 2, 2, 6}, RECT{0, 0, 4, 4}},
-                          std::pair{RECT{0, 0, 4, 4}, RECT{3, 0, 1, 4}},
-                          std::pair{RECT{0, 0, 4, 4}, RECT{0, 2, 4, 2}}}) {
+    for (auto [dr, sr] : {std::pair{Rect{2, 2, 2, 6}, Rect{0, 0, 4, 4}},
+                          std::pair{Rect{6, 2, 2, 6}, Rect{0, 0, 4, 4}},
+                          std::pair{Rect{0, 0, 4, 4}, Rect{3, 0, 1, 4}},
+                          std::pair{Rect{0, 0, 4, 4}, Rect{0, 2, 4, 2}}}) {
         Surface dst = filled(8, 8, kSentinel);
-        dst.Blt(dr, src, sr, BLT_WAIT);
+        dst.copyScaled(dr, src, sr, BLT_WAIT);
         expectPixels(
             dst, [](int, int) { return kSentinel; }, "empty stretch");
     }
@@ -366,18 +366,18 @@ TEST(Blt, EmptyTargetOrSourceCopiesNothing) {
 
 // ---------------------------------------------------------------- fills, lines, circles
 
-TEST(BltColorFill, FillsTheClippedRectOnly) {
+TEST(fillRect, FillsTheClippedRectOnly) {
     struct Case {
-        RECT r;
+        Rect r;
     } cases[] = {
         {{2, 3, 5, 7}}, {{-3, -3, 2, 2}}, {{8, 8, 20, 20}}, {{-5, 4, 50, 5}}, {{5, 5, 3, 3}}};
     for (const Case& c : cases) {
         Surface s = filled(10, 10, kSentinel);
-        s.BltColorFill(c.r, 0x1ABCD);  // only the low 16 bits are a pixel
+        s.fillRect(c.r, 0x1ABCD);  // only the low 16 bits are a pixel
         expectPixels(
             s,
             [&](int x, int y) -> uint16_t {
-                bool in = x >= c.r.Left && x < c.r.Right && y >= c.r.Top && y < c.r.Bottom;
+                bool in = x >= c.r.left && x < c.r.right && y >= c.r.top && y < c.r.bottom;
                 return in ? 0xABCD : kSentinel;
             },
             "fill");
@@ -392,7 +392,7 @@ std::vector<std::pair<int, int>> setPixels(const Surface& s, uint16_t v) {
     return out;
 }
 
-TEST(DrawLine, WidthOneIsExactBresenhamWithBothEnds) {
+TEST(drawLine, WidthOneIsExactBresenhamWithBothEnds) {
     struct Case {
         int x1, y1, x2, y2;
         std::vector<std::pair<int, int>> want;  // in row order
@@ -408,19 +408,19 @@ TEST(DrawLine, WidthOneIsExactBresenhamWithBothEnds) {
     };
     for (const Case& c : cases) {
         Surface s(10, 10, k565);
-        s.SetForeColor(0xFFFF);
-        s.DrawLine(c.x1, c.y1, c.x2, c.y2);
+        s.setPenColor(0xFFFF);
+        s.drawLine(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(setPixels(s, 0xFFFF), c.want)
             << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
     }
 }
 
-TEST(DrawLine, WidePenIsCentredOnTheLine) {
+TEST(drawLine, WidePenIsCentredOnTheLine) {
     for (int w : {2, 3, 4, 5}) {
         Surface s(40, 40, k565);
-        s.SetForeColor(0xFFFF);
-        s.SetDrawWidth(w);
-        s.DrawLine(5, 20, 34, 20);
+        s.setPenColor(0xFFFF);
+        s.setPenWidth(w);
+        s.drawLine(5, 20, 34, 20);
         // Across the middle of a horizontal line: exactly w rows, around row 20.
         int top = 99, bottom = -1;
         for (int y = 0; y < 40; ++y)
@@ -435,24 +435,24 @@ TEST(DrawLine, WidePenIsCentredOnTheLine) {
     }
 }
 
-TEST(DrawLine, ClipsAtTheEdgesAndKeepsTheVisiblePart) {
+TEST(drawLine, ClipsAtTheEdgesAndKeepsTheVisiblePart) {
     Surface s(10, 10, k565);
-    s.SetForeColor(0xFFFF);
-    s.SetDrawWidth(3);
-    s.DrawLine(-20, 5, 30, 5);
-    s.DrawLine(5, -1000000, 5, 1000000);
-    s.DrawLine(-100, -100, -50, -20);  // wholly outside
+    s.setPenColor(0xFFFF);
+    s.setPenWidth(3);
+    s.drawLine(-20, 5, 30, 5);
+    s.drawLine(5, -1000000, 5, 1000000);
+    s.drawLine(-100, -100, -50, -20);  // wholly outside
     for (int x = 0; x < 10; ++x) EXPECT_EQ(s.pixel(x, 5), 0xFFFF) << x;
     for (int y = 0; y < 10; ++y) EXPECT_EQ(s.pixel(5, y), 0xFFFF) << y;
     EXPECT_EQ(s.pixel(0, 0), 0);
 }
 
-TEST(DrawCircle, OutlineOfTheRadiusWithThePenWidth) {
+TEST(drawCircle, OutlineOfTheRadiusWithThePenWidth) {
     Surface s(80, 80, k565);
-    const uint16_t red = uint16_t(myRGB(s, 255, 0, 0));
-    s.SetForeColor(red);
-    s.SetDrawWidth(4);
-    s.DrawCircle(40, 40, 20);
+    const uint16_t red = uint16_t(packRgb(s, 255, 0, 0));
+    s.setPenColor(red);
+    s.setPenWidth(4);
+    s.drawCircle(40, 40, 20);
     auto pts = setPixels(s, red);
     ASSERT_FALSE(pts.empty());
     for (auto [x, y] : pts) {
@@ -469,10 +469,10 @@ TEST(DrawCircle, OutlineOfTheRadiusWithThePenWidth) {
     EXPECT_EQ(s.pixel(40, 40), 0);
 }
 
-TEST(DrawCircle, ThinOutlineAndClippingAtTheEdge) {
+TEST(drawCircle, ThinOutlineAndClippingAtTheEdge) {
     Surface s(30, 30, k565);
-    s.SetForeColor(0xFFFF);
-    s.DrawCircle(15, 15, 10);
+    s.setPenColor(0xFFFF);
+    s.drawCircle(15, 15, 10);
     for (auto [x, y] : setPixels(s, 0xFFFF)) {
         double d = std::hypot(x - 15, y - 15);
         EXPECT_NEAR(d, 10, 0.75) << x << "," << y;
@@ -481,10 +481,10 @@ TEST(DrawCircle, ThinOutlineAndClippingAtTheEdge) {
     EXPECT_EQ(s.pixel(15, 5), 0xFFFF);
     // Half outside in every direction: only the visible arcs are drawn.
     Surface e(20, 20, k565);
-    e.SetForeColor(0xFFFF);
-    e.SetDrawWidth(4);
+    e.setPenColor(0xFFFF);
+    e.setPenWidth(4);
     for (auto [cx, cy] : {std::pair{0, 0}, std::pair{19, 0}, std::pair{0, 19}, std::pair{19, 19}})
-        e.DrawCircle(cx, cy, 6);
+        e.drawCircle(cx, cy, 6);
     EXPECT_EQ(e.pixel(6, 0), 0xFFFF);
     EXPECT_EQ(e.pixel(13, 19), 0xFFFF);
     EXPECT_EQ(e.pixel(10, 10), 0);

@@ -30,7 +30,7 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
         if (R.frames == 0) return false;
         switch (phase) {
             case Unpause:
-                t.plat.tap(now, VK_PAUSE, 1);
+                t.plat.tap(now, kKeyPause, 1);
                 phase = Running;
                 break;
             case Running:
@@ -52,13 +52,13 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
             case Back:
                 if (now >= at + 3000) {
                     stepsBack = R.steps;
-                    t.plat.tap(now, VK_PAUSE, 1);  // the player's own choice
+                    t.plat.tap(now, kKeyPause, 1);  // the player's own choice
                     phase = Resumed;
                 }
                 break;
             case Resumed:
                 if (R.steps >= stepsBack + 5) {
-                    t.plat.tap(now, VK_ESCAPE, 1);
+                    t.plat.tap(now, kKeyEscape, 1);
                     phase = Done;
                 }
                 break;
@@ -67,7 +67,7 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
         }
         return false;
     };
-    spiel(t.g);
+    playLevel(t.g);
     t.plat.onPump = nullptr;
     EXPECT_EQ(R.outcome, rules::Outcome::Unfinished);
     ASSERT_EQ(phase, Done);
@@ -87,11 +87,11 @@ TEST(RoundFocus, AFocusLostWhilePausedDoesNotStartTheRound) {
             t.plat.at(now + 500, ScriptEvent::LoseFocus);
             t.plat.at(now + 1000, ScriptEvent::GainFocus);
             t.plat.at(now + 1500, ScriptEvent::LoseFocus);
-            t.plat.tap(now + 4000, VK_ESCAPE, 1);
+            t.plat.tap(now + 4000, kKeyEscape, 1);
         }
         return false;
     };
-    spiel(t.g);
+    playLevel(t.g);
     t.plat.onPump = nullptr;
     EXPECT_EQ(R.outcome, rules::Outcome::Unfinished);
     EXPECT_EQ(R.steps, 0u);
@@ -113,7 +113,7 @@ TEST(RoundFocus, APausePressedBeforeTheRoundDoesNotStartIt) {
         bool counted = false, answered = false, left = false;
         rules::Outcome firstOutcome = rules::Outcome::Running;
         uint32_t roundStart = 0;
-        if (!c.lossFirst) f.plat.tap(f.t0() + 100, VK_PAUSE);
+        if (!c.lossFirst) f.plat.tap(f.t0() + 100, kKeyPause);
         f.plat.click(f.t0() + 300, 210, 386);  // START
         f.plat.onPump = [&] {
             const uint32_t now = f.plat.now();
@@ -125,24 +125,24 @@ TEST(RoundFocus, APausePressedBeforeTheRoundDoesNotStartIt) {
                 counted = true;
                 ++rounds;
                 roundStart = now;
-                if (c.lossFirst && rounds == 1) f.plat.tap(now, VK_PAUSE, 1);  // lost at once
+                if (c.lossFirst && rounds == 1) f.plat.tap(now, kKeyPause, 1);  // lost at once
             }
             if (c.lossFirst && rounds == 1 && R.ringShown && !answered) {
                 answered = true;
                 firstOutcome = R.outcome;
-                f.plat.tap(now + 200, VK_PAUSE);
-                f.plat.tap(now + 600, VK_RETURN);
+                f.plat.tap(now + 200, kKeyPause);
+                f.plat.tap(now + 600, kKeyEnter);
                 f.plat.click(now + 2000, 210, 386);  // START again, from the menu
             }
             const int last = c.lossFirst ? 2 : 1;
             if (rounds == last && !left && now >= roundStart + 3000) {
                 left = true;
-                f.plat.tap(now, VK_ESCAPE);         // answers the ring, if there is one
-                f.plat.tap(now + 1500, VK_ESCAPE);  // quits the menu
+                f.plat.tap(now, kKeyEscape);         // answers the ring, if there is one
+                f.plat.tap(now + 1500, kKeyEscape);  // quits the menu
             }
             return false;
         };
-        f.run([](Game& g) { levelloop(g); });
+        f.run([](Game& g) { levelLoop(g); });
         f.plat.onPump = nullptr;
         if (c.lossFirst) {
             EXPECT_EQ(firstOutcome, rules::Outcome::LostTime) << c.name;

@@ -50,11 +50,11 @@ struct Room {
 // the block centred on the three lines the row holds.
 Surface hinted(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
     Surface s = shown;
-    s.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
+    s.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
     int y = 448 + (3 - int(lines.size())) * 5;
     for (const std::string& l : lines) {
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, s, 4, int16_t(2 + 8 * k), int16_t(y), std::string(1, l[k]), 12, false);
+            drawText(g, s, 4, int16_t(2 + 8 * k), int16_t(y), std::string(1, l[k]), 12, false);
         y += 10;
     }
     return s;
@@ -82,7 +82,7 @@ struct Round : FrontGame {
             if (each) each();
             return false;
         };
-        run([](Game& g) { spiel(g); });
+        run([](Game& g) { playLevel(g); });
         plat.onPump = nullptr;
     }
 };
@@ -101,16 +101,16 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
             phase = Running;
             EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "the pause line";
             EXPECT_GT(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0);
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
         } else if (phase == Running && g.round.steps == 2) {
             phase = PausedAgain;
             EXPECT_EQ(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0) << "gone while running";
-            t.plat.tap(now, VK_PAUSE, 1);
+            t.plat.tap(now, kKeyPause, 1);
             pausedAt = now;
         } else if (phase == PausedAgain && now > pausedAt + 500) {
             phase = Done;
             EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "back when paused again";
-            t.plat.tap(now, VK_ESCAPE, 1);
+            t.plat.tap(now, kKeyEscape, 1);
         }
     };
     t.play();
@@ -172,14 +172,14 @@ TEST(RoundHints, ALostRoundSaysWhy) {
             if (g.round.frames == 0) return;
             if (!started) {
                 started = true;
-                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+                t.plat.tap(t.plat.now(), kKeyPause, 1);
             }
             // The loss picture as it waits for an answer.
             if (ringAt == 0 && g.round.ringShown) ringAt = t.plat.now();
             if (!answered && ringAt != 0 && t.plat.now() >= ringAt + 50) {
                 answered = true;
                 atRing = t.plat.primary();
-                t.plat.tap(t.plat.now(), VK_RETURN, 1);
+                t.plat.tap(t.plat.now(), kKeyEnter, 1);
             }
         };
         t.play();
@@ -187,7 +187,7 @@ TEST(RoundHints, ALostRoundSaysWhy) {
         ASSERT_TRUE(answered);
         EXPECT_EQ(hintdiff(g, atRing, c.lines), 0);
         // The ring is still drawn over the picture the round ended with.
-        const uint16_t red = uint16_t(myRGB(atRing, 255, 0, 0));
+        const uint16_t red = uint16_t(packRgb(atRing, 255, 0, 0));
         EXPECT_EQ(atRing.pixel(g.round.ringX + 16 + 20, g.round.ringY + 16), red);
     }
 }
@@ -217,17 +217,17 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
             phase = Running;
             t.plat.mouseMove(now, 400, 300);
             t.plat.click(now + 20, 400, 300);  // an arrow on column 13, row 10
-            t.plat.tap(now + 100, VK_PAUSE, 1);
+            t.plat.tap(now + 100, kKeyPause, 1);
         } else if (phase == Running && g.round.steps >= 45) {
             phase = Restarted;
             mapBeforeR = t.map();
             framesAtR = g.round.frames;
             tappedAt = now;
-            t.plat.tap(now, VK_R, 1);
+            t.plat.tap(now, kKeyR, 1);
         } else if (phase == Restarted && g.round.frames > framesAtR + 3) {
             phase = Checked;
             seenAt = now;
-            t.plat.tap(now + 1000, VK_ESCAPE, 1);
+            t.plat.tap(now + 1000, kKeyEscape, 1);
         }
     };
     t.play();
@@ -263,7 +263,7 @@ struct Watch : FrontGame {
             each();
             return false;
         };
-        run([](Game& g) { levelloop(g); });
+        run([](Game& g) { levelLoop(g); });
         plat.onPump = nullptr;
     }
 };
@@ -303,12 +303,12 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
             if (g.round.frames > 0) roundSeen = true;
             if (phase == Menu && now > 300 && !roundSeen) {
                 phase = Shown;
-                w.plat.tap(now, VK_L, 1);
+                w.plat.tap(now, kKeyL, 1);
                 before = w.store.data;
             } else if (phase == Shown && g.round.outcome == rules::Outcome::Won) {
                 phase = Answered;
-                w.plat.tap(now + 100, VK_RETURN, 1);
-                w.plat.tap(now + 600, VK_ESCAPE, 1);
+                w.plat.tap(now + 100, kKeyEnter, 1);
+                w.plat.tap(now + 600, kKeyEscape, 1);
             }
         });
         EXPECT_EQ(g.round.outcome, rules::Outcome::Won);
@@ -317,7 +317,7 @@ TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
         EXPECT_EQ(g.front.levelNr, n) << "the selection stays";
         // The level is read again afterwards, which writes its table back as it was.
         EXPECT_EQ(w.store.data, before) << "no highscore";
-        EXPECT_FALSE(levelsolved(g, d.title));
+        EXPECT_FALSE(levelSolved(g, d.title));
     }
 }
 
@@ -327,7 +327,7 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
     struct Case {
         const char* name;
         int vk;
-    } cases[] = {{"Esc", VK_ESCAPE}, {"click", VK_LBUTTON}};
+    } cases[] = {{"Esc", kKeyEscape}, {"click", kMouseLeft}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Watch w;
@@ -340,24 +340,24 @@ TEST(Solution, SpeedKeysWorkAndEscOrAClickEndsIt) {
             if (phase == Menu && now > 300) {
                 phase = Shown;
                 before = w.store.data;
-                w.plat.tap(now, VK_L, 1);
+                w.plat.tap(now, kKeyL, 1);
             }
             if (phase == Menu || g.round.frames == 0) return;
             if (!stepAt.count(g.round.steps)) stepAt[g.round.steps] = now;
 
             if (phase == Shown && g.round.steps == 20) {
                 phase = Faster;
-                w.plat.keyDown(now, VK_RIGHT);  // held: one halving per step
+                w.plat.keyDown(now, kKeyRight);  // held: one halving per step
             } else if (phase == Faster && g.round.steps == 22) {
                 phase = Fast;
-                w.plat.keyUp(now, VK_RIGHT);
+                w.plat.keyUp(now, kKeyRight);
             } else if (phase == Fast && g.round.steps == 40) {
                 phase = Ended;
-                if (c.vk == VK_LBUTTON)
+                if (c.vk == kMouseLeft)
                     w.plat.click(now, 300, 300);
                 else
                     w.plat.tap(now, c.vk, 1);
-                w.plat.tap(now + 1000, VK_ESCAPE, 1);
+                w.plat.tap(now + 1000, kKeyEscape, 1);
             }
         });
         ASSERT_EQ(phase, Ended) << "steps " << g.round.steps << " outcome "
@@ -394,19 +394,19 @@ TEST(Solution, ACustomLevelUsesTheMovesFileBesideIt) {
         Game& g = w.g;
         w.plat.files["/game/eigen.rwl"] = level;
         if (c.moves) w.plat.files["/game/eigen.moves"] = c.moves;
-        buildlevellist(g);
+        buildLevelList(g);
         ASSERT_EQ(g.front.levelCount, 19);
         bool asked = false, answered = false;
         w.browse(19, [&] {
             const uint32_t now = w.plat.now();
             if (!asked && now > 300) {
                 asked = true;
-                w.plat.tap(now, VK_L, 1);
-                w.plat.tap(now + 8000, VK_ESCAPE, 1);
+                w.plat.tap(now, kKeyL, 1);
+                w.plat.tap(now + 8000, kKeyEscape, 1);
             }
             if (!answered && g.round.outcome == rules::Outcome::Won) {
                 answered = true;
-                w.plat.tap(now + 100, VK_RETURN, 1);
+                w.plat.tap(now + 100, kKeyEnter, 1);
             }
         });
         EXPECT_EQ(g.round.outcome, c.shown ? rules::Outcome::Won : rules::Outcome::Running);
@@ -424,7 +424,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
     for (int r = 3; r <= 15; ++r) rows += "WWWWWWWWWWWWWWWWWWWW";
     w.plat.strings[101] = TestGame::levelText(rows, 500, {0, 0, 0, 0}, {{2, 2, 2, 1}});
     w.plat.strings[102] = builtin(1);
-    buildlevellist(g);
+    buildLevelList(g);
     enum { Menu, Playing, Typed, Second, Done } phase = Menu;
     uint32_t secondAt = 0;
     int rounds = 0;
@@ -435,11 +435,11 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
         lastFrames = g.round.frames;
         if (phase == Menu && now > 300) {
             phase = Playing;
-            w.plat.tap(now, VK_RETURN, 1);
-            w.plat.tap(now + 800, VK_PAUSE, 1);
+            w.plat.tap(now, kKeyEnter, 1);
+            w.plat.tap(now + 800, kKeyPause, 1);
         } else if (phase == Playing && g.round.outcome == rules::Outcome::Won) {
             phase = Typed;
-            w.plat.tap(now + 200, VK_L, 5);
+            w.plat.tap(now + 200, kKeyL, 5);
             w.plat.typeChar(now + 200, 'L');
             w.plat.typeChar(now + 240, 'i');
             w.plat.typeChar(now + 400, 13);
@@ -447,10 +447,10 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
         } else if (phase == Typed && now >= secondAt) {
             // Level 2 in the menu, untouched by the letters: start its round.
             phase = Second;
-            w.plat.tap(now, VK_RETURN, 1);
-            w.plat.tap(now + 1000, VK_PAUSE, 1);
-            w.plat.tap(now + 3000, VK_ESCAPE, 1);
-            w.plat.tap(now + 4000, VK_ESCAPE, 1);
+            w.plat.tap(now, kKeyEnter, 1);
+            w.plat.tap(now + 1000, kKeyPause, 1);
+            w.plat.tap(now + 3000, kKeyEscape, 1);
+            w.plat.tap(now + 4000, kKeyEscape, 1);
         }
     });
     EXPECT_EQ(phase, Second);
@@ -459,7 +459,7 @@ TEST(Solution, LettersOfAHighscoreNameDoNotAct) {
     EXPECT_EQ(rounds, 1) << "the won round and the one on level 2, nothing between";
     EXPECT_GE(secondStarted, secondAt) << "the next round is the one Enter started";
     EXPECT_GT(g.round.steps, 5u) << "a round of the player's, not a solution shown";
-    EXPECT_TRUE(levelsolved(g, std::string(1, char(0x8D)) + "TESTLEVEL          "));
+    EXPECT_TRUE(levelSolved(g, std::string(1, char(0x8D)) + "TESTLEVEL          "));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The round through the real spiel on the scripted platform: pacing, pause,
+// The round through the real playLevel on the scripted platform: pacing, pause,
 // speed, end conditions and their order, persons, fire, arrows and the ring.
 #include "frontend/round.h"
 
@@ -60,7 +60,7 @@ struct Round : TestGame {
                std::vector<std::array<int, 4>> persons) {
         load(levelText(m.block(), points, stock, persons));
     }
-    // Runs spiel; the hook records steps and runs `each`.
+    // Runs playLevel; the hook records steps and runs `each`.
     void play() {
         plat.onPump = [this] {
             if (g.round.frames > 0 && !stepTimes.count(g.round.steps))
@@ -68,7 +68,7 @@ struct Round : TestGame {
             if (each) each();
             return false;
         };
-        spiel(g);
+        playLevel(g);
         plat.onPump = nullptr;
         finished = true;
     }
@@ -77,18 +77,18 @@ struct Round : TestGame {
         each = [this, steps, unpaused = false, escaped = false, answered = 0u]() mutable {
             if (g.round.frames == 0) return;
             if (!unpaused) {
-                plat.tap(plat.now(), VK_PAUSE, 1);
+                plat.tap(plat.now(), kKeyPause, 1);
                 unpaused = true;
             }
             if (!escaped && g.round.steps >= steps) {
-                plat.tap(plat.now(), VK_ESCAPE, 1);
+                plat.tap(plat.now(), kKeyEscape, 1);
                 escaped = true;
             }
             // Answer the ring now and then; a key held all the time would hold it.
             if (g.round.outcome != rules::Outcome::Running &&
                 g.round.outcome != rules::Outcome::Unfinished && plat.now() >= answered + 200) {
                 answered = plat.now();
-                plat.tap(plat.now(), VK_RETURN, 1);
+                plat.tap(plat.now(), kKeyEnter, 1);
             }
         };
     }
@@ -98,7 +98,7 @@ TEST(RoundPacing, StartsPausedAndNothingMovesWithoutInput) {
     Round t;
     t.start(Map().corridor(2, 18), 500, {1, 1, 1, 1},
             {{STUDENT, 3, 8, RIGHT}, {ARSONIST, 10, 8, RIGHT}});
-    t.plat.tap(20000, VK_ESCAPE);
+    t.plat.tap(20000, kKeyEscape);
     t.play();
     EXPECT_STREQ(rules::outcomeWord(t.g.round.outcome), "unfinished");
     EXPECT_EQ(t.g.round.steps, 0u);
@@ -114,10 +114,10 @@ TEST(RoundPacing, FirstStepAfterALongPauseComesAtOnceThenEveryDelay) {
     t.each = [&] {
         if (t.g.round.frames > 0 && !unpausedAt && t.plat.now() > 5000) {
             unpausedAt = t.plat.now();
-            t.plat.tap(unpausedAt, VK_PAUSE, 1);
+            t.plat.tap(unpausedAt, kKeyPause, 1);
         }
         if (t.g.round.steps == 4 && t.g.round.outcome == rules::Outcome::Running)
-            t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+            t.plat.tap(t.plat.now(), kKeyEscape, 1);
     };
     t.play();
     ASSERT_GE(t.stepTimes.count(1), 1u);
@@ -134,7 +134,7 @@ TEST(RoundPacing, SpeedLimits) {
     struct Case {
         int key;
         uint32_t interval;  // the steady time between steps at the limit
-    } cases[] = {{VK_LEFT, 1601}, {VK_RIGHT, 2}};
+    } cases[] = {{kKeyLeft, 1601}, {kKeyRight, 2}};
     for (auto c : cases) {
         Round t;
         t.start(Map().corridor(2, 18), 30000, {0, 0, 0, 0},
@@ -143,13 +143,13 @@ TEST(RoundPacing, SpeedLimits) {
         t.each = [&] {
             if (t.g.round.frames == 0) return;
             if (!held) {
-                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+                t.plat.tap(t.plat.now(), kKeyPause, 1);
                 t.plat.keyDown(t.plat.now() + 2, c.key);
                 held = true;
             }
             if (t.g.round.steps >= 14 && !esc) {
                 esc = true;
-                t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+                t.plat.tap(t.plat.now(), kKeyEscape, 1);
             }
         };
         t.play();
@@ -164,7 +164,7 @@ TEST(RoundPacing, AQuickSpeedTapBetweenStepsActsAtTheNextStep) {
     struct Case {
         int key;
         uint32_t interval;  // between the step that saw the tap and the one after
-    } cases[] = {{VK_LEFT, 401}, {VK_RIGHT, 101}};
+    } cases[] = {{kKeyLeft, 401}, {kKeyRight, 101}};
     for (auto c : cases) {
         Round t;
         t.start(Map().corridor(2, 18), 30000, {0, 0, 0, 0},
@@ -174,7 +174,7 @@ TEST(RoundPacing, AQuickSpeedTapBetweenStepsActsAtTheNextStep) {
             if (t.g.round.frames == 0) return;
             if (!unpaused) {
                 unpaused = true;
-                t.plat.tap(t.plat.now(), VK_PAUSE, 1);
+                t.plat.tap(t.plat.now(), kKeyPause, 1);
             }
             if (t.g.round.steps == 2 && !tapped) {
                 tapped = true;
@@ -182,7 +182,7 @@ TEST(RoundPacing, AQuickSpeedTapBetweenStepsActsAtTheNextStep) {
             }
             if (t.g.round.steps >= 5 && !esc) {
                 esc = true;
-                t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+                t.plat.tap(t.plat.now(), kKeyEscape, 1);
             }
         };
         t.play();
@@ -198,14 +198,14 @@ TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
     t.each = [&] {
         if (t.g.round.frames == 0 || done) return;
         done = true;
-        for (int i = 0; i < 5; ++i) t.plat.tap(t.plat.now() + 40 * i, VK_RIGHT, 10);
-        t.plat.tap(t.plat.now() + 400, VK_PAUSE, 1);
+        for (int i = 0; i < 5; ++i) t.plat.tap(t.plat.now() + 40 * i, kKeyRight, 10);
+        t.plat.tap(t.plat.now() + 400, kKeyPause, 1);
     };
     auto inner = t.each;
     t.each = [&] {
         inner();
         if (t.g.round.steps == 3 && t.g.round.outcome == rules::Outcome::Running)
-            t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+            t.plat.tap(t.plat.now(), kKeyEscape, 1);
     };
     t.play();
     EXPECT_GE(t.stepTimes[3] - t.stepTimes[2], 201u);
@@ -215,7 +215,7 @@ TEST(RoundPacing, SpeedKeysDoNothingWhilePaused) {
 // many frames a press used to toggle on each, leaving the round paused or
 // running by the parity of the frame count. Two presses pause it again.
 TEST(RoundPacing, PauseAndEnterToggleOncePerPressHowLongEverHeld) {
-    for (int vk : {VK_RETURN, VK_PAUSE})
+    for (int vk : {kKeyEnter, kKeyPause})
         for (uint32_t frames : {1u, 2u, 3u, 12u})
             for (int presses : {1, 2}) {
                 SCOPED_TRACE(testing::Message() << "key " << vk << ", held " << frames
@@ -237,7 +237,7 @@ TEST(RoundPacing, PauseAndEnterToggleOncePerPressHowLongEverHeld) {
                     }
                     if (t.plat.now() > 6000 && !esc) {
                         esc = true;
-                        t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+                        t.plat.tap(t.plat.now(), kKeyEscape, 1);
                     }
                 };
                 t.play();
@@ -283,7 +283,7 @@ TEST(RoundEnd, WinIsSeenOneFrameLaterAndALossInThatStepWins) {
             if (t.g.round.outcome == rules::Outcome::Won && t.plat.now() >= answered + 300) {
                 answered = t.plat.now();  // leave the highscore screen
                 t.plat.typeChar(answered, 13);
-                t.plat.tap(answered, VK_LBUTTON, 1);
+                t.plat.tap(answered, kMouseLeft, 1);
             }
         };
         t.play();
@@ -308,7 +308,7 @@ TEST(RoundEnd, TimeOutRingsTheEndOfThePoints) {
     EXPECT_EQ(t.g.round.ringY, 448);
     // The ring: radius 20 around (616, 464), 4 pixels wide, in red.
     const Surface& shown = t.plat.primary();
-    const uint16_t red = uint16_t(myRGB(shown, 255, 0, 0));
+    const uint16_t red = uint16_t(packRgb(shown, 255, 0, 0));
     for (auto [dx, dy] : {std::pair{20, 0}, {-20, 0}, {0, -20}, {14, 14}}) {
         EXPECT_EQ(shown.pixel(616 + dx, 464 + dy), red) << dx << "," << dy;
     }
@@ -419,7 +419,7 @@ TEST(RoundEnd, ArsonistDiesInFireAndTheRoundGoesOn) {
     EXPECT_EQ(t.g.lvl.persons[1].kind, 0);
 }
 
-// --- persons, one step at a time through showperson ---
+// --- persons, one step at a time through paintPersons ---
 
 struct Walk : TestGame {
     Walk() { initScreen(); }
@@ -436,8 +436,8 @@ struct Walk : TestGame {
             if (p.dir == UP) p.y = int16_t(p.y + d);
         }
         g.round.stepPhase = 0;
-        g.disp.surfFrame.BltFast(0, 0, g.disp.surfLevel, RECT{}, BLTFAST_WAIT);
-        showperson(g, true);
+        g.disp.surfFrame.copyRect(0, 0, g.disp.surfLevel, Rect{}, kCopyPlain);
+        paintPersons(g, true);
     }
 };
 
@@ -496,9 +496,9 @@ TEST(Persons, NotMovingStillDrawsAndCountsStudents) {
     w.load(Walk::levelText(Map().block(), 900, {0, 0, 0, 0},
                            {{STUDENT, 5, 5, RIGHT}, {ARSONIST, 8, 8, LEFT}}));
     w.g.round.studentsLeft = false;
-    w.g.disp.surfFrame.BltFast(0, 0, w.g.disp.surfLevel, RECT{}, BLTFAST_WAIT);
+    w.g.disp.surfFrame.copyRect(0, 0, w.g.disp.surfLevel, Rect{}, kCopyPlain);
     const uint16_t before = w.g.disp.surfFrame.pixel(128 + 16, 128 + 16);
-    showperson(w.g, false);
+    paintPersons(w.g, false);
     EXPECT_TRUE(w.g.round.studentsLeft);
     EXPECT_EQ(w.g.lvl.persons[1].x, 128);
     bool drawn = false;
@@ -517,7 +517,7 @@ TEST(Persons, NobodyWalksOffAnOpenMap) {
                            {{STUDENT, 20, 5, RIGHT}, {ARSONIST, 1, 1, UP}}));
     for (int s = 0; s < 200; ++s) {
         w.g.round.stepPhase = int16_t((w.g.round.stepPhase + 1) % 8);
-        showperson(w.g, true);
+        paintPersons(w.g, true);
         for (int i = 1; i <= 2; ++i) {
             const Person& p = w.g.lvl.persons[i];
             ASSERT_GE(p.x, 0);
@@ -531,8 +531,8 @@ TEST(Persons, NobodyWalksOffAnOpenMap) {
 TEST(Persons, DirectionSteps) {
     const int16_t dx[] = {-1, 0, 1, 0, -1, 0, 0}, dy[] = {0, 1, 0, -1, 0, 1, 0};
     for (int16_t r = -1; r <= 5; ++r) {
-        EXPECT_EQ(rules::richtx(r), dx[r + 1]) << r;
-        EXPECT_EQ(rules::richty(r), dy[r + 1]) << r;
+        EXPECT_EQ(rules::dirCol(r), dx[r + 1]) << r;
+        EXPECT_EQ(rules::dirRow(r), dy[r + 1]) << r;
     }
 }
 
@@ -654,9 +654,9 @@ TEST(Arrows, LayTakeBackAndChoose) {
         {"dragging a press from the top bar lays nothing",
          [&](ScriptedPlatform& p, uint32_t t) {
              p.mouseMove(t + 10, 300, 10);
-             p.keyDown(t + 20, VK_LBUTTON);
+             p.keyDown(t + 20, kMouseLeft);
              p.mouseMove(t + 200, cx, cy);
-             p.keyUp(t + 400, VK_LBUTTON);
+             p.keyUp(t + 400, kMouseLeft);
          },
          ' ',
          {3, 3, 3, 3},
@@ -674,8 +674,8 @@ TEST(Arrows, LayTakeBackAndChoose) {
         {"right button cycles the type",
          [&](ScriptedPlatform& p, uint32_t t) {
              p.mouseMove(t + 5, cx, cy);
-             p.tap(t + 10, VK_RBUTTON, 50);
-             p.tap(t + 200, VK_RBUTTON, 50);
+             p.tap(t + 10, kMouseRight, 50);
+             p.tap(t + 200, kMouseRight, 50);
              aim(p, t + 400, cx, cy, 50);
          },
          'u',
@@ -709,7 +709,7 @@ TEST(Arrows, LayTakeBackAndChoose) {
         h.start(Map().put(3, 6, 'O').put(4, 6, 'r'), 900, {3, 3, 3, 3}, {{STUDENT, 15, 12, RIGHT}});
         h.run([&](uint32_t t) {
             c.script(h.plat, t);
-            h.plat.tap(t + 3000, VK_ESCAPE);
+            h.plat.tap(t + 3000, kKeyEscape);
         });
         EXPECT_EQ(h.g.lvl.at(7, 6), c.cell) << c.name;
         EXPECT_EQ(h.g.lvl.stock, c.stock) << c.name;
@@ -731,7 +731,7 @@ TEST(Arrows, AClickArrivingWithItsMoveLaysOnItsCell) {
         h.run([&](uint32_t t) {
             h.plat.mouseMove(t + 10, 12 * 32 + 10, 9 * 32 + 10);  // floor, cell (13, 10)
             h.plat.click(t + 200 + offset, 6 * 32 + 10, 5 * 32 + 10, 50);  // cell (7, 6)
-            h.plat.tap(t + 3000, VK_ESCAPE);
+            h.plat.tap(t + 3000, kKeyEscape);
         });
         EXPECT_EQ(h.g.lvl.at(7, 6), 'o');
         EXPECT_EQ(h.g.lvl.at(13, 10), ' ');
@@ -743,7 +743,7 @@ TEST(Arrows, PauseClickTogglesOncePerPress) {
     h.start(Map().corridor(2, 18), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}});
     h.run([&](uint32_t t) {
         aim(h.plat, t + 10, 500, 10, 1500);  // one long press on PAUSE: running
-        h.plat.tap(t + 3000, VK_ESCAPE);
+        h.plat.tap(t + 3000, kKeyEscape);
     });
     EXPECT_GT(h.g.round.steps, 5u);
 }
@@ -759,7 +759,7 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
         if (t.g.round.frames == 1) t.plat.mouseMove(t.plat.now(), 300, 200);
         if (t.g.round.frames == 3 && shown.width() == 0) {
             shown = t.plat.primary();
-            t.plat.tap(t.plat.now(), VK_ESCAPE, 1);
+            t.plat.tap(t.plat.now(), kKeyEscape, 1);
         }
     };
     t.play();
@@ -767,19 +767,19 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
 
     Surface want = t.g.disp.surfLevel;
     const Surface& tiles = t.g.disp.surfTiles;
-    DrawText(t.g, want, 0, 224, 448, "Punkte: 01760", 32, false);
+    drawText(t.g, want, 0, 224, 448, "Punkte: 01760", 32, false);
     for (int k = 0; k < 4; ++k) {
-        want.BltFast(k * 96 + 32, 0, tiles, makerect(k * 32, k == 0 ? 128 : 32, 32, 32), 17);
-        DrawText(t.g, want, k == 0 ? 0 : 4, int16_t(k * 96 + 65), 8, "x04", 16, false);
+        want.copyRect(k * 96 + 32, 0, tiles, makeRect(k * 32, k == 0 ? 128 : 32, 32, 32), 17);
+        drawText(t.g, want, k == 0 ? 0 : 4, int16_t(k * 96 + 65), 8, "x04", 16, false);
     }
-    DrawText(t.g, want, 0, 450, 2, "PAUSE", 24, false);
-    DrawText(t.g, want, 4, 576, 0, std::string(1, char(141)), 32, false);
-    DrawText(t.g, want, 4, 416, 0, std::string(1, char(142)), 32, false);
+    drawText(t.g, want, 0, 450, 2, "PAUSE", 24, false);
+    drawText(t.g, want, 4, 576, 0, std::string(1, char(141)), 32, false);
+    drawText(t.g, want, 4, 416, 0, std::string(1, char(142)), 32, false);
     // Left of the points, in the plain font, glyphs 8 apart: what the pause waits for.
     const char* hint[] = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf", "PAUSE"};
     for (int l = 0; l < 3; ++l)
         for (int k = 0; hint[l][k]; ++k)
-            DrawText(t.g, want, 4, int16_t(2 + 8 * k), int16_t(448 + 10 * l),
+            drawText(t.g, want, 4, int16_t(2 + 8 * k), int16_t(448 + 10 * l),
                      std::string(1, hint[l][k]), 12, false);
     for (int y : {0, 448})
         for (int dy = 0; dy < 32; ++dy)
@@ -790,7 +790,7 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
 TEST(Sound, TheCrackleStopsWhenTheRoundEnds) {
     Round t;
     t.start(Map().put(10, 8, 'F'), 900, {0, 0, 0, 0}, {{STUDENT, 2, 2, DOWN}});
-    initds(t.g);
+    openSound(t.g);
     t.unpauseThenEscAt(3);
     t.play();
     ASSERT_NE(t.g.snd.sfx[0], 0);

@@ -32,7 +32,7 @@ struct World {
         cols = int(block[0].size());
         setBoard(b, test::worldLevel(block, persons, points, stock, "RULES"));
         c.fireTimer = 1;
-        score.Value(points);
+        score.set(points);
         mapPass(b, c, true, nullptr);
     }
 
@@ -222,7 +222,7 @@ TEST(RulesFrame, TheLastPointEndsTheStepBeforeTheFireAndThePersonsMove) {
     EXPECT_EQ(e.outcome, Outcome::LostTime);
     EXPECT_EQ(w.block(), before);
     EXPECT_EQ(w.c.fireTimer, 1) << "a fresh level must not be drawn with spread fire";
-    EXPECT_EQ(w.score.Value(), 0);
+    EXPECT_EQ(w.score.get(), 0);
     ASSERT_EQ(w.ev.size(), 2u);
     EXPECT_EQ(w.ev[0].sfx, Sfx::Gong);
     EXPECT_EQ(w.ev[1].x, 600);
@@ -279,7 +279,7 @@ TEST(RulesClick, LaysTakesBackOrRefuses) {
         const Click got = click(w.b, w.c, w.score, 2, 1, 1, &w.ev);
         EXPECT_EQ(got, k.want) << k.cell;
         EXPECT_EQ(w.b.at(2, 1), k.after) << k.cell;
-        EXPECT_EQ(w.score.Value(), 999 + k.scoreChange) << k.cell;
+        EXPECT_EQ(w.score.get(), 999 + k.scoreChange) << k.cell;
         EXPECT_EQ(w.b.stock[takenType] - stockBefore, k.stockChange) << k.cell;
         const bool refused = !w.ev.empty() && w.ev.back().kind == Event::Refused;
         EXPECT_EQ(refused, k.want == Click::Refused) << k.cell;

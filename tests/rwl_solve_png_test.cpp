@@ -132,7 +132,7 @@ Surface composed(int step, int px) {
     at += 1000;
     for (const auto& c : clicks) t.plat.click(at += 200, c[0], c[1]);
     t.plat.mouseMove(at += 200, px, 8);
-    t.plat.tap(at += 200, VK_PAUSE, 1);
+    t.plat.tap(at += 200, kKeyPause, 1);
     Surface shot;
     struct Seen {};
     t.plat.onPump = [&]() {
@@ -143,7 +143,7 @@ Surface composed(int step, int px) {
         return false;
     };
     try {
-        spiel(t.g);
+        playLevel(t.g);
     } catch (const Seen&) {
     }
     return shot;

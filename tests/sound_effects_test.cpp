@@ -23,7 +23,7 @@ struct Effects : ::testing::Test {
     Game& g = t.g;
     void SetUp() override {
         t.initScreen();
-        initds(g);
+        openSound(g);
         plat.soundCalls.clear();
     }
     // The calls of one kind, in order.
@@ -36,7 +36,7 @@ struct Effects : ::testing::Test {
     // One map pass over n burning cells, as the map drawing makes it.
     void pass(int n) {
         g.snd.crackling = false;
-        for (int i = 0; i < n; ++i) playsound(g, 0);
+        for (int i = 0; i < n; ++i) playSound(g, 0);
     }
     int32_t crackleVolume() { return plat.volumes.at(g.snd.sfx[0]); }
 };
@@ -44,7 +44,7 @@ struct Effects : ::testing::Test {
 TEST(EffectsLoading, InitdsLoadsTheEightBuiltInEffectsInNumberOrder) {
     test::TestGame t;
     t.initScreen();
-    initds(t.g);
+    openSound(t.g);
     ASSERT_TRUE(t.g.snd.device);
     std::vector<SoundCall> loads;
     for (const SoundCall& c : t.plat.soundCalls)
@@ -67,18 +67,18 @@ TEST(EffectsLoading, WithoutADeviceEverythingStaysSilent) {
     test::TestGame t;
     t.plat.noSoundDevice = true;
     t.initScreen();
-    initds(t.g);
+    openSound(t.g);
     EXPECT_FALSE(t.g.snd.device);
     ASSERT_EQ(t.plat.soundCalls.size(), 1u);  // only the attempt to open
     EXPECT_EQ(t.plat.soundCalls[0].op, "open");
-    for (int nr = 0; nr < 8; ++nr) playsound(t.g, nr);
-    playsound(t.g, 0);
-    stopcrackle(t.g);
+    for (int nr = 0; nr < 8; ++nr) playSound(t.g, nr);
+    playSound(t.g, 0);
+    stopCrackle(t.g);
     EXPECT_EQ(t.plat.soundCalls.size(), 1u);
 }
 
 TEST_F(Effects, TheRingStartsAtSlotOneAndTheHundredAndFirstReplacesIt) {
-    playsound(g, 1);
+    playSound(g, 1);
     const int first = g.snd.sfxCopies[1];
     ASSERT_NE(first, 0);
     EXPECT_EQ(g.snd.sfxCopies[0], 0);
@@ -88,15 +88,15 @@ TEST_F(Effects, TheRingStartsAtSlotOneAndTheHundredAndFirstReplacesIt) {
     EXPECT_EQ(calls("play")[0].buffer, first);  // the copy plays, once
     EXPECT_TRUE(calls("loop").empty());
 
-    for (int i = 2; i <= 99; ++i) playsound(g, 1 + i % 7);
+    for (int i = 2; i <= 99; ++i) playSound(g, 1 + i % 7);
     EXPECT_EQ(g.snd.sfxCopies[0], 0);
     EXPECT_TRUE(calls("release").empty());
-    playsound(g, 2);  // the hundredth
+    playSound(g, 2);  // the hundredth
     EXPECT_NE(g.snd.sfxCopies[0], 0);
     EXPECT_EQ(g.snd.sfxCopies[1], first);
     EXPECT_TRUE(calls("release").empty());
 
-    playsound(g, 3);  // the hundred-and-first
+    playSound(g, 3);  // the hundred-and-first
     ASSERT_EQ(calls("release").size(), 1u);
     EXPECT_EQ(calls("release")[0].buffer, first);
     EXPECT_EQ(plat.soundPlaying.count(first), 0u);  // the released copy is gone
@@ -106,8 +106,8 @@ TEST_F(Effects, TheRingStartsAtSlotOneAndTheHundredAndFirstReplacesIt) {
 }
 
 TEST_F(Effects, TheSameEffectTwiceSoundsTwiceAtOnce) {
-    playsound(g, 6);
-    playsound(g, 6);
+    playSound(g, 6);
+    playSound(g, 6);
     int a = g.snd.sfxCopies[1], b = g.snd.sfxCopies[2];
     ASSERT_NE(a, 0);
     ASSERT_NE(b, 0);
@@ -119,7 +119,7 @@ TEST_F(Effects, TheSameEffectTwiceSoundsTwiceAtOnce) {
 }
 
 TEST_F(Effects, NumbersOutsideTheTablePlayNothing) {
-    for (int nr : {-1, 8, 100}) playsound(g, nr);
+    for (int nr : {-1, 8, 100}) playSound(g, nr);
     EXPECT_TRUE(plat.soundCalls.empty());
     EXPECT_EQ(g.snd.sfxRing, 0);
 }
@@ -148,13 +148,13 @@ TEST_F(Effects, AFallingFireLowersTheCrackleAgain) {
 
 TEST_F(Effects, AStoppedCrackleOnlyChangesLoudnessUntilTheNextPass) {
     pass(4);
-    stopcrackle(g);
+    stopCrackle(g);
     ASSERT_EQ(calls("stop").size(), 1u);
     EXPECT_EQ(calls("stop")[0].buffer, g.snd.sfx[0]);
     EXPECT_TRUE(g.snd.crackling);
     plat.soundCalls.clear();
 
-    playsound(g, 0);  // same pass: crackling is still True
+    playSound(g, 0);  // same pass: crackling is still True
     EXPECT_TRUE(calls("loop").empty());
     EXPECT_FALSE(plat.soundPlaying.at(g.snd.sfx[0]));
     EXPECT_EQ(crackleVolume(), -1600);
@@ -195,14 +195,14 @@ struct NoCopies : ScriptedPlatform {
 TEST(EffectsFailures, ACopyThatCannotBeMadeLeavesTheRingAsItWas) {
     NoCopies plat;
     Game g(plat);
-    initdd(g);
-    initds(g);
-    playsound(g, 7);
-    for (int i = 0; i < 99; ++i) playsound(g, 1);  // the ring is back at slot 0
+    openScreen(g);
+    openSound(g);
+    playSound(g, 7);
+    for (int i = 0; i < 99; ++i) playSound(g, 1);  // the ring is back at slot 0
     const int applause = g.snd.sfxCopies[1];
     plat.failDup = true;
     plat.soundCalls.clear();
-    playsound(g, 2);  // would go into slot 1
+    playSound(g, 2);  // would go into slot 1
     EXPECT_EQ(g.snd.sfxCopies[1], applause);
     EXPECT_TRUE(plat.soundPlaying.at(applause));  // still sounding, not released
     for (const SoundCall& c : plat.soundCalls) EXPECT_NE(c.op, "release");
@@ -219,13 +219,13 @@ TEST(EffectsFailures, AnEffectThatCannotBeFoundIsSilentAndTheRestStillPlay) {
         }
     } plat;
     Game g(plat);
-    initdd(g);
-    initds(g);
+    openScreen(g);
+    openSound(g);
     EXPECT_EQ(g.snd.sfx[2], 0);
     plat.soundCalls.clear();
-    playsound(g, 2);
+    playSound(g, 2);
     EXPECT_TRUE(plat.soundCalls.empty());
-    playsound(g, 4);
+    playSound(g, 4);
     EXPECT_EQ(g.snd.sfxCopies[2], plat.soundCalls.back().buffer);
     EXPECT_EQ(plat.soundCalls.back().op, "play");
 }

@@ -39,7 +39,7 @@ TEST(SoundLevels, TheSettingsGiveTheLevelsAndBadValuesTheirNearestSense) {
         put("Effects", c.effectsOn);
         put("Music", c.musicOn);
         t.plat.effectsLevel = t.plat.musicLevel = -1;
-        loadlevels(t.g);
+        loadSoundLevels(t.g);
         const std::string name =
             std::string(c.effects ? c.effects : "-") + " " + (c.music ? c.music : "-") + " " +
             (c.effectsOn ? c.effectsOn : "-") + " " + (c.musicOn ? c.musicOn : "-");
@@ -52,21 +52,21 @@ TEST(SoundLevels, MAndNInTheMenuSwitchAndTheNextStartRemembers) {
     FrontGame f;
     f.plat.memSettings.save("KRM2003", "Settings", "EffectsVolume", "30");
     f.plat.memSettings.save("KRM2003", "Settings", "MusicVolume", "60");
-    loadlevels(f.g);
+    loadSoundLevels(f.g);
     const uint32_t t = f.t0();
-    f.plat.tap(t + 100, VK_M);
-    f.plat.tap(t + 300, VK_N);
-    f.plat.keyDown(t + 500, VK_N);  // held: one switch, not one per frame
-    f.plat.keyUp(t + 1500, VK_N);
-    f.plat.tap(t + 1700, VK_N);
-    f.plat.tap(t + 2000, VK_ESCAPE);
+    f.plat.tap(t + 100, kKeyM);
+    f.plat.tap(t + 300, kKeyN);
+    f.plat.keyDown(t + 500, kKeyN);  // held: one switch, not one per frame
+    f.plat.keyUp(t + 1500, kKeyN);
+    f.plat.tap(t + 1700, kKeyN);
+    f.plat.tap(t + 2000, kKeyEscape);
     std::vector<std::pair<int, int>> seen;
     f.plat.onPump = [&] {
         const std::pair<int, int> now{f.plat.effectsLevel, f.plat.musicLevel};
         if (seen.empty() || seen.back() != now) seen.push_back(now);
         return false;
     };
-    f.run([](Game& g) { levelloop(g); });
+    f.run([](Game& g) { levelLoop(g); });
     f.plat.onPump = nullptr;
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{30, 60}, {30, 0}, {0, 0}, {30, 0}, {0, 0}}));
     EXPECT_EQ(setting(f.plat, "Music"), "off");
@@ -75,14 +75,14 @@ TEST(SoundLevels, MAndNInTheMenuSwitchAndTheNextStartRemembers) {
 
     TestGame next;
     next.plat.memSettings = f.plat.memSettings;
-    loadlevels(next.g);
+    loadSoundLevels(next.g);
     EXPECT_EQ(next.plat.effectsLevel, 0);
     EXPECT_EQ(next.plat.musicLevel, 0);
 }
 
 TEST(SoundLevels, MInARoundSwitchesTheMusic) {
     FrontGame f;
-    loadlevels(f.g);
+    loadSoundLevels(f.g);
     f.load(builtin(1));
     RoundState& R = f.g.round;
     bool pressed = false;
@@ -90,11 +90,11 @@ TEST(SoundLevels, MInARoundSwitchesTheMusic) {
         if (R.frames == 0 || pressed) return false;
         pressed = true;
         const uint32_t now = f.plat.now();
-        f.plat.tap(now, VK_M, 1);
-        f.plat.tap(now + 200, VK_ESCAPE, 1);
+        f.plat.tap(now, kKeyM, 1);
+        f.plat.tap(now + 200, kKeyEscape, 1);
         return false;
     };
-    spiel(f.g);
+    playLevel(f.g);
     f.plat.onPump = nullptr;
     EXPECT_EQ(f.plat.musicLevel, 0);
     EXPECT_EQ(f.plat.effectsLevel, 100);
@@ -103,22 +103,22 @@ TEST(SoundLevels, MInARoundSwitchesTheMusic) {
 
 TEST(SoundLevels, TheLettersOfAHighscoreNameAreNotTheSwitches) {
     FrontGame f;
-    loadlevels(f.g);
+    loadSoundLevels(f.g);
     f.load(builtin(3));
     SafeNr pkt;
-    pkt.Value(30000);
+    pkt.set(30000);
     uint32_t t = f.plat.now() + 200;
     for (char ch : std::string("Mina")) {
-        const int vk = ch == 'M' ? VK_M : ch == 'n' ? VK_N : 0;
+        const int vk = ch == 'M' ? kKeyM : ch == 'n' ? kKeyN : 0;
         if (vk) f.plat.keyDown(t, vk);
         f.plat.typeChar(t, ch);
         if (vk) f.plat.keyUp(t + 20, vk);
         t += 60;
     }
     f.plat.typeChar(t + 100, 13);
-    f.run([&](Game& g) { highscores(g, pkt); });
-    f.plat.tap(f.plat.now() + 500, VK_ESCAPE);
-    f.run([](Game& g) { levelloop(g); });
+    f.run([&](Game& g) { enterHighscore(g, pkt); });
+    f.plat.tap(f.plat.now() + 500, kKeyEscape);
+    f.run([](Game& g) { levelLoop(g); });
     EXPECT_EQ(f.plat.musicLevel, 100);
     EXPECT_EQ(f.plat.effectsLevel, 100);
     EXPECT_EQ(setting(f.plat, "Music"), "(none)");

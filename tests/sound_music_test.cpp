@@ -55,18 +55,18 @@ struct Music : ::testing::Test {
     void run(uint32_t ms, uint32_t step = 10) {
         for (uint32_t t = 0; t < ms; t += step) {
             plat.setClock(plat.now() + step);
-            music->TestMusic();
+            music->watchMusic();
         }
     }
-    std::unique_ptr<BgMusic> music;
-    void make() { music = std::make_unique<BgMusic>(plat); }
+    std::unique_ptr<BackgroundMusic> music;
+    void make() { music = std::make_unique<BackgroundMusic>(plat); }
     // Starts the music at a time of day whose first piece is `path`.
     void startOn(const std::string& path) {
         for (uint32_t s = 0; s < 1000; ++s) {
             plat.timeOfDay = s;
             plat.musicCalls.clear();
             make();
-            music->StartMusic();
+            music->startMusic();
             if (plays() == std::vector<std::string>{path}) return;
         }
         FAIL() << "no time of day starts on " << path;
@@ -80,9 +80,9 @@ TEST_F(Music, NoneEmptyAndAbsentSettingsAreSilence) {
         if (std::string(v) != "absent") setting(v);
         make();
         EXPECT_FALSE(music->musicOn()) << v;
-        music->StartMusic();
+        music->startMusic();
         run(5000);
-        music->StopMusic();
+        music->stopMusic();
         EXPECT_TRUE(plat.musicCalls.empty()) << v;
         EXPECT_EQ(plat.listings, 0) << v;
     }
@@ -92,7 +92,7 @@ TEST_F(Music, OneFilePlaysAgainAndAgainAtFullVolume) {
     setting("/m");
     file("/m/only.ogg", 2.0);
     make();
-    music->StartMusic();
+    music->startMusic();
     ASSERT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
     EXPECT_EQ(plat.musicCalls.back(), "vol 0");
     run(1900);
@@ -105,7 +105,7 @@ TEST_F(Music, AFolderWrittenWithATrailingSlashIsTheSameFolder) {
     setting("/m//");
     file("/m/only.ogg", 2.0);
     make();
-    music->StartMusic();
+    music->startMusic();
     EXPECT_EQ(plays(), std::vector<std::string>{"/m/only.ogg"});
 }
 
@@ -119,7 +119,7 @@ TEST_F(Music, ThreeFilesStartAnywhereThenGoRoundInListingOrder) {
         for (const std::string& n : names) file(n, 1.0);
         plat.timeOfDay = seconds;
         make();
-        music->StartMusic();
+        music->startMusic();
         ASSERT_EQ(plays().size(), 1u);
         size_t k = std::find(names.begin(), names.end(), plays()[0]) - names.begin();
         ASSERT_LT(k, names.size());
@@ -136,7 +136,7 @@ TEST_F(Music, AnUnplayableFileIsSkippedAtTheNextTest) {
     file("/m/a-cover.jpg");  // not a piece
     file("/m/b.ogg", 60);
     startOn("/m/a-cover.jpg");
-    music->TestMusic();
+    music->watchMusic();
     EXPECT_EQ(plays(), (std::vector<std::string>{"/m/a-cover.jpg", "/m/b.ogg"}));
     run(30000);
     EXPECT_EQ(plays().size(), 2u);
@@ -148,9 +148,9 @@ TEST_F(Music, APieceThatEndedUnseenIsFollowedAtOnce) {
     setting("/m");
     file("/m/only.ogg", 3.0);
     make();
-    music->StartMusic();
+    music->startMusic();
     plat.setClock(plat.now() + 4000);  // four seconds in the menu
-    music->TestMusic();
+    music->watchMusic();
     EXPECT_EQ(plays(), std::vector<std::string>(2, "/m/only.ogg"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(Music, AZeroLengthPieceCountsAsOver) {
     file("/m/a.ogg", 0);
     file("/m/b.ogg", 60);
     startOn("/m/a.ogg");
-    music->TestMusic();
+    music->watchMusic();
     EXPECT_EQ(plays(), (std::vector<std::string>{"/m/a.ogg", "/m/b.ogg"}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(Music, APieceThatCannotTellItsPositionPlaysToItsEnd) {
     file("/m/b.mod", 3.0);
     plat.noPosition = true;
     make();
-    music->StartMusic();
+    music->startMusic();
     run(2900);
     EXPECT_EQ(plays().size(), 1u);
     run(200);
@@ -180,13 +180,13 @@ TEST_F(Music, AFolderOfUnplayableFilesRestsInsteadOfRetryingEveryPump) {
     setting("/m");
     for (const char* n : {"/m/a.txt", "/m/b.txt", "/m/c.txt"}) file(n);
     make();
-    music->StartMusic();
-    for (int i = 0; i < 1000; ++i) music->TestMusic();  // many pumps, no time passes
+    music->startMusic();
+    for (int i = 0; i < 1000; ++i) music->watchMusic();  // many pumps, no time passes
     EXPECT_EQ(plays().size(), 3u);                      // each tried once
     EXPECT_LE(plat.listings, 2);
     // After the rest the folder is tried again, and a piece added meanwhile plays.
     file("/m/d.ogg", 100);
-    run(BgMusic::kRetryMs + 100);
+    run(BackgroundMusic::kRetryMs + 100);
     ASSERT_FALSE(plays().empty());
     EXPECT_EQ(plays().back(), "/m/d.ogg");
     size_t n = plays().size();
@@ -197,13 +197,13 @@ TEST_F(Music, AFolderOfUnplayableFilesRestsInsteadOfRetryingEveryPump) {
 TEST_F(Music, AMissingOrEmptyFolderIsSilentAndCheap) {
     setting("/nowhere");
     make();
-    music->StartMusic();
-    for (int i = 0; i < 1000; ++i) music->TestMusic();
+    music->startMusic();
+    for (int i = 0; i < 1000; ++i) music->watchMusic();
     EXPECT_TRUE(plays().empty());
     EXPECT_LE(plat.listings, 2);
     // Music that appears later is found after a rest.
     file("/nowhere/late.ogg", 100);
-    run(BgMusic::kRetryMs + 100);
+    run(BackgroundMusic::kRetryMs + 100);
     EXPECT_EQ(plays(), std::vector<std::string>{"/nowhere/late.ogg"});
 }
 
@@ -211,8 +211,8 @@ TEST_F(Music, StopMusicEndsThePieceAndNothingFollows) {
     setting("/m");
     file("/m/a.ogg", 1.0);
     make();
-    music->StartMusic();
-    music->StopMusic();
+    music->startMusic();
+    music->stopMusic();
     EXPECT_EQ(plat.musicCalls.back(), "stop");
     run(3000);
     EXPECT_EQ(plays().size(), 1u);

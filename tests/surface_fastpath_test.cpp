@@ -21,13 +21,13 @@ Surface speckled(int w, int h) {
 }
 
 // Nearest neighbour at each target pixel's centre, one division per pixel.
-uint16_t modelStretch(const Surface& src, RECT dr, RECT sr, bool keyed, int x, int y,
+uint16_t modelStretch(const Surface& src, Rect dr, Rect sr, bool keyed, int x, int y,
                       uint16_t under) {
-    if (x < dr.Left || x >= dr.Right || y < dr.Top || y >= dr.Bottom) return under;
-    const int64_t dW = dr.Right - dr.Left, dH = dr.Bottom - dr.Top;
-    const int64_t sW = sr.Right - sr.Left, sH = sr.Bottom - sr.Top;
-    const int64_t sx = sr.Left + (2 * int64_t(x - dr.Left) + 1) * sW / (2 * dW);
-    const int64_t sy = sr.Top + (2 * int64_t(y - dr.Top) + 1) * sH / (2 * dH);
+    if (x < dr.left || x >= dr.right || y < dr.top || y >= dr.bottom) return under;
+    const int64_t dW = dr.right - dr.left, dH = dr.bottom - dr.top;
+    const int64_t sW = sr.right - sr.left, sH = sr.bottom - sr.top;
+    const int64_t sx = sr.left + (2 * int64_t(x - dr.left) + 1) * sW / (2 * dW);
+    const int64_t sy = sr.top + (2 * int64_t(y - dr.top) + 1) * sH / (2 * dH);
     if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) return under;
     const uint16_t v = src.pixel(int(sx), int(sy));
     return keyed && v == kKey ? under : v;
@@ -36,7 +36,7 @@ uint16_t modelStretch(const Surface& src, RECT dr, RECT sr, bool keyed, int x, i
 TEST(StretchSampling, EverySizeAndOffsetMatchesThePerPixelRule) {
     const Surface src = speckled(64, 40);
     struct Case {
-        RECT sr;
+        Rect sr;
         int w, h;
     };
     // Glyph cells at the text sizes, odd ratios both ways, a source rect
@@ -52,16 +52,16 @@ TEST(StretchSampling, EverySizeAndOffsetMatchesThePerPixelRule) {
             for (int oy : offsets)
                 for (bool keyed : {false, true}) {
                     Surface dst(48, 44, k565);
-                    dst.BltColorFill({0, 0, 48, 44}, kBack);
-                    const RECT dr = {ox, oy, ox + c.w, oy + c.h};
-                    dst.Blt(dr, src, c.sr, keyed ? BLT_WAIT | BLT_KEYSRC : BLT_WAIT);
+                    dst.fillRect({0, 0, 48, 44}, kBack);
+                    const Rect dr = {ox, oy, ox + c.w, oy + c.h};
+                    dst.copyScaled(dr, src, c.sr, keyed ? BLT_WAIT | BLT_KEYSRC : BLT_WAIT);
                     int bad = 0;
                     for (int y = 0; y < dst.height(); ++y)
                         for (int x = 0; x < dst.width(); ++x) {
                             const uint16_t want = modelStretch(src, dr, c.sr, keyed, x, y, kBack);
                             if (dst.pixel(x, y) != want && bad++ < 3)
                                 ADD_FAILURE()
-                                    << "source " << c.sr.Left << "," << c.sr.Top << " to " << c.w
+                                    << "source " << c.sr.left << "," << c.sr.top << " to " << c.w
                                     << "x" << c.h << " at " << ox << "," << oy
                                     << (keyed ? " keyed" : "") << ": pixel " << x << "," << y;
                         }
@@ -75,7 +75,7 @@ TEST(BlockCopy, FullWidthRowsMoveLikeMemmoveWithinOneSurface) {
         Surface s = speckled(24, 16);
         s.clearColorKey();
         const Surface before = s;
-        s.BltFast(0, shift, s, {}, BLTFAST_WAIT);
+        s.copyRect(0, shift, s, {}, kCopyPlain);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 24; ++x) {
                 const int from = y - shift;
@@ -91,8 +91,8 @@ TEST(BlockCopy, KeyedSpriteRowsKeepTheTargetUnderEveryKeyPixel) {
     const Surface src = speckled(37, 9);
     for (int w : {1, 7, 8, 9, 17, 37}) {
         Surface dst(40, 12, k565);
-        dst.BltColorFill({0, 0, 40, 12}, kBack);
-        dst.BltFast(2, 1, src, {0, 0, w, 9}, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        dst.fillRect({0, 0, 40, 12}, kBack);
+        dst.copyRect(2, 1, src, {0, 0, w, 9}, kCopyPlain | kCopyKeyed);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 40; ++x) {
                 const bool in = x >= 2 && x < 2 + w && y >= 1 && y < 10;

@@ -10,11 +10,11 @@
 
 namespace rw::test {
 
-void TestGame::initScreen() { initdd(g); }
+void TestGame::initScreen() { openScreen(g); }
 
 void TestGame::load(const std::string& text) {
-    freshholders(g);
-    openlevel(g, text);
+    freshHolders(g);
+    openLevel(g, text);
     drawlevel(g, true);
 }
 

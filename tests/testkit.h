@@ -14,9 +14,9 @@ namespace rw::test {
 
 struct TestGame {
     explicit TestGame(PixelFormat fmt = PixelFormat::rgb565()) : plat(fmt), g(plat) {}
-    // initdd on the scripted platform (loading waits run on the virtual clock).
+    // openScreen on the scripted platform (loading waits run on the virtual clock).
     void initScreen();
-    // Loads a level text as the level loop does (fresh holders, openlevel, drawlevel).
+    // Loads a level text as the level loop does (fresh holders, openLevel, drawlevel).
     void load(const std::string& text);
     // A level text from a readable map block of 15 rows of 20 characters.
     // persons: {kind, column, row, dir} each. Rows may be given with or without

@@ -39,7 +39,7 @@ uint16_t keyOf(const Surface& primary) {
 
 }  // namespace
 
-void initdd(Game& g) {
+void openScreen(Game& g) {
     // The player is told what failed, in the library's own words: guessing a
     // cause (an old library, a colour depth) sends them looking in the wrong place.
     const DisplayResult result = g.plat.initDisplay();
@@ -60,27 +60,27 @@ void initdd(Game& g) {
     d.surfFrame = Surface(672, 512, fmt);
     d.surfLevel = Surface(672, 512, fmt);
     d.surfScratch = Surface(672, 512, fmt);
-    initsurfaces(g, true);
+    loadBitmaps(g, true);
 }
 
-void initsurfaces(Game& g, bool first) {
+void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 0), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 0), 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 1), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 1), 50);
     key = keyOf(*d.surfPrimary);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 2), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 2), 50);
     loadsurf(g, d.surfGood, "GOOD", 128, 128, true, key);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 3), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 3), 50);
     loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 4), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 4), 50);
     loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 5), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 5), 50);
     loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
     loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
-    if (first) showloading(g, loadingstep(N_("Loading GFX"), 6), 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 6), 50);
     loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
     drawlevel(g, true);
 }

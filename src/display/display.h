@@ -12,7 +12,7 @@ namespace rw {
 struct Game;
 
 // The picture the player sees: the top left 640 x 480 of every 672 x 512 surface.
-inline constexpr RECT kWholePicture{0, 0, 640, 480};
+inline constexpr Rect kWholePicture{0, 0, 640, 480};
 
 struct Display {
     Surface* surfPrimary = nullptr;             // owned by the platform
@@ -24,8 +24,8 @@ struct Display {
 };
 
 // Takes the screen and creates every surface, or shows a message and ends.
-void initdd(Game& g);
+void openScreen(Game& g);
 // (Re)loads the eight bitmaps; first shows loading progress. Ends with drawlevel(True).
-void initsurfaces(Game& g, bool first);
+void loadBitmaps(Game& g, bool first);
 
 }  // namespace rw

@@ -18,13 +18,13 @@ struct Game;
 // 15 an arsonist.
 constexpr int kPaletteItems = 16;
 constexpr int kStudentItem = 14, kArsonistItem = 15;
-RECT paletteRect(int item);
+Rect paletteRect(int item);
 enum class EditButton { None, Play, Check, Save };
-RECT buttonRect(EditButton b);
+Rect buttonRect(EditButton b);
 
 // The fields of the bottom bar.
 enum class EditField { None, Title, Points, Stock0, Stock1, Stock2, Stock3 };
-RECT fieldRect(EditField f);
+Rect fieldRect(EditField f);
 constexpr int kBottomBar = 448;  // the bottom bar's top line; the top bar ends at 32
 
 struct EditScreen {
@@ -48,10 +48,10 @@ struct EditScreen {
 // Composes the editor's frame on surfFrame from the level picture in surfLevel
 // (which the caller keeps up to date with drawlevel and drawpos) and the
 // persons of g.lvl, then shows it.
-void drawedit(Game& g, const EditScreen& s);
+void drawEdit(Game& g, const EditScreen& s);
 // The same without showing it, for the round's slide-in and for measuring.
-void composeedit(Game& g, const EditScreen& s);
+void composeEdit(Game& g, const EditScreen& s);
 // The lines of a message box and the rectangle of line k, for clicks on them.
-RECT dialogLineRect(const EditScreen& s, int k);
+Rect dialogLineRect(const EditScreen& s, int k);
 
 }  // namespace rw

@@ -8,12 +8,12 @@
 
 namespace rw {
 
-void showloading(Game& g, const std::string& text, uint32_t delay) {
+void showLoading(Game& g, const std::string& text, uint32_t delay) {
     Surface& primary = *g.disp.surfPrimary;
-    primary.BltColorFill(kWholePicture, 0);
-    DrawText(g, primary, Flame0, 144, 224, text, 32, false);
+    primary.fillRect(kWholePicture, 0);
+    drawText(g, primary, Flame0, 144, 224, text, 32, false);
     const uint32_t start = g.plat.tickCount();
-    if (g.plat.GetAsyncKeyState(VK_CONTROL) != 0) return;
+    if (g.plat.keyState(kKeyControl) != 0) return;
     do {
         g.plat.nextDue(start + delay + 1);
         g.plat.pumpEvents();

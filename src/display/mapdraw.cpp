@@ -15,7 +15,7 @@ void paintcell(Game& g, int16_t j, int16_t i, char c, bool alles) {
     const Surface& tiles = g.disp.surfTiles;
     const int32_t x = (j - 1) * 32, y = (i - 1) * 32;
     auto tile = [&](int32_t sx, int32_t sy, int32_t w) {
-        level.BltFast(x, y, tiles, makerect(sx, sy, w, 32), BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+        level.copyRect(x, y, tiles, makeRect(sx, sy, w, 32), kCopyPlain | kCopyKeyed);
     };
     if (alles) tile(0, 0, 32);
     if (c == 'F') {
@@ -80,14 +80,14 @@ void replaymap(Game& g, const rules::Event& e) {
             paintcell(g, e.x, e.y, e.c, e.full);
             break;
         case Event::Sound:
-            playsound(g, e.sfx);
+            playSound(g, e.sfx);
             break;
         case Event::Drawn: {
             const Surface& sheet =
                 e.personKind == rules::Student ? g.disp.surfGood : g.disp.surfEvil;
-            g.disp.surfFrame.BltFast(e.x, e.y, sheet,
-                                     makerect(g.round.animFrame * 32, e.dir * 32, 32, 32),
-                                     BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+            g.disp.surfFrame.copyRect(e.x, e.y, sheet,
+                                     makeRect(g.round.animFrame * 32, e.dir * 32, 32, 32),
+                                     kCopyPlain | kCopyKeyed);
             break;
         }
         default:

@@ -15,10 +15,10 @@ struct Game;
 enum Font : uint8_t { Flame0 = 0, Flame1 = 1, Flame2 = 2, Flame3 = 3, Black = 4 };
 constexpr uint8_t kFlamePhases = 4;
 
-void DrawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
+void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
               int16_t size, bool user);
 
 // "00000"-style formatting: at least five digits, a minus sign before them.
-std::string fmt00000(int32_t v);
+std::string fiveDigits(int32_t v);
 
 }  // namespace rw

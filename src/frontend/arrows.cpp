@@ -19,8 +19,8 @@ bool cellAt(int32_t mx, int32_t my, int16_t& col, int16_t& row) {
 }
 
 void pointer(Game& g, int32_t mx, int32_t my, int32_t sx) {
-    g.disp.surfFrame.BltFast(mx, my, g.disp.surfTiles, makerect(sx, 96, 32, 32),
-                             BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+    g.disp.surfFrame.copyRect(mx, my, g.disp.surfTiles, makeRect(sx, 96, 32, 32),
+                             kCopyPlain | kCopyKeyed);
 }
 
 }  // namespace
@@ -45,9 +45,9 @@ void drawcursor(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
     switch (rules::clickPreview(g.lvl, col, row, r.arrowType)) {
         case rules::Click::Laid:
         case rules::Click::NoStock:
-            g.disp.surfFrame.BltFast((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
-                                     makerect(r.arrowType * 32, 128, 32, 32),
-                                     BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
+            g.disp.surfFrame.copyRect((mx / 32) * 32, (my / 32) * 32, g.disp.surfTiles,
+                                     makeRect(r.arrowType * 32, 128, 32, 32),
+                                     kCopyPlain | kCopyKeyed);
             pointer(g, mx, my, g.lvl.stock[r.arrowType] >= 1 ? 32 : 64);
             break;
         case rules::Click::Taken:
@@ -60,7 +60,7 @@ void drawcursor(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
 }
 
 void mousestep(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
-    if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) {
+    if (g.plat.keyState(kMouseLeft) != 0) {
         if (r.mouseLatch != 1) {
             int16_t col, row;
             if (my < 32) {
@@ -82,7 +82,7 @@ void mousestep(Game& g, RoundLocal& r, int32_t mx, int32_t my) {
             }
         }
         r.mouseLatch = 1;
-    } else if (g.plat.GetAsyncKeyState(VK_RBUTTON) != 0) {
+    } else if (g.plat.keyState(kMouseRight) != 0) {
         if (r.mouseLatch != 2) {
             r.arrowType = int16_t((r.arrowType + 1) % 4);
             r.mouseLatch = 2;

@@ -33,14 +33,14 @@ namespace {
 constexpr uint32_t kCaretMs = 500;
 constexpr double kSolveSeconds = 60;
 
-bool inside(const RECT& r, int32_t x, int32_t y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+bool inside(const Rect& r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // The level into g.lvl and its picture into surfLevel, in the first frame of a
 // round: fire and persons as the round will start them.
-void showlevel(Game& g, Editor& e) {
-    setlevel(g, e.doc.data());
+void showLevel(Game& g, Editor& e) {
+    setLevel(g, e.doc.data());
     g.round.animFrame = 0;
     g.round.fireTimer = 1;  // drawing must never spread the fire
     drawlevel(g, true);
@@ -102,7 +102,7 @@ void startfield(Game& g, Editor& e, EditField f) {
 }
 
 // Puts a typed field into the level, as one edit.
-void commitfield(Game& g, Editor& e) {
+void commitField(Game& g, Editor& e) {
     const EditField f = e.view.field;
     if (f == EditField::None) return;
     const std::string& in = e.view.input;
@@ -116,7 +116,7 @@ void commitfield(Game& g, Editor& e) {
         changed = e.doc.setStock(int(f) - int(EditField::Stock0), v);
     e.view.field = EditField::None;
     e.view.input.clear();
-    if (changed) showlevel(g, e);
+    if (changed) showLevel(g, e);
     e.redraw = true;
 }
 
@@ -136,10 +136,10 @@ size_t fieldLength(EditField f) {
 void typechar(Game& g, Editor& e, int16_t c) {
     const EditField f = e.view.field;
     if (c == 13) {
-        commitfield(g, e);
+        commitField(g, e);
     } else if (c == 9) {
         // Tab goes on to the next field, the last one back to the title.
-        commitfield(g, e);
+        commitField(g, e);
         startfield(g, e, f == EditField::Stock3 ? EditField::Title : EditField(int(f) + 1));
     } else if (c == 8) {
         if (!e.view.input.empty()) e.view.input.pop_back();
@@ -155,9 +155,9 @@ void typechar(Game& g, Editor& e, int16_t c) {
 }
 
 void undo(Game& g, Editor& e, bool back) {
-    commitfield(g, e);
+    commitField(g, e);
     if (back ? e.doc.undo() : e.doc.redo()) {
-        showlevel(g, e);
+        showLevel(g, e);
         status(e, back ? tr("Rückgängig") : tr("Wiederholt"));
     } else {
         status(e, back ? tr("Nichts rückgängig") : tr("Nichts zu wiederholen"));
@@ -165,7 +165,7 @@ void undo(Game& g, Editor& e, bool back) {
 }
 
 void check(Game& g, Editor& e) {
-    commitfield(g, e);
+    commitField(g, e);
     std::vector<std::string> lines;
     for (const LevelWarning& w : levelWarnings(e.doc.data()))
         lines.push_back(currentLanguage() == Language::English ? warningText(w) : warningTextDe(w));
@@ -216,7 +216,7 @@ std::string moveText(const rules::Move& m) {
 // F6: the search for a win, on every processor, while the editor waits with a
 // box that counts the seconds; Esc gives up.
 void solvelevel(Game& g, Editor& e) {
-    commitfield(g, e);
+    commitField(g, e);
     const LevelData level = e.doc.data();
     std::atomic<bool> stop{false};
     solve::Options o;
@@ -235,20 +235,20 @@ void solvelevel(Game& g, Editor& e) {
                          std::to_string(int(kSolveSeconds)) + tr(" s."),
                      "", tr("Esc: aufgeben")});
             e.view.lines.resize(3);
-            drawedit(g, e.view);
+            drawEdit(g, e.view);
         }
         g.plat.nextDue(g.plat.tickCount());
         g.plat.pumpEvents();
-        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) stop = true;
-        if (g.plat.testCooperativeLevel() != 0) {
-            recoverdisplay(g, false);
-            showlevel(g, e);
+        if (g.plat.keyState(kKeyEscape) != 0) stop = true;
+        if (g.plat.displayLost() != 0) {
+            recoverDisplay(g, false);
+            showLevel(g, e);
             shown = ~0u;
         }
     }
     const solve::Found f = search.get();
     e.typed.clear();
-    GetKeyStates(g);
+    forgetRoundKeys(g);
     if (!f.won) {
         message(e, tr("Keine Lösung"),
                 {stop ? tr("Die Suche wurde aufgegeben.")
@@ -285,31 +285,31 @@ std::string outcomeText(const Game& g) {
 
 // The real round on the level as it stands; the editor's level is untouched by
 // it, and a win keeps no highscore.
-void testplay(Game& g, Editor& e) {
-    commitfield(g, e);
+void testPlayLevel(Game& g, Editor& e) {
+    commitField(g, e);
     Display& d = g.disp;
     // The round slides in over the editor as it looks now, without its pointer.
     EditScreen still = e.view;
     still.pointer = false;
     still.hoverCol = 0;
-    composeedit(g, still);
-    d.surfScratch.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
-    setlevel(g, e.doc.data());
+    composeEdit(g, still);
+    d.surfScratch.copyRect(0, 0, d.surfFrame, makeRect(0, 0, 640, 480), kCopyPlain);
+    setLevel(g, e.doc.data());
     g.round.animFrame = 0;
     g.round.stepPhase = 0;
     g.round.fireTimer = 1;
     drawlevel(g, true);
-    personsintolevel(g);
+    personsIntoLevel(g);
     g.front.testPlay = true;
-    spiel(g);
+    playLevel(g);
     g.front.testPlay = false;
     const std::string result = outcomeText(g);
     // Keys and clicks of the round are not the editor's.
     e.typed.clear();
-    GetKeyStates(g);
-    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
+    forgetRoundKeys(g);
+    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) g.plat.keyState(vk);
     e.leftDown = e.rightDown = e.stroke = false;
-    showlevel(g, e);
+    showLevel(g, e);
     status(e, result);
 }
 
@@ -340,7 +340,7 @@ void boxkey(Game& g, Editor& e, int16_t c) {
     }
     if (c == 's' || c == 'S') {
         closebox(e);
-        if (editorsave(g, e)) e.done = true;
+        if (editorSave(g, e)) e.done = true;
     } else if (c == 'v' || c == 'V' || c == 'd' || c == 'D') {
         e.done = true;
     }
@@ -402,7 +402,7 @@ void paintcell(Game& g, Editor& e, int col, int row) {
 }
 
 // Every cell on the way from the last one, so a quick drag leaves no gaps.
-void paintline(Game& g, Editor& e, int col, int row) {
+void paintLine(Game& g, Editor& e, int col, int row) {
     int c = e.lastCol, r = e.lastRow;
     const int dc = std::abs(col - c), dr = -std::abs(row - r);
     const int sc = c < col ? 1 : -1, sr = r < row ? 1 : -1;
@@ -428,14 +428,14 @@ void mapclick(Game& g, Editor& e, int col, int row) {
             status(e, tr("Höchstens 100 Personen"));
             return;
         }
-        showlevel(g, e);
+        showLevel(g, e);
         return;
     }
     e.doc.begin();
     e.stroke = true;
     e.lastCol = col;
     e.lastRow = row;
-    paintline(g, e, col, row);
+    paintLine(g, e, col, row);
 }
 
 void press(Game& g, Editor& e, int32_t x, int32_t y) {
@@ -446,30 +446,30 @@ void press(Game& g, Editor& e, int32_t x, int32_t y) {
     if (e.view.bars && y >= kBottomBar) {
         for (EditField f : {EditField::Title, EditField::Points, EditField::Stock0,
                             EditField::Stock1, EditField::Stock2, EditField::Stock3}) {
-            RECT r = fieldRect(f);
-            if (f >= EditField::Stock0) r.Left -= 16;  // the arrow belongs to its count
+            Rect r = fieldRect(f);
+            if (f >= EditField::Stock0) r.left -= 16;  // the arrow belongs to its count
             if (inside(r, x, y)) {
                 if (e.view.field != f) {
-                    commitfield(g, e);
+                    commitField(g, e);
                     startfield(g, e, f);
                 }
                 return;
             }
         }
-        commitfield(g, e);
+        commitField(g, e);
         return;
     }
-    commitfield(g, e);
+    commitField(g, e);
     if (e.view.bars && y < 32) {
         for (int k = 0; k < kPaletteItems; ++k)
             if (inside(paletteRect(k), x, y)) {
                 e.view.tool = k;
-                playsound(g, 1);
+                playSound(g, 1);
                 e.redraw = true;
             }
-        if (inside(buttonRect(EditButton::Play), x, y)) testplay(g, e);
+        if (inside(buttonRect(EditButton::Play), x, y)) testPlayLevel(g, e);
         if (inside(buttonRect(EditButton::Check), x, y)) check(g, e);
-        if (inside(buttonRect(EditButton::Save), x, y)) editorsave(g, e);
+        if (inside(buttonRect(EditButton::Save), x, y)) editorSave(g, e);
         return;
     }
     mapclick(g, e, x / 32 + 1, y / 32 + 1);
@@ -480,9 +480,9 @@ void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
     const int col = x / 32 + 1, row = y / 32 + 1;
     const int at = e.doc.personAt(col, row);
     if (at >= 0) {
-        commitfield(g, e);
+        commitField(g, e);
         e.doc.turnPerson(at);
-        showlevel(g, e);
+        showLevel(g, e);
         return;
     }
     // On a cell without a person, the cell's kind is taken into the brush.
@@ -501,7 +501,7 @@ void keychar(Game& g, Editor& e, int16_t c) {
     }
     switch (c) {
         case 19:  // Ctrl+S
-            editorsave(g, e);
+            editorSave(g, e);
             return;
         case 26:  // Ctrl+Z
             undo(g, e, true);
@@ -510,11 +510,11 @@ void keychar(Game& g, Editor& e, int16_t c) {
             undo(g, e, false);
             return;
         case 14:  // Ctrl+N
-            commitfield(g, e);
+            commitField(g, e);
             if (e.doc.clear()) {
                 // A new level is a new file: the one opened keeps its level.
                 e.path.clear();
-                showlevel(g, e);
+                showLevel(g, e);
                 status(e, tr("Neuer Level"));
             }
             return;
@@ -545,7 +545,7 @@ void onescape(Game& g, Editor& e) {
 
 void pointer(Game& g, Editor& e) {
     int32_t x, y;
-    g.plat.GetCursorPos(x, y);
+    g.plat.pointerPos(x, y);
     if (x == e.view.mx && y == e.view.my) return;
     e.view.mx = x;
     e.view.my = y;
@@ -556,14 +556,14 @@ void pointer(Game& g, Editor& e) {
         e.view.hoverCol = col;
         e.view.hoverRow = row;
     }
-    if (e.stroke && (col != e.lastCol || row != e.lastRow)) paintline(g, e, col, row);
+    if (e.stroke && (col != e.lastCol || row != e.lastRow)) paintLine(g, e, col, row);
     e.redraw = true;
 }
 
 }  // namespace
 
-bool editorsave(Game& g, Editor& e) {
-    commitfield(g, e);
+bool editorSave(Game& g, Editor& e) {
+    commitField(g, e);
     std::string path = e.path, why;
     const bool named = path.empty();
     if (named) {
@@ -594,7 +594,7 @@ bool editorsave(Game& g, Editor& e) {
     return true;
 }
 
-bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why) {
+bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
     e.path = file;
     if (file.empty()) return true;
     std::string text;
@@ -621,7 +621,7 @@ bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why) {
     return true;
 }
 
-void editorloop(Game& g, Editor& e) {
+void editorLoop(Game& g, Editor& e) {
     auto keyPress = g.plat.onKeyPress;
     g.plat.onKeyPress = [&](int16_t c) {
         e.typed.push_back(c);
@@ -637,23 +637,23 @@ void editorloop(Game& g, Editor& e) {
     e.done = false;
     e.view.level = &e.doc.data();
     e.view.status = trFont("F1: Hilfe");
-    GetKeyStates(g);
-    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_F1, VK_F5, VK_F6}) g.plat.GetAsyncKeyState(vk);
-    showlevel(g, e);
+    forgetRoundKeys(g);
+    for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) g.plat.keyState(vk);
+    showLevel(g, e);
     while (!e.done) {
         if (e.redraw) {
             e.view.level = &e.doc.data();
             e.view.modified = e.doc.modified();
-            drawedit(g, e.view);
+            drawEdit(g, e.view);
             e.redraw = false;
         }
         // Nothing changes on its own but the caret; the pump sleeps until input.
         const uint32_t now = g.plat.tickCount();
         g.plat.nextDue(e.view.field != EditField::None ? e.caretDue : now + 1000);
         g.plat.pumpEvents();
-        if (g.plat.testCooperativeLevel() != 0) {
-            recoverdisplay(g, false);
-            showlevel(g, e);
+        if (g.plat.displayLost() != 0) {
+            recoverDisplay(g, false);
+            showLevel(g, e);
         }
         if (e.view.field != EditField::None && int32_t(g.plat.tickCount() - e.caretDue) >= 0) {
             e.view.caret = !e.view.caret;
@@ -675,7 +675,7 @@ void editorloop(Game& g, Editor& e) {
             e.redraw = true;
         }
 
-        const int16_t left = g.plat.GetAsyncKeyState(VK_LBUTTON);
+        const int16_t left = g.plat.keyState(kMouseLeft);
         if (left != 0 && !e.leftDown) {
             e.leftDown = true;
             press(g, e, e.view.mx, e.view.my);
@@ -688,19 +688,19 @@ void editorloop(Game& g, Editor& e) {
                 e.redraw = true;
             }
         }
-        const int16_t right = g.plat.GetAsyncKeyState(VK_RBUTTON);
+        const int16_t right = g.plat.keyState(kMouseRight);
         if (right != 0 && !e.rightDown) rightpress(g, e, e.view.mx, e.view.my);
         e.rightDown = right < 0;
 
         // Letters typed into a field are no sound switches here, nor in a test play.
-        g.plat.GetAsyncKeyState(VK_M);
-        g.plat.GetAsyncKeyState(VK_N);
-        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) onescape(g, e);
-        const bool f5 = g.plat.GetAsyncKeyState(VK_F5) != 0;
-        const bool f6 = g.plat.GetAsyncKeyState(VK_F6) != 0;
-        const bool f1 = g.plat.GetAsyncKeyState(VK_F1) != 0;
+        g.plat.keyState(kKeyM);
+        g.plat.keyState(kKeyN);
+        if (g.plat.keyState(kKeyEscape) != 0) onescape(g, e);
+        const bool f5 = g.plat.keyState(kKeyF5) != 0;
+        const bool f6 = g.plat.keyState(kKeyF6) != 0;
+        const bool f1 = g.plat.keyState(kKeyF1) != 0;
         if (e.box == Editor::Box::None && !e.done) {
-            if (f5) testplay(g, e);
+            if (f5) testPlayLevel(g, e);
             if (f6) solvelevel(g, e);
             if (f1) help(e);
         }
@@ -719,16 +719,16 @@ void editormain(Game& g, const std::string& file) {
     Editor e;
     std::string why;
     chooselanguage(g);
-    if (!editoropen(g, e, file, why)) {
+    if (!editorOpen(g, e, file, why)) {
         std::cerr << "rauchweg: " << why << "\n";
         g.plat.endProgram(1);
         std::abort();
     }
-    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) g.plat.keyState(vk);
     g.plat.pumpEvents();
-    initdd(g);
-    initds(g);
-    editorloop(g, e);
+    openScreen(g);
+    openSound(g);
+    editorLoop(g, e);
     g.plat.releaseDisplay();
     g.plat.endProgram(0);
     std::abort();  // endProgram does not come back

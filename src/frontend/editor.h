@@ -30,14 +30,14 @@ struct Editor {
 
 // Opens FILE (absent: a new level that will be stored there); false with a
 // reason when it cannot be read or is no level file.
-bool editoropen(Game& g, Editor& e, const std::string& file, std::string& why);
+bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why);
 // Runs the editor until the designer leaves it.
-void editorloop(Game& g, Editor& e);
+void editorLoop(Game& g, Editor& e);
 // `rauchweg --edit [FILE]`: takes the screen, edits, hands the screen back and
 // ends the program (status 0, or 1 when FILE cannot be opened).
 [[noreturn]] void editormain(Game& g, const std::string& file);
 
 // Stores the level: to e.path, or to a new file in the user's levels folder.
-bool editorsave(Game& g, Editor& e);
+bool editorSave(Game& g, Editor& e);
 
 }  // namespace rw

@@ -1,4 +1,4 @@
-// Start-up, the level loop and shut-down (Form_Load), and the key-press handler.
+// Start-up, the level loop and shut-down (runGame), and the key-press handler.
 #include "frontend/frontend.h"
 
 #include <cstdlib>
@@ -19,62 +19,62 @@
 
 namespace rw {
 
-void Form_KeyPress(Game& g, int16_t key) {
+void keyPressed(Game& g, int16_t key) {
     g.front.lastKey = key;
 }
 
-void preparelevel(Game& g) {
+void prepareLevel(Game& g) {
     // The preview shows fire and persons in animation frame 3.
     g.round.animFrame = 3;
     g.round.stepPhase = 3;
-    freshholders(g);
-    openlevel(g, g.front.levelTexts[g.front.levelNr]);
+    freshHolders(g);
+    openLevel(g, g.front.levelTexts[g.front.levelNr]);
     drawlevel(g, true);
-    personsintolevel(g);
+    personsIntoLevel(g);
 }
 
-void personsintolevel(Game& g) {
+void personsIntoLevel(Game& g) {
     // The persons go into the level picture once, not on every menu frame.
     Display& d = g.disp;
-    d.surfFrame.BltFast(0, 0, d.surfLevel, kWholePicture, BLTFAST_WAIT);
-    showperson(g, false);
-    d.surfLevel.BltFast(0, 0, d.surfFrame, kWholePicture, BLTFAST_WAIT);
+    d.surfFrame.copyRect(0, 0, d.surfLevel, kWholePicture, kCopyPlain);
+    paintPersons(g, false);
+    d.surfLevel.copyRect(0, 0, d.surfFrame, kWholePicture, kCopyPlain);
     g.front.levelPicture = d.surfLevel.version();
 }
 
-void levelloop(Game& g) {
+void levelLoop(Game& g) {
     g.front.slideOffset = 0;
     g.front.slideStep = 0;
     g.front.quitRequested = false;
     // A round or the info pages change the level in place; every pass starts
     // again from the level's text.
     do {
-        preparelevel(g);
-        menuloop(g);
+        prepareLevel(g);
+        menuLoop(g);
     } while (!g.front.quitRequested);
 }
 
-void Form_Load(Game& g) {
+void runGame(Game& g) {
     // Presses made before the game was up must not act in the first menu frame.
-    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN}) g.plat.GetAsyncKeyState(vk);
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) g.plat.keyState(vk);
     g.front.menuFont = 0;
     chooselanguage(g);
-    buildlevellist(g);
+    buildLevelList(g);
 
     g.plat.pumpEvents();
-    initdd(g);
-    loadlevels(g);
-    initds(g);
-    showloading(g, loadingstep(N_("Loading music"), 0), 50);
-    showloading(g, loadingstep(N_("Loading music"), 2), 50);
-    g.music.StartMusic();
-    showloading(g, loadingstep(N_("Loading music"), 4), 50);
-    showloading(g, loadingstep(N_("Loading music"), 6), 50);
-    GetKeyStates(g);
+    openScreen(g);
+    loadSoundLevels(g);
+    openSound(g);
+    showLoading(g, loadingstep(N_("Loading music"), 0), 50);
+    showLoading(g, loadingstep(N_("Loading music"), 2), 50);
+    g.music.startMusic();
+    showLoading(g, loadingstep(N_("Loading music"), 4), 50);
+    showLoading(g, loadingstep(N_("Loading music"), 6), 50);
+    forgetRoundKeys(g);
 
-    levelloop(g);
+    levelLoop(g);
 
-    g.music.StopMusic();
+    g.music.stopMusic();
     g.plat.releaseDisplay();
     g.plat.endProgram(0);
     std::abort();  // endProgram does not come back

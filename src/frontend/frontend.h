@@ -1,4 +1,4 @@
-// Start-up, the level loop and shut-down (Form_Load), and the key-press handler.
+// Start-up, the level loop and shut-down (runGame), and the key-press handler.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,14 @@ namespace rw {
 
 struct Game;
 
-[[noreturn]] void Form_Load(Game& g);
-void Form_KeyPress(Game& g, int16_t key);
+[[noreturn]] void runGame(Game& g);
+void keyPressed(Game& g, int16_t key);
 // One pass of the level loop up to the menu: load levelNr, draw its picture.
-void preparelevel(Game& g);
+void prepareLevel(Game& g);
 // Draws the persons at their starting places into the level picture.
-void personsintolevel(Game& g);
-// The level loop: preparelevel and the menu, pass after pass, until the player
-// quits. Returns with quitRequested set; Form_Load then shuts down.
-void levelloop(Game& g);
+void personsIntoLevel(Game& g);
+// The level loop: prepareLevel and the menu, pass after pass, until the player
+// quits. Returns with quitRequested set; runGame then shuts down.
+void levelLoop(Game& g);
 
 }  // namespace rw

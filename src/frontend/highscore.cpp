@@ -32,36 +32,36 @@ void pacepass(Game& g, uint32_t due) {
 }  // namespace
 
 void highback(Game& g, Surface& frame) {
-    frame.BltFast(0, 0, g.disp.surfHigh, kWholePicture, BLTFAST_WAIT);
+    frame.copyRect(0, 0, g.disp.surfHigh, kWholePicture, kCopyPlain);
     const std::string heading = trFont("Geschafft!");
-    DrawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
+    drawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
     const std::string help = trFont("Namen eintippen – weiter mit Enter oder Mausklick");
     const int left = 320 - 4 * int(help.size());
     for (size_t k = 0; k < help.size(); ++k)
-        DrawText(g, frame, Flame0, int16_t(left + 8 * int(k)), 462, std::string(1, help[k]), 12,
+        drawText(g, frame, Flame0, int16_t(left + 8 * int(k)), 462, std::string(1, help[k]), 12,
                  false);
 }
 
-void highscores(Game& g, const SafeNr& pkt) {
+void enterHighscore(Game& g, const SafeNr& pkt) {
     // A test play from the level editor keeps no table and stays on its level.
     if (g.front.testPlay) return;
     Display& d = g.disp;
     Hiscore& hs = g.hiscore;
     g.front.lastKey = 0;
-    waitrelease(g);
+    waitForRelease(g);
 
     // A stored record holds 0..32767 points; a larger round result (a level
     // with a huge stock) is kept at the most the record can hold.
-    const int32_t points = std::clamp<int32_t>(pkt.Value(), 0, 32767);
+    const int32_t points = std::clamp<int32_t>(pkt.get(), 0, 32767);
 
     // Strictly greater: a result equal to a stored one goes below it.
     int pos = 0;
     for (int i = 1; i <= 9; ++i) {
-        if (hs[i].pkt->Value() < points) {
+        if (hs[i].pkt->get() < points) {
             pos = i;
             for (int j = 8; j >= pos; --j) {
                 hs[j + 1].name = hs[j].name;
-                hs[j + 1].pkt->Value(hs[j].pkt->Value());
+                hs[j + 1].pkt->set(hs[j].pkt->get());
             }
             break;
         }
@@ -74,28 +74,28 @@ void highscores(Game& g, const SafeNr& pkt) {
     for (;;) {
         const uint32_t due = g.plat.tickCount() + PASS_MS;
         highback(g, frame);
-        frame.BltColorFill(makerect(32, 100, 576, 350), myRGB(frame, 128, 128, 128));
-        DrawText(g, frame, Flame0, 32, 100, trFont("HIGHSCORES"), 32, false);
+        frame.fillRect(makeRect(32, 100, 576, 350), packRgb(frame, 128, 128, 128));
+        drawText(g, frame, Flame0, 32, 100, trFont("HIGHSCORES"), 32, false);
         for (int i = 1; i <= 9; ++i) {
             const int16_t y = int16_t(100 + 32 * i);
             if (i != pos) {
-                DrawText(g, frame, Black, 32, y, hs[i].name, 32, true);
-                DrawText(g, frame, Black, 448, y, fmt00000(hs[i].pkt->Value()), 32, true);
+                drawText(g, frame, Black, 32, y, hs[i].name, 32, true);
+                drawText(g, frame, Black, 448, y, fiveDigits(hs[i].pkt->get()), 32, true);
             } else {
-                DrawText(g, frame, blink, 32, y, name, 32, true);
+                drawText(g, frame, blink, 32, y, name, 32, true);
                 const int32_t l = int32_t(name.size());
-                frame.SetForeColor(myRGB(frame, 255, 255, 255));
-                frame.SetDrawWidth(2);
-                frame.DrawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
-                DrawText(g, frame, blink, 448, y, fmt00000(points), 32, true);
+                frame.setPenColor(packRgb(frame, 255, 255, 255));
+                frame.setPenWidth(2);
+                frame.drawLine(36 + 32 * l, y + 31, 60 + 32 * l, y + 31);
+                drawText(g, frame, blink, 448, y, fiveDigits(points), 32, true);
             }
         }
-        if (pos == 0) DrawText(g, frame, blink, 320, 420, fmt00000(points), 24, false);
-        d.surfPrimary->BltFast(0, 0, frame, kWholePicture, BLTFAST_WAIT);
+        if (pos == 0) drawText(g, frame, blink, 320, 420, fiveDigits(points), 24, false);
+        d.surfPrimary->copyRect(0, 0, frame, kWholePicture, kCopyPlain);
 
         // No music check here: the next piece waits for the next round or menu pump.
         pacepass(g, due);
-        if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+        if (g.plat.displayLost() != 0) recoverDisplay(g, false);
 
         const int16_t key = g.front.lastKey;
         if (key != 0) {
@@ -109,15 +109,15 @@ void highscores(Game& g, const SafeNr& pkt) {
             }
             g.front.lastKey = 0;
         }
-        if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) break;
+        if (g.plat.keyState(kMouseLeft) != 0) break;
         // The button was up just now, so a press the wait sees is a new click.
-        if (waitrelease(g)) break;
+        if (waitForRelease(g)) break;
         blink = uint8_t((blink + 1) % kFlamePhases);
     }
 
     // Written into the table as stored now, so a second running game that won
     // this level meanwhile keeps its entry.
-    if (pos != 0) savehiscore(g, points, name);
+    if (pos != 0) saveHighscores(g, points, name);
     g.front.levelNr = int16_t(g.front.levelNr % g.front.levelCount + 1);
 }
 

@@ -8,7 +8,7 @@ namespace rw {
 struct Game;
 class SafeNr;
 
-void highscores(Game& g, const SafeNr& pkt);
+void enterHighscore(Game& g, const SafeNr& pkt);
 // The screen's picture with its heading and its line at the bottom, in the
 // player's language.
 void highback(Game& g, Surface& frame);

@@ -73,7 +73,7 @@ constexpr int16_t kSize = 12, kAdvance = 8, kLead = 15, kGap = 6;
 // Glyph by glyph, closer than their cells, as the round's hint lines stand.
 void line(Game& g, Surface& out, int x, int y, const std::string& text) {
     for (size_t k = 0; k < text.size(); ++k)
-        DrawText(g, out, Black, int16_t(x + kAdvance * int(k)), int16_t(y), std::string(1, text[k]),
+        drawText(g, out, Black, int16_t(x + kAdvance * int(k)), int16_t(y), std::string(1, text[k]),
                  kSize, false);
 }
 
@@ -99,7 +99,7 @@ void composeinfo(Game& g, int page, Surface& out) {
     out = page == 2 ? g.disp.surfInfo2 : g.disp.surfInfo1;
     const std::string heading = trFont(p.heading);
     for (size_t k = 0; k < heading.size(); ++k)
-        DrawText(g, out, Flame0, int16_t(kLeft + 18 * int(k)), 24, std::string(1, heading[k]), 24,
+        drawText(g, out, Flame0, int16_t(kLeft + 18 * int(k)), 24, std::string(1, heading[k]), 24,
                  false);
     int y = 60;
     const size_t width = size_t(kWidth / kAdvance);
@@ -126,27 +126,27 @@ void info(Game& g) {
         Surface* page = &composed;
         for (;;) {
             int32_t x, y;
-            g.plat.GetCursorPos(x, y);
-            d.surfFrame.BltFast(0, 0, *page, kWholePicture, BLTFAST_WAIT);
-            d.surfFrame.BltFast(x, y, d.surfTiles, makerect(32, 96, 32, 32),
-                                BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-            d.surfPrimary->BltFast(0, 0, d.surfFrame, kWholePicture, BLTFAST_WAIT);
+            g.plat.pointerPos(x, y);
+            d.surfFrame.copyRect(0, 0, *page, kWholePicture, kCopyPlain);
+            d.surfFrame.copyRect(x, y, d.surfTiles, makeRect(32, 96, 32, 32),
+                                kCopyPlain | kCopyKeyed);
+            d.surfPrimary->copyRect(0, 0, d.surfFrame, kWholePicture, kCopyPlain);
             // A frame's worth of rest keeps the pointer smooth at little cost.
             g.plat.nextDue(g.plat.tickCount() + 16);
-            MyDoEvents(g);
+            pumpGame(g);
             // All are asked every pass, so none keeps a stale press for later.
-            const int16_t button = g.plat.GetAsyncKeyState(VK_LBUTTON);
-            const int16_t enter = g.plat.GetAsyncKeyState(VK_RETURN);
-            const int16_t escape = g.plat.GetAsyncKeyState(VK_ESCAPE);
+            const int16_t button = g.plat.keyState(kMouseLeft);
+            const int16_t enter = g.plat.keyState(kKeyEnter);
+            const int16_t escape = g.plat.keyState(kKeyEscape);
             if (escape != 0) {
                 // Back to the menu; the wait keeps this Escape from quitting it too.
-                waitrelease(g);
+                waitForRelease(g);
                 return;
             }
             if (button != 0 || enter != 0) break;
         }
         // Escape counts here too, so a page is not skipped by a press still held.
-        waitrelease(g);
+        waitForRelease(g);
     }
 }
 

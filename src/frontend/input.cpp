@@ -7,41 +7,41 @@
 
 namespace rw {
 
-void GetKeyStates(Game& g) {
-    for (int vk : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_RETURN, VK_PAUSE}) g.plat.GetAsyncKeyState(vk);
+void forgetRoundKeys(Game& g) {
+    for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter, kKeyPause}) g.plat.keyState(vk);
 }
 
 // Called once the display test has reported a loss: pump, then test again.
-void recoverdisplay(Game& g, bool music) {
+void recoverDisplay(Game& g, bool music) {
     do {
         g.plat.pumpEvents();
-        if (music) g.music.TestMusic();
-    } while (g.plat.testCooperativeLevel() != 0);
-    g.plat.restoreAllSurfaces();
-    initsurfaces(g, false);
-    GetKeyStates(g);
+        if (music) g.music.watchMusic();
+    } while (g.plat.displayLost() != 0);
+    g.plat.restoreSurfaces();
+    loadBitmaps(g, false);
+    forgetRoundKeys(g);
 }
 
-bool waitrelease(Game& g) {
+bool waitForRelease(Game& g) {
     g.front.lastKey = 0;
     bool clicked = false;
     for (;;) {
         g.plat.pumpEvents();
         // All three are queried on every pass, so their pressed-since bits clear together.
-        const int16_t a = g.plat.GetAsyncKeyState(VK_LBUTTON);
-        const int16_t b = g.plat.GetAsyncKeyState(VK_RETURN);
-        const int16_t c = g.plat.GetAsyncKeyState(VK_ESCAPE);
+        const int16_t a = g.plat.keyState(kMouseLeft);
+        const int16_t b = g.plat.keyState(kKeyEnter);
+        const int16_t c = g.plat.keyState(kKeyEscape);
         clicked = clicked || a != 0;
         if (a == 0 && b == 0 && c == 0) break;
     }
-    if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+    if (g.plat.displayLost() != 0) recoverDisplay(g, false);
     return clicked;
 }
 
-void MyDoEvents(Game& g) {
+void pumpGame(Game& g) {
     g.plat.pumpEvents();
-    g.music.TestMusic();
-    if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, true);
+    g.music.watchMusic();
+    if (g.plat.displayLost() != 0) recoverDisplay(g, true);
 }
 
 }  // namespace rw

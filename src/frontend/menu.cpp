@@ -23,17 +23,17 @@
 
 namespace rw {
 
-bool inrect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+bool insideRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return left < x && x < right && top < y && y < bottom;
 }
 
 namespace {
 
-constexpr uint32_t COPY = BLTFAST_WAIT;
-constexpr uint32_t KEYED = BLTFAST_WAIT | BLTFAST_SRCCOLORKEY;
-const RECT POINTER = makerect(32, 96, 32, 32);  // the pointer cell of the tile atlas
-const RECT WHOLE = makerect(0, 0, 640, 480);
-const RECT LANGUAGE_SWITCH = makerect(56, 458, 160, 20);  // its label, a button too
+constexpr uint32_t COPY = kCopyPlain;
+constexpr uint32_t KEYED = kCopyPlain | kCopyKeyed;
+const Rect POINTER = makeRect(32, 96, 32, 32);  // the pointer cell of the tile atlas
+const Rect WHOLE = makeRect(0, 0, 640, 480);
+const Rect LANGUAGE_SWITCH = makeRect(56, 458, 160, 20);  // its label, a button too
 constexpr int CHECK_MARK = 143;                           // the font's own check-mark glyph
 // Keys pressed during transitions wait for them; a few are all a player means.
 constexpr size_t MAX_PENDING = 8;
@@ -90,47 +90,47 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
 
 // A level that cannot be played shows why in place of its preview.
 void drawproblem(Game& g, Surface& frame) {
-    frame.BltColorFill(makerect(50, 120, 320, 240), myRGB(frame, 176, 176, 176));
-    DrawText(g, frame, g.front.menuFont, 50, 144, trFont("FEHLERHAFT"), 16, false);
+    frame.fillRect(makeRect(50, 120, 320, 240), packRgb(frame, 176, 176, 176));
+    drawText(g, frame, g.front.menuFont, 50, 144, trFont("FEHLERHAFT"), 16, false);
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
-        DrawText(g, frame, Black, 50, y, line, 16, false);
+        drawText(g, frame, Black, 50, y, line, 16, false);
         y += 20;
     }
 }
 
-void composemenu(Game& g) {
+void composeMenu(Game& g) {
     Display& d = g.disp;
     Surface& frame = d.surfFrame;
     const uint8_t mf = g.front.menuFont;
     const int16_t nr = g.front.levelNr;
-    frame.BltFast(0, 0, d.surfStart, WHOLE, COPY);
+    frame.copyRect(0, 0, d.surfStart, WHOLE, COPY);
     if (g.lvl.malformed.empty())
-        frame.Blt(makerect(50, 120, 320, 240), d.surfLevel, WHOLE, BLT_WAIT);
+        frame.copyScaled(makeRect(50, 120, 320, 240), d.surfLevel, WHOLE, BLT_WAIT);
     else
         drawproblem(g, frame);
-    frame.BltColorFill(makerect(400, 120, 239, 240), myRGB(frame, 128, 128, 128));
-    DrawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
-    DrawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
-    DrawText(g, frame, mf, 560, 160, fmt00000(g.hiscore[1].pkt->Value()), 16, false);
+    frame.fillRect(makeRect(400, 120, 239, 240), packRgb(frame, 128, 128, 128));
+    drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
+    drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
+    drawText(g, frame, mf, 560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
     for (int n = 2; n <= 9; ++n) {
         const int16_t y = int16_t(140 + 20 * n);
-        DrawText(g, frame, Black, 400, y, g.hiscore[n].name, 16, true);
-        DrawText(g, frame, Black, 560, y, fmt00000(g.hiscore[n].pkt->Value()), 16, false);
+        drawText(g, frame, Black, 400, y, g.hiscore[n].name, 16, true);
+        drawText(g, frame, Black, 560, y, fiveDigits(g.hiscore[n].pkt->get()), 16, false);
     }
-    DrawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
-    DrawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
+    drawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
+    drawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
              false);
-    DrawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
-    DrawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
-    DrawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
-    DrawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
+    drawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
+    drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
+    drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
+    drawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
     // Who is who, under their pictures; the glyphs stand closer than their cells.
     auto centred = [&](int cx, int y, const std::string& text, int size, int advance) {
         const int left = cx - (advance * int(text.size()) - (advance - size)) / 2;
         for (size_t k = 0; k < text.size(); ++k)
-            DrawText(g, frame, Flame0, int16_t(left + advance * int(k)), int16_t(y),
+            drawText(g, frame, Flame0, int16_t(left + advance * int(k)), int16_t(y),
                      std::string(1, text[k]), int16_t(size), false);
     };
     centred(450, 442, trFont("Schüler"), 14, 9);
@@ -138,19 +138,19 @@ void composemenu(Game& g) {
     centred(564, 442, trFont("Brandstifter"), 14, 9);
     centred(564, 458, trFont("aufhalten"), 12, 8);
     // TRANSLATORS: the key and the language it switches to, in the menu's corner.
-    DrawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.Left + 4), 462, trFont("F2: English"), 14,
+    drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
              false);
-    DrawText(g, frame, Black, 50, 344,
+    drawText(g, frame, Black, 50, 344,
              trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
                  std::to_string(g.front.levelCount),
              16, false);
     // A won level carries the check mark in the counter's leading space; the
     // free row under the highscores tells how far the player has come.
-    if (g.lvl.malformed.empty() && g.hiscore[1].pkt->Value() > 0)
-        DrawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
+    if (g.lvl.malformed.empty() && g.hiscore[1].pkt->get() > 0)
+        drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
     const std::string solved = std::to_string(g.front.solvedCount) + trFont(" von ") +
                                std::to_string(g.front.levelCount) + trFont(" gelöst");
-    DrawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
+    drawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
 }
 
 // How many levels of the list have a won entry in their stored table.
@@ -158,7 +158,7 @@ int16_t countsolved(Game& g) {
     int16_t n = 0;
     for (int i = 1; i <= g.front.levelCount; ++i) {
         LevelData d;
-        if (parseLevelText(g.front.levelTexts[i], d).empty() && levelsolved(g, d.title)) ++n;
+        if (parseLevelText(g.front.levelTexts[i], d).empty() && levelSolved(g, d.title)) ++n;
     }
     return n;
 }
@@ -170,14 +170,14 @@ void slide(Game& g) {
     Surface& sc = d.surfScratch;
     const int32_t s = g.front.slideOffset, v = g.front.slideStep;
     if (s < 0) {
-        sc.BltFast(s + 640 + v, 120, sc, makerect(s + 640, 120, -s - v, 240), COPY);
-        sc.BltFast(0, 120, d.surfFrame, makerect(-s, 120, s + 640, 240), COPY);
+        sc.copyRect(s + 640 + v, 120, sc, makeRect(s + 640, 120, -s - v, 240), COPY);
+        sc.copyRect(0, 120, d.surfFrame, makeRect(-s, 120, s + 640, 240), COPY);
     } else {
-        sc.BltFast(0, 120, sc, makerect(v, 120, s, 240), COPY);
-        sc.BltFast(s, 120, d.surfFrame, makerect(0, 120, 640 - s, 240), COPY);
+        sc.copyRect(0, 120, sc, makeRect(v, 120, s, 240), COPY);
+        sc.copyRect(s, 120, d.surfFrame, makeRect(0, 120, 640 - s, 240), COPY);
     }
-    sc.BltFast(0, 0, d.surfFrame, makerect(0, 0, 640, 120), COPY);
-    sc.BltFast(0, 360, d.surfFrame, makerect(0, 360, 640, 120), COPY);
+    sc.copyRect(0, 0, d.surfFrame, makeRect(0, 0, 640, 120), COPY);
+    sc.copyRect(0, 360, d.surfFrame, makeRect(0, 360, 640, 120), COPY);
 }
 
 // The transition speeds up to the middle and slows down after it.
@@ -202,15 +202,15 @@ bool startround(Game& g) {
         g.plat.beep();
         return false;
     }
-    playsound(g, rules::Sfx::NextLevel);
+    playSound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
-    spiel(g);
+    playLevel(g);
     return true;
 }
 
 // The stored solution of the selected level: built-in levels carry theirs, a
 // custom level may have a .moves file of its own name beside it.
-bool solutionof(Game& g, std::vector<rules::Move>& moves) {
+bool solutionOf(Game& g, std::vector<rules::Move>& moves) {
     const Frontend& f = g.front;
     std::string text, why;
     if (f.levelNr <= f.builtinCount) {
@@ -230,18 +230,18 @@ bool solutionof(Game& g, std::vector<rules::Move>& moves) {
 // one beeps.
 bool showsolution(Game& g) {
     std::vector<rules::Move> moves;
-    if (!g.lvl.malformed.empty() || !solutionof(g, moves)) {
+    if (!g.lvl.malformed.empty() || !solutionOf(g, moves)) {
         g.plat.beep();
         return false;
     }
-    playsound(g, rules::Sfx::NextLevel);
+    playSound(g, rules::Sfx::NextLevel);
     g.front.pendingKeys.clear();
     demo(g, moves);
     return true;
 }
 
 void changelevel(Game& g, int16_t by) {
-    playsound(g, rules::Sfx::NextLevel);
+    playSound(g, rules::Sfx::NextLevel);
     g.front.levelNr = int16_t(g.front.levelNr + by);
     g.front.slideOffset = int16_t(640 * by);
 }
@@ -249,16 +249,16 @@ void changelevel(Game& g, int16_t by) {
 // The click star: drawn on the screen itself, it stays until the button is let go.
 void clickstar(Game& g, int32_t x, int32_t y) {
     Display& d = g.disp;
-    playsound(g, rules::Sfx::Klick);
-    d.surfFrame.BltFast(x, y, d.surfTiles, POINTER, KEYED);
+    playSound(g, rules::Sfx::Klick);
+    d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
     Surface& p = *d.surfPrimary;
-    p.BltFast(0, 0, d.surfFrame, WHOLE, COPY);
-    p.SetForeColor(myRGB(p, 255, 255, 255));
-    p.DrawLine(x - 3, y - 3, x + 3, y + 3);
-    p.DrawLine(x + 3, y - 3, x - 3, y + 3);
-    p.DrawLine(x - 3, y, x + 3, y);
-    p.DrawLine(x, y - 3, x, y + 3);
-    waitrelease(g);
+    p.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+    p.setPenColor(packRgb(p, 255, 255, 255));
+    p.drawLine(x - 3, y - 3, x + 3, y + 3);
+    p.drawLine(x + 3, y - 3, x - 3, y + 3);
+    p.drawLine(x - 3, y, x + 3, y);
+    p.drawLine(x, y - 3, x, y + 3);
+    waitForRelease(g);
 }
 
 // One menu frame; true when it leaves the frame loop.
@@ -268,50 +268,50 @@ bool menuframe(Game& g) {
     f.menuFont = uint8_t((f.menuFont + 1) % kFlamePhases);
     // A display loss reloads the bitmaps and redraws the level picture from the
     // map alone; the preview gets its persons back before it is shown.
-    if (d.surfLevel.version() != f.levelPicture) personsintolevel(g);
-    composemenu(g);
+    if (d.surfLevel.version() != f.levelPicture) personsIntoLevel(g);
+    composeMenu(g);
     int32_t x, y;
-    g.plat.GetCursorPos(x, y);
+    g.plat.pointerPos(x, y);
 
     // Every key is queried on every frame, even when the frame cannot act on it,
     // so a press made during a transition is used up there and does not act later.
-    if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0 && f.slideOffset == 0) {
+    if (g.plat.keyState(kMouseLeft) != 0 && f.slideOffset == 0) {
         clickstar(g, x, y);
-        if (inrect(x, y, 57, 367, 95, 405) && f.levelNr > 1) {
+        if (insideRect(x, y, 57, 367, 95, 405) && f.levelNr > 1) {
             changelevel(g, -1);
             return true;
-        } else if (inrect(x, y, 324, 367, 362, 405) && f.levelNr < f.levelCount) {
+        } else if (insideRect(x, y, 324, 367, 362, 405) && f.levelNr < f.levelCount) {
             changelevel(g, +1);
             return true;
-        } else if (inrect(x, y, 117, 367, 304, 405)) {
+        } else if (insideRect(x, y, 117, 367, 304, 405)) {
             if (startround(g)) return true;
-        } else if (inrect(x, y, 57, 417, 204, 456)) {
+        } else if (insideRect(x, y, 57, 417, 204, 456)) {
             f.pendingKeys.clear();
             info(g);
             return true;
-        } else if (inrect(x, y, LANGUAGE_SWITCH.Left - 1, LANGUAGE_SWITCH.Top - 1,
-                          LANGUAGE_SWITCH.Right, LANGUAGE_SWITCH.Bottom)) {
+        } else if (insideRect(x, y, LANGUAGE_SWITCH.left - 1, LANGUAGE_SWITCH.top - 1,
+                          LANGUAGE_SWITCH.right, LANGUAGE_SWITCH.bottom)) {
             switchlanguage(g);
-            waitrelease(g);
-        } else if (inrect(x, y, 216, 417, 363, 456)) {
-            playsound(g, rules::Sfx::ManTot);
+            waitForRelease(g);
+        } else if (insideRect(x, y, 216, 417, 363, 456)) {
+            playSound(g, rules::Sfx::ManTot);
             f.quitRequested = true;
             return true;
         } else {
-            waitrelease(g);
+            waitForRelease(g);
         }
     }
 
-    soundkeys(g);
-    if (g.plat.GetAsyncKeyState(VK_F2) & 1) switchlanguage(g);
-    const bool shift = g.plat.GetAsyncKeyState(VK_SHIFT) < 0;
-    const bool ctrl = g.plat.GetAsyncKeyState(VK_CONTROL) < 0;
+    soundKeys(g);
+    if (g.plat.keyState(VK_F2) & 1) switchlanguage(g);
+    const bool shift = g.plat.keyState(kKeyShift) < 0;
+    const bool ctrl = g.plat.keyState(kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
 
-    if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
-        playsound(g, rules::Sfx::ManTot);
+    if (g.plat.keyState(kKeyEscape) != 0) {
+        playSound(g, rules::Sfx::ManTot);
         f.quitRequested = true;
-        waitrelease(g);
+        waitForRelease(g);
         return true;
     }
     // A transition still ignores these keys, but a press made during it is kept
@@ -319,8 +319,8 @@ bool menuframe(Game& g) {
     // Rights move three levels. A key merely held through it acts again after
     // it, as before, one level per transition.
     int act = 0;
-    for (int vk : {VK_RIGHT, VK_LEFT, VK_RETURN, VK_L}) {
-        const int16_t s = g.plat.GetAsyncKeyState(vk);
+    for (int vk : {kKeyRight, kKeyLeft, kKeyEnter, kKeyL}) {
+        const int16_t s = g.plat.keyState(vk);
         if (s == 0) continue;
         if (f.slideOffset == 0 && act == 0 && f.pendingKeys.empty())
             act = vk;
@@ -331,36 +331,36 @@ bool menuframe(Game& g) {
         act = uint8_t(f.pendingKeys[0]);
         f.pendingKeys.erase(0, 1);
     }
-    if (act == VK_RIGHT && f.levelNr < f.levelCount) {
+    if (act == kKeyRight && f.levelNr < f.levelCount) {
         changelevel(g, +1);
         return true;
     }
-    if (act == VK_LEFT && f.levelNr > 1) {
+    if (act == kKeyLeft && f.levelNr > 1) {
         changelevel(g, -1);
         return true;
     }
-    if (act == VK_RETURN && startround(g)) return true;
-    if (act == VK_L && showsolution(g)) return true;
+    if (act == kKeyEnter && startround(g)) return true;
+    if (act == kKeyL && showsolution(g)) return true;
 
     if (f.slideOffset == 0) {
         // surfScratch keeps the last menu picture without the pointer: the next
         // transition and the round's slide-in start from it.
-        d.surfScratch.BltFast(0, 0, d.surfFrame, WHOLE, COPY);
-        d.surfFrame.BltFast(x, y, d.surfTiles, POINTER, KEYED);
-        d.surfPrimary->BltFast(0, 0, d.surfFrame, WHOLE, COPY);
+        d.surfScratch.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
+        d.surfPrimary->copyRect(0, 0, d.surfFrame, WHOLE, COPY);
     } else {
         slide(g);
-        d.surfPrimary->BltFast(0, 0, d.surfScratch, WHOLE, COPY);
+        d.surfPrimary->copyRect(0, 0, d.surfScratch, WHOLE, COPY);
     }
     advanceslide(f.slideOffset, f.slideStep);
 
     pace(g);
-    if (g.plat.testCooperativeLevel() != 0) {
-        while (g.plat.testCooperativeLevel() != 0) g.plat.pumpEvents();
-        g.music.TestMusic();
-        g.plat.restoreAllSurfaces();
-        initsurfaces(g, false);
-        GetKeyStates(g);
+    if (g.plat.displayLost() != 0) {
+        while (g.plat.displayLost() != 0) g.plat.pumpEvents();
+        g.music.watchMusic();
+        g.plat.restoreSurfaces();
+        loadBitmaps(g, false);
+        forgetRoundKeys(g);
         f.pendingKeys.clear();
     }
     return false;
@@ -368,13 +368,13 @@ bool menuframe(Game& g) {
 
 }  // namespace
 
-void menuloop(Game& g) {
+void menuLoop(Game& g) {
     g.front.solvedCount = countsolved(g);
     // The letters of a highscore name are not the sound switches, nor L.
-    g.plat.GetAsyncKeyState(VK_M);
-    g.plat.GetAsyncKeyState(VK_N);
-    g.plat.GetAsyncKeyState(VK_L);
-    g.plat.GetAsyncKeyState(VK_F2);
+    g.plat.keyState(kKeyM);
+    g.plat.keyState(kKeyN);
+    g.plat.keyState(kKeyL);
+    g.plat.keyState(VK_F2);
     while (!menuframe(g)) {
     }
 }

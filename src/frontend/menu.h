@@ -8,7 +8,7 @@ namespace rw {
 struct Game;
 
 // Runs menu frames until one leaves the frame loop.
-void menuloop(Game& g);
-bool inrect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void menuLoop(Game& g);
+bool insideRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 }  // namespace rw

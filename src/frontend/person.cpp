@@ -14,29 +14,29 @@ void tot(Game& g, int16_t x, int16_t y) {
     g.round.ringShown = true;
     g.round.ringX = x;
     g.round.ringY = y;
-    waitrelease(g);
+    waitForRelease(g);
     Surface& frame = g.disp.surfFrame;
-    frame.SetDrawWidth(4);
-    frame.SetForeColor(myRGB(frame, 255, 0, 0));
-    frame.DrawCircle(x + 16, y + 16, 20);
+    frame.setPenWidth(4);
+    frame.setPenColor(packRgb(frame, 255, 0, 0));
+    frame.drawCircle(x + 16, y + 16, 20);
     showuntilanswer(g);
-    waitrelease(g);
-    stopcrackle(g);
+    waitForRelease(g);
+    stopCrackle(g);
 }
 
 void showuntilanswer(Game& g) {
     for (;;) {
-        MyDoEvents(g);
+        pumpGame(g);
         // Queried one after the other, as a player's answer may be any of the three.
-        const bool esc = g.plat.GetAsyncKeyState(VK_ESCAPE) < 0;
-        const bool enter = g.plat.GetAsyncKeyState(VK_RETURN) < 0;
-        const bool click = g.plat.GetAsyncKeyState(VK_LBUTTON) < 0;
+        const bool esc = g.plat.keyState(kKeyEscape) < 0;
+        const bool enter = g.plat.keyState(kKeyEnter) < 0;
+        const bool click = g.plat.keyState(kMouseLeft) < 0;
         if (esc || enter || click) break;
-        g.disp.surfPrimary->BltFast(0, 0, g.disp.surfFrame, kWholePicture, BLTFAST_WAIT);
+        g.disp.surfPrimary->copyRect(0, 0, g.disp.surfFrame, kWholePicture, kCopyPlain);
     }
 }
 
-void showperson(Game& g, bool tuwas) {
+void paintPersons(Game& g, bool tuwas) {
     rules::Events ev;
     const rules::Ending e = rules::walk(g.lvl, g.round, tuwas, &ev);
     if (e.studentsLeft) g.round.studentsLeft = true;

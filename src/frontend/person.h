@@ -10,7 +10,7 @@ struct Game;
 
 // Every person drawn onto the frame and, on a step, walked; a loss in the walk
 // shows its ring and marks the round lost.
-void showperson(Game& g, bool tuwas);
+void paintPersons(Game& g, bool tuwas);
 // The red ring at pixel (x, y) over the last frame, until a key or click.
 void tot(Game& g, int16_t x, int16_t y);
 // The frame as it stands, shown until Esc, Enter or the left button is held.

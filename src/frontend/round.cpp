@@ -43,12 +43,12 @@ constexpr int16_t HINT_SIZE = 12, HINT_ADVANCE = 8, HINT_LEAD = 10;
 void hintlines(Game& g, const Lines& lines) {
     Surface& frame = g.disp.surfFrame;
     // The wall under them first: a line may replace another.
-    frame.BltFast(0, 448, g.disp.surfLevel, makerect(0, 448, 224, 32), BLTFAST_WAIT);
+    frame.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
     int y = 448 + (3 - int(lines.size())) * HINT_LEAD / 2;
     for (const std::string& text : lines) {
         const std::string l = trFont(text.c_str());
         for (size_t k = 0; k < l.size(); ++k)
-            DrawText(g, frame, Black, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
+            drawText(g, frame, Black, int16_t(2 + HINT_ADVANCE * int(k)), int16_t(y),
                      std::string(1, l[k]), HINT_SIZE, false);
         y += HINT_LEAD;
     }
@@ -74,18 +74,18 @@ void hud(Game& g, RoundLocal& r) {
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
-    DrawText(g, frame, r.hudFont, 224, 448, trFont("Punkte: ") + fmt00000(r.score->Value()), 32,
+    drawText(g, frame, r.hudFont, 224, 448, trFont("Punkte: ") + fiveDigits(r.score->get()), 32,
              false);
     for (int k = 0; k < 4; ++k) {
-        const RECT icon =
-            k == r.arrowType ? makerect(k * 32, 128, 32, 32) : makerect(k * 32, 32, 32, 32);
-        frame.BltFast(k * 96 + 32, 0, g.disp.surfTiles, icon, BLTFAST_WAIT | BLTFAST_SRCCOLORKEY);
-        DrawText(g, frame, k == r.arrowType ? r.hudFont : black, int16_t(k * 96 + 65), 8,
+        const Rect icon =
+            k == r.arrowType ? makeRect(k * 32, 128, 32, 32) : makeRect(k * 32, 32, 32, 32);
+        frame.copyRect(k * 96 + 32, 0, g.disp.surfTiles, icon, kCopyPlain | kCopyKeyed);
+        drawText(g, frame, k == r.arrowType ? r.hudFont : black, int16_t(k * 96 + 65), 8,
                  fmtStock(g.lvl.stock[k]), 16, false);
     }
-    DrawText(g, frame, r.running ? black : r.hudFont, 450, 2, trFont("PAUSE"), 24, false);
-    DrawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
-    DrawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
+    drawText(g, frame, r.running ? black : r.hudFont, 450, 2, trFont("PAUSE"), 24, false);
+    drawText(g, frame, r.running ? r.hudFont : black, 576, 0, std::string(1, char(141)), 32, false);
+    drawText(g, frame, r.running ? r.hudFont : black, 416, 0, std::string(1, char(142)), 32, false);
     if (r.demo)
         hintlines(g, DEMO);
     else if (!r.running)
@@ -134,8 +134,8 @@ struct Hand {
 };
 
 void normalend(Game& g) {
-    waitrelease(g);
-    stopcrackle(g);
+    waitForRelease(g);
+    stopCrackle(g);
     g.front.lastKey = 0;
 }
 
@@ -152,19 +152,19 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
     R.frames = 0;
     // The level as it was handed over, for R: the round starts again from it.
     const rules::Board startBoard = g.lvl;
-    const int32_t startPoints = g.lvl.points->Value();
+    const int32_t startPoints = g.lvl.points->get();
 
     // The level pushes in from the left over the menu picture; a held button,
     // Enter or Esc halts it until released.
     const uint32_t slideStart = g.plat.tickCount();
     for (int v = 640, n = 0; v >= 0; v -= 10, ++n) {
         if (v < 640)
-            D.surfScratch.BltFast(0, 0, D.surfLevel, makerect(v, 0, 640 - v, 480), BLTFAST_WAIT);
-        D.surfPrimary->BltFast(0, 0, D.surfScratch, kWholePicture, BLTFAST_WAIT);
+            D.surfScratch.copyRect(0, 0, D.surfLevel, makeRect(v, 0, 640 - v, 480), kCopyPlain);
+        D.surfPrimary->copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
         g.plat.nextDue(slideStart + 8 * (n + 1));
-        MyDoEvents(g);
+        pumpGame(g);
         g.plat.nextDue(g.plat.tickCount());
-        waitrelease(g);
+        waitForRelease(g);
     }
 
     RoundLocal r;
@@ -174,7 +174,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
     bool demoStarted = false;
     auto begin = [&] {
         r.score = std::make_unique<SafeNr>();
-        r.score->Value(g.lvl.points->Value() +
+        r.score->set(g.lvl.points->get() +
                        60 * (g.lvl.stock[0] + g.lvl.stock[1] + g.lvl.stock[2] + g.lvl.stock[3]));
         R.animFrame = 0;
         R.stepPhase = 0;
@@ -192,7 +192,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
     begin();
     // A Pause pressed in the menu or on the last loss picture, or a focus lost
     // before, must not start the round or change it before the player acts.
-    GetKeyStates(g);
+    forgetRoundKeys(g);
     g.plat.focusLost();
 
     rules::Events ev;
@@ -210,7 +210,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         R.roundLost = false;
         for (const rules::Event& x : ev) {
             if (x.kind == rules::Event::Picture) {
-                D.surfFrame.BltFast(0, 0, D.surfLevel, RECT{}, BLTFAST_WAIT);
+                D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
                 hud(g, r);
             } else {
                 replaymap(g, x);
@@ -218,7 +218,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         }
         if (e.outcome != rules::Outcome::Running) {
             R.outcome = e.outcome;
-            R.finalScore = r.score->Value();
+            R.finalScore = r.score->get();
             if (e.outcome != rules::Outcome::Won) hintlines(g, lossLines(g, e));
             switch (e.outcome) {
                 case rules::Outcome::LostFire:
@@ -232,10 +232,10 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
                     if (demo) {
                         hintlines(g, SHOWN);
                         // The frozen picture of a shown solution, until the player answers.
-                        waitrelease(g);
+                        waitForRelease(g);
                         showuntilanswer(g);
                     } else {
-                        highscores(g, *r.score);
+                        enterHighscore(g, *r.score);
                     }
                     normalend(g);
                     break;
@@ -250,10 +250,10 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         if (demo) {
             mx = hand.x, my = hand.y;
         } else {
-            g.plat.GetCursorPos(mx, my);
+            g.plat.pointerPos(mx, my);
         }
         drawcursor(g, r, mx, my);
-        D.surfPrimary->BltFast(0, 0, D.surfFrame, kWholePicture, BLTFAST_WAIT);
+        D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
 
         // The frame after a step follows at once, as on a machine that draws as
         // fast as it can: that is where a win is seen, before the next step.
@@ -261,7 +261,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
         // sleep till then.
         if (r.running) g.plat.nextDue(r.tuwas ? g.plat.tickCount() : r.lastTick + r.stepDelay + 1);
         if (hand.busy(R.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
-        MyDoEvents(g);
+        pumpGame(g);
 
         if (r.lastTick + r.stepDelay < g.plat.tickCount() && r.running && !hand.busy(R.steps)) {
             r.tuwas = true;
@@ -278,9 +278,9 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
                 r.running = true;
                 r.lastTick = g.plat.tickCount();
             }
-            if (g.plat.GetAsyncKeyState(VK_LBUTTON) != 0) {
+            if (g.plat.keyState(kMouseLeft) != 0) {
                 R.outcome = rules::Outcome::Unfinished;
-                R.finalScore = r.score->Value();
+                R.finalScore = r.score->get();
                 normalend(g);
                 return;
             }
@@ -288,47 +288,47 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
             // The click acts where the pointer was when it was made: the frame's
             // pointer was read before the pump, and a quick move and click that
             // arrive together would otherwise land on the cell it came from.
-            g.plat.GetCursorPos(mx, my);
+            g.plat.pointerPos(mx, my);
             mousestep(g, r, mx, my);
         }
 
         // Pause and Enter toggle once per press, as the click on "PAUSE" does: a
         // press of a tenth of a second spans a dozen paused frames, and toggling
         // on each made the state it left behind a toss of a coin.
-        if (g.plat.GetAsyncKeyState(VK_PAUSE) & 1) r.running = !r.running;
+        if (g.plat.keyState(kKeyPause) & 1) r.running = !r.running;
         // Another window chosen pauses, as Pause would; coming back does not resume.
         if (g.plat.focusLost()) r.running = false;
-        soundkeys(g);
+        soundKeys(g);
         // The speed keys act at most once a step. A running round asks them only on
         // a step's frame, so that a quick tap between two steps waits for the next
         // one instead of being used up by a frame without a step; a paused round
         // asks them every frame, and a tap there is spent as before.
         if (!r.running || r.tuwas) {
-            const bool left = g.plat.GetAsyncKeyState(VK_LEFT) != 0;
-            const bool right = g.plat.GetAsyncKeyState(VK_RIGHT) != 0;
+            const bool left = g.plat.keyState(kKeyLeft) != 0;
+            const bool right = g.plat.keyState(kKeyRight) != 0;
             if (left && r.running) slower(r);
             if (right && r.running) faster(r);
         }
-        if (g.plat.GetAsyncKeyState(VK_RETURN) & 1) {
+        if (g.plat.keyState(kKeyEnter) & 1) {
             r.running = !r.running;
             g.front.lastKey = 0;
         }
         // R starts the level again at once, once per press: the fresh level,
         // paused, its points from the start; nothing of the round is kept.
-        if ((g.plat.GetAsyncKeyState(VK_R) & 1) && !demo) {
-            stopcrackle(g);
+        if ((g.plat.keyState(kKeyR) & 1) && !demo) {
+            stopCrackle(g);
             static_cast<rules::Board&>(g.lvl) = startBoard;
-            g.lvl.points->Value(startPoints);
+            g.lvl.points->set(startPoints);
             begin();
         }
 
         if (r.running) g.plat.nextDue(g.plat.tickCount());
         g.plat.pumpEvents();
-        if (g.plat.testCooperativeLevel() != 0) recoverdisplay(g, false);
+        if (g.plat.displayLost() != 0) recoverDisplay(g, false);
 
-        if (g.plat.GetAsyncKeyState(VK_ESCAPE) != 0) {
+        if (g.plat.keyState(kKeyEscape) != 0) {
             R.outcome = rules::Outcome::Unfinished;
-            R.finalScore = r.score->Value();
+            R.finalScore = r.score->get();
             normalend(g);
             return;
         }
@@ -337,7 +337,7 @@ void playround(Game& g, const std::vector<rules::Move>* demo) {
 
 }  // namespace
 
-void spiel(Game& g) {
+void playLevel(Game& g) {
     playround(g, nullptr);
 }
 

@@ -1,4 +1,4 @@
-// The round loop spiel: pacing, pause, speed, points, heads-up display, end.
+// The round loop playLevel: pacing, pause, speed, points, heads-up display, end.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace rw {
 
 struct Game;
 
-void spiel(Game& g);
+void playLevel(Game& g);
 // The round played by a stored solution while the player watches: the hand
 // moves to each cell and clicks it; Esc or a click ends it, a win is not
 // entered in the highscores.

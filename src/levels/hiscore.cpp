@@ -103,7 +103,7 @@ void repairhiscore(Game& g) {
         g.plat.endProgram(0);
     }
     for (int16_t rank = 1; rank <= 10; ++rank) {
-        g.hiscore[rank].pkt->Value(0);
+        g.hiscore[rank].pkt->set(0);
         g.hiscore[rank].name = kDefaultName;
     }
     if (!g.unrepairedTables.insert(title).second) return;  // told once per run
@@ -145,7 +145,7 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
     return r;
 }
 
-bool levelsolved(Game& g, const std::string& title) {
+bool levelSolved(Game& g, const std::string& title) {
     const std::string entry = g.plat.settings().get(kApp, title, key(1), "");
     if (entry.size() != 19) return false;
     const int points = (uint8_t(entry[0]) - 1) * 255 + (uint8_t(entry[1]) - 1);
@@ -156,11 +156,11 @@ bool levelsolved(Game& g, const std::string& title) {
     return sound && points > 0;
 }
 
-void freshholders(Game& g) {
+void freshHolders(Game& g) {
     for (ScoreEntry& e : g.hiscore) e.pkt = std::make_unique<SafeNr>();
 }
 
-void loadhiscore(Game& g) {
+void loadHighscores(Game& g) {
     SettingsStore& store = g.plat.settings();
     const std::string& title = g.lvl.title;
     const SettingsStore::Keys stored = store.section(kApp, title);
@@ -173,7 +173,7 @@ void loadhiscore(Game& g) {
         int32_t points;
         forged |= !readEntry(g, rank, k == stored.end() ? defaultEntry(g, rank) : k->second, points,
                              e.name);
-        e.pkt->Value(points);
+        e.pkt->set(points);
     }
     if (forged) return repairhiscore(g);
     // A level's table exists in the store from its first load on. Only what is
@@ -186,7 +186,7 @@ void loadhiscore(Game& g) {
         });
 }
 
-int savehiscore(Game& g, int32_t points, const std::string& name) {
+int saveHighscores(Game& g, int32_t points, const std::string& name) {
     int took = 0;
     const StoreResult r =
         g.plat.settings().update(kApp, g.lvl.title, [&](SettingsStore::Keys& keys) {

@@ -28,20 +28,20 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
 uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int16_t rank);
 
 // Gives entries 0..10 new, empty pkt holders, as every pass of the level loop
-// does before openlevel: whatever held the old numbers is let go.
-void freshholders(Game& g);
+// does before openLevel: whatever held the old numbers is let go.
+void freshHolders(Game& g);
 
 // Whether the stored table of the level with this title holds a won entry: its
 // best row is a sound record with points (a win always beats a row of 0, and
 // the rows stand best first). Reads the store only; nothing is written or
 // deleted, whatever it holds.
-bool levelsolved(Game& g, const std::string& title);
+bool levelSolved(Game& g, const std::string& title);
 
-// Last step of openlevel: fills ranks 1..10 from one read of the level's
+// Last step of openLevel: fills ranks 1..10 from one read of the level's
 // section, writing the defaults of missing ranks; a tampered entry deletes the
 // level's section and ends the program. When that deletion cannot be written,
 // a message box says so and the table is empty for the rest of this run.
-void loadhiscore(Game& g);
+void loadHighscores(Game& g);
 
 // Puts a won result into the current level's stored table as one change: the
 // table is read as stored at this moment (another running game may have added
@@ -50,6 +50,6 @@ void loadhiscore(Game& g);
 // written at once. A forged stored entry does not survive the move: the table
 // is then taken as deleted. Returns the rank taken, 0 for none or when the
 // store could not be written.
-int savehiscore(Game& g, int32_t points, const std::string& name);
+int saveHighscores(Game& g, int32_t points, const std::string& name);
 
 }  // namespace rw

@@ -1,4 +1,4 @@
-// The current level and its loader openlevel: a level text into g.lvl, then the
+// The current level and its loader openLevel: a level text into g.lvl, then the
 // level's highscore table. A malformed text is shown as a closed, empty map.
 #include "levels/level.h"
 
@@ -13,7 +13,7 @@ std::string levelProblem(const std::string& lvl) {
     return parseLevelText(lvl, d);
 }
 
-void openlevel(Game& g, const std::string& lvl) {
+void openLevel(Game& g, const std::string& lvl) {
     Level& l = g.lvl;
     LevelData d;
     l.malformed = parseLevelText(lvl, d);
@@ -25,26 +25,26 @@ void openlevel(Game& g, const std::string& lvl) {
         l.title = lvl.substr(0, 20);
         l.title.resize(20, ' ');
         for (int r = 1; r <= 15; ++r) l.grid[r] = std::string(20, 'W');
-        l.points->Value(0);
+        l.points->set(0);
         l.stock.fill(0);
         for (int k = 1; k <= 10; ++k) {
             ScoreEntry& e = g.hiscore[k];
             if (!e.pkt) e.pkt = std::make_unique<SafeNr>();
-            e.pkt->Value(0);
+            e.pkt->set(0);
             e.name = "- - - - -      ";
         }
         return;
     }
-    setlevel(g, d);
-    loadhiscore(g);
+    setLevel(g, d);
+    loadHighscores(g);
 }
 
-void setlevel(Game& g, const LevelData& d) {
+void setLevel(Game& g, const LevelData& d) {
     Level& l = g.lvl;
     if (!l.points) l.points = std::make_unique<SafeNr>();
     l.malformed.clear();
     l.title = d.title;
-    l.points->Value(d.points);
+    l.points->set(d.points);
     rules::setBoard(l, d);
 }
 

@@ -1,4 +1,4 @@
-// The current level: its fields, the level text format and the loader openlevel.
+// The current level: its fields, the level text format and the loader openLevel.
 #pragma once
 
 #include <array>
@@ -27,11 +27,11 @@ struct Level : rules::Board {
 std::string levelProblem(const std::string& lvl);
 
 struct LevelData;
-// Puts sound level data into g.lvl as openlevel does, without the highscore table.
-void setlevel(Game& g, const LevelData& d);
+// Puts sound level data into g.lvl as openLevel does, without the highscore table.
+void setLevel(Game& g, const LevelData& d);
 
 // Loads a level text into g.lvl, then the level's highscore table. A malformed
 // text leaves a clear reason in g.lvl.malformed and an empty, closed map.
-void openlevel(Game& g, const std::string& lvl);
+void openLevel(Game& g, const std::string& lvl);
 
 }  // namespace rw

@@ -10,7 +10,7 @@
 
 namespace rw {
 
-void buildlevellist(Game& g) {
+void buildLevelList(Game& g) {
     Frontend& f = g.front;
     f.levelTexts.assign(MAX_LEVELS + 1, std::string());
     f.levelFiles.assign(MAX_LEVELS + 1, std::string());

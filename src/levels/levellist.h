@@ -11,6 +11,6 @@ struct Game;
 constexpr int MAX_LEVELS = 1000;
 
 // Fills g.front.levelTexts (1-based, entry 0 unused) and levelCount, levelNr = 1.
-void buildlevellist(Game& g);
+void buildLevelList(Game& g);
 
 }  // namespace rw

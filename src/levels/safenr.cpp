@@ -42,7 +42,7 @@ SafeNr::SafeNr() : key_(freshKey(this)) {
 
 int32_t SafeNr::Value() const {
     uint32_t masked = words_[0];
-    if (words_[1] != checkOf(masked, key_) && CheatAlarm) CheatAlarm();
+    if (words_[1] != checkOf(masked, key_) && onTamper) onTamper();
     return int32_t(masked ^ key_);
 }
 

@@ -10,9 +10,9 @@ namespace rw {
 class SafeNr {
 public:
     SafeNr();
-    int32_t Value() const;  // raises CheatAlarm on a tampered store, still returns a number
+    int32_t Value() const;  // raises onTamper on a tampered store, still returns a number
     void Value(int32_t v);
-    std::function<void()> CheatAlarm;
+    std::function<void()> onTamper;
 
     // For tests: the raw words, so a test can corrupt them like a memory editor would.
     uint32_t* rawForTest() { return words_; }

@@ -15,7 +15,7 @@ public:
     // Every key let go at once (the window lost the keyboard): no release is
     // delayed, but presses not yet asked for still read as pressed since.
     void letGoAll();
-    // The GetAsyncKeyState value: bit 15 held, bit 0 pressed since the last query.
+    // The keyState value: bit 15 held, bit 0 pressed since the last query.
     int16_t query(int vk);
 
 private:

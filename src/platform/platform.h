@@ -17,25 +17,25 @@ namespace rw {
 
 // Virtual-key codes the game polls.
 enum : int {
-    VK_LBUTTON = 1,
-    VK_RBUTTON = 2,
-    VK_BACK = 8,
-    VK_TAB = 9,
-    VK_RETURN = 13,
-    VK_SHIFT = 16,
-    VK_CONTROL = 17,
-    VK_PAUSE = 19,
-    VK_ESCAPE = 27,
-    VK_LEFT = 37,
-    VK_RIGHT = 39,
-    VK_L = 76,  // the solution shown (letters have their capital's code)
-    VK_M = 77,  // music on and off
-    VK_N = 78,  // effects on and off
-    VK_R = 82,  // the level afresh
-    VK_F1 = 112,
+    kMouseLeft = 1,
+    kMouseRight = 2,
+    kKeyBackspace = 8,
+    kKeyTab = 9,
+    kKeyEnter = 13,
+    kKeyShift = 16,
+    kKeyControl = 17,
+    kKeyPause = 19,
+    kKeyEscape = 27,
+    kKeyLeft = 37,
+    kKeyRight = 39,
+    kKeyL = 76,  // the solution shown (letters have their capital's code)
+    kKeyM = 77,  // music on and off
+    kKeyN = 78,  // effects on and off
+    kKeyR = 82,  // the level afresh
+    kKeyF1 = 112,
     VK_F2 = 113,  // the other language, in the menu
-    VK_F5 = 116,
-    VK_F6 = 117,
+    kKeyF5 = 116,
+    kKeyF6 = 117,
 };
 
 // initDisplay results.
@@ -62,9 +62,9 @@ public:
     virtual Surface& primary() = 0;
     virtual PixelFormat pixelFormat() const = 0;
     // Display-availability test: 0 while we own the display.
-    virtual int testCooperativeLevel() = 0;
+    virtual int displayLost() = 0;
     // Re-creates what a display loss took; surface contents must be redrawn.
-    virtual void restoreAllSurfaces() = 0;
+    virtual void restoreSurfaces() = 0;
     // Hands the screen back (shut-down).
     virtual void releaseDisplay() = 0;
     // Why initDisplay failed, in the words of the library below; may be empty.
@@ -81,9 +81,9 @@ public:
     // Bit 15 while held; bit 0 when pressed since the previous query of the code,
     // cleared by this query. A press let go before any query saw it still reads
     // as held at that query (KeyStates), so no tap is lost to a wait for "held".
-    virtual int16_t GetAsyncKeyState(int vk) = 0;
+    virtual int16_t keyState(int vk) = 0;
     // Picture coordinates, 0..639 and 0..479.
-    virtual void GetCursorPos(int32_t& x, int32_t& y) = 0;
+    virtual void pointerPos(int32_t& x, int32_t& y) = 0;
     // Processes pending window events, delivering typed characters to the key-press
     // handler. May yield the processor until something is due (see nextDue).
     virtual void pumpEvents() = 0;

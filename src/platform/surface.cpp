@@ -8,12 +8,12 @@
 
 namespace rw {
 
-RECT makerect(int32_t x, int32_t y, int32_t b, int32_t h) {
-    RECT r;
-    r.Left = x;
-    r.Top = y;
-    r.Right = x + b;
-    r.Bottom = y + h;
+Rect makeRect(int32_t x, int32_t y, int32_t b, int32_t h) {
+    Rect r;
+    r.left = x;
+    r.top = y;
+    r.right = x + b;
+    r.bottom = y + h;
     return r;
 }
 
@@ -43,8 +43,8 @@ uint32_t channel(uint32_t mask, int32_t v) {
     return (c * max / 255) << shift;
 }
 
-bool isZero(const RECT& r) {
-    return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0;
+bool isZero(const Rect& r) {
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
 }
 
 // One row of a keyed copy. A select rather than a branch, over pointers that
@@ -68,12 +68,12 @@ inline void keyedRow(uint16_t* __restrict d, const uint16_t* __restrict s, int n
 
 }  // namespace
 
-uint32_t myRGB(const PixelFormat& fmt, int32_t red, int32_t green, int32_t blue) {
+uint32_t packRgb(const PixelFormat& fmt, int32_t red, int32_t green, int32_t blue) {
     return channel(fmt.bMask, blue) | channel(fmt.gMask, green) | channel(fmt.rMask, red);
 }
 
-uint32_t myRGB(const Surface& surf, int32_t red, int32_t green, int32_t blue) {
-    return myRGB(surf.format(), red, green, blue);
+uint32_t packRgb(const Surface& surf, int32_t red, int32_t green, int32_t blue) {
+    return packRgb(surf.format(), red, green, blue);
 }
 
 Surface::Surface(int w, int h, PixelFormat fmt)
@@ -90,10 +90,10 @@ void Surface::restore() {
     ++version_;
 }
 
-void Surface::BltFast(int32_t x, int32_t y, const Surface& src, RECT sr, uint32_t flags) {
+void Surface::copyRect(int32_t x, int32_t y, const Surface& src, Rect sr, uint32_t flags) {
     if (isZero(sr)) sr = {0, 0, src.w_, src.h_};
     // Work in 64 bits so that no rectangle of extreme values can overflow.
-    int64_t sl = sr.Left, st = sr.Top, srr = sr.Right, sb = sr.Bottom;
+    int64_t sl = sr.left, st = sr.top, srr = sr.right, sb = sr.bottom;
     int64_t dx = x, dy = y;
     // Clip against the source; a cut on the left or top moves the target too.
     if (sl < 0) dx -= sl, sl = 0;
@@ -108,7 +108,7 @@ void Surface::BltFast(int32_t x, int32_t y, const Surface& src, RECT sr, uint32_
     if (srr <= sl || sb <= st) return;
     const int cw = int(srr - sl), ch = int(sb - st);
     const int sx0 = int(sl), sy0 = int(st), dx0 = int(dx), dy0 = int(dy);
-    const bool keyed = (flags & BLTFAST_SRCCOLORKEY) && src.hasKey_;
+    const bool keyed = (flags & kCopyKeyed) && src.hasKey_;
     const uint16_t key = src.key_;
     const size_t sw = size_t(src.w_), dw = size_t(w_);
     ++version_;
@@ -151,17 +151,17 @@ void Surface::BltFast(int32_t x, int32_t y, const Surface& src, RECT sr, uint32_
         keyedRow(&px_[size_t(dy0 + r) * dw + dx0], sp + size_t(r) * spStride, cw, key);
 }
 
-void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
+void Surface::copyScaled(Rect dr, const Surface& src, Rect sr, uint32_t flags) {
     if (isZero(sr)) sr = {0, 0, src.w_, src.h_};
     if (isZero(dr)) dr = {0, 0, w_, h_};
-    const int64_t dW = int64_t(dr.Right) - dr.Left, dH = int64_t(dr.Bottom) - dr.Top;
-    const int64_t sW = int64_t(sr.Right) - sr.Left, sH = int64_t(sr.Bottom) - sr.Top;
+    const int64_t dW = int64_t(dr.right) - dr.left, dH = int64_t(dr.bottom) - dr.top;
+    const int64_t sW = int64_t(sr.right) - sr.left, sH = int64_t(sr.bottom) - sr.top;
     if (dW <= 0 || dH <= 0 || sW <= 0 || sH <= 0) return;
     // No surface comes near this size; the limit keeps the sampling products in range.
     constexpr int64_t kMax = int64_t(1) << 24;
     if (dW > kMax || dH > kMax || sW > kMax || sH > kMax) return;
-    const int64_t x0 = std::max<int64_t>(dr.Left, 0), x1 = std::min<int64_t>(dr.Right, w_);
-    const int64_t y0 = std::max<int64_t>(dr.Top, 0), y1 = std::min<int64_t>(dr.Bottom, h_);
+    const int64_t x0 = std::max<int64_t>(dr.left, 0), x1 = std::min<int64_t>(dr.right, w_);
+    const int64_t y0 = std::max<int64_t>(dr.top, 0), y1 = std::min<int64_t>(dr.bottom, h_);
     if (x1 <= x0 || y1 <= y0) return;
 
     // Nearest neighbour, sampling at each target pixel's centre. The map only
@@ -175,10 +175,10 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
     // sx = Left + (2t + 1) * sW / (2 * dW), stepped with a remainder instead of
     // a division per column: a small glyph spends most of its time here otherwise.
     const int64_t den = 2 * dW, qStep = (2 * sW) / den, rStep = (2 * sW) % den;
-    const int64_t t0 = x0 - dr.Left;
+    const int64_t t0 = x0 - dr.left;
     int64_t q = (2 * t0 + 1) * sW / den, rem = (2 * t0 + 1) * sW % den;
     for (int i = 0; i < cols; ++i) {
-        const int64_t sx = sr.Left + q;
+        const int64_t sx = sr.left + q;
         const bool in = sx >= 0 && sx < src.w_;
         colMap[size_t(i)] = in ? int(sx) : 0;
         if (in) c0 = std::min(c0, i), c1 = i + 1;
@@ -203,14 +203,14 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
     bool wrote = false;
     // The rows step like the columns.
     const int64_t rowDen = 2 * dH, rowQStep = (2 * sH) / rowDen, rowRStep = (2 * sH) % rowDen;
-    int64_t rowQ = (2 * (y0 - dr.Top) + 1) * sH / rowDen;
-    int64_t rowRem = (2 * (y0 - dr.Top) + 1) * sH % rowDen;
+    int64_t rowQ = (2 * (y0 - dr.top) + 1) * sH / rowDen;
+    int64_t rowRem = (2 * (y0 - dr.top) + 1) * sH % rowDen;
     // A stretched row is gathered here first, so the keyed write below is the
     // same select over consecutive pixels as an unstretched one.
     static thread_local std::vector<uint16_t> gathered;
     if (keyed && !straight) gathered.resize(size_t(c1 - c0));
     for (int64_t y = y0; y < y1; ++y) {
-        const int64_t sy = sr.Top + rowQ;
+        const int64_t sy = sr.top + rowQ;
         rowQ += rowQStep, rowRem += rowRStep;
         if (rowRem >= rowDen) rowRem -= rowDen, ++rowQ;
         if (sy < 0 || sy >= from->h_) continue;
@@ -233,9 +233,9 @@ void Surface::Blt(RECT dr, const Surface& src, RECT sr, uint32_t flags) {
     if (wrote) ++version_;
 }
 
-void Surface::BltColorFill(RECT r, uint32_t value) {
-    const int64_t x0 = std::max<int64_t>(r.Left, 0), x1 = std::min<int64_t>(r.Right, w_);
-    const int64_t y0 = std::max<int64_t>(r.Top, 0), y1 = std::min<int64_t>(r.Bottom, h_);
+void Surface::fillRect(Rect r, uint32_t value) {
+    const int64_t x0 = std::max<int64_t>(r.left, 0), x1 = std::min<int64_t>(r.right, w_);
+    const int64_t y0 = std::max<int64_t>(r.top, 0), y1 = std::min<int64_t>(r.bottom, h_);
     if (x1 <= x0 || y1 <= y0) return;
     const uint16_t v = uint16_t(value);
     for (int64_t y = y0; y < y1; ++y) {
@@ -268,7 +268,7 @@ void Surface::plot(int x, int y) {
     }
 }
 
-void Surface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void Surface::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     // A line wholly beyond one edge draws nothing; skipping it also spares
     // walking a huge invisible line pixel by pixel.
     const int64_t m = drawWidth_;
@@ -290,7 +290,7 @@ void Surface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     ++version_;
 }
 
-void Surface::DrawCircle(int32_t cx, int32_t cy, int32_t r) {
+void Surface::drawCircle(int32_t cx, int32_t cy, int32_t r) {
     if (r < 0) return;
     if (r == 0) {
         plot(cx, cy);
@@ -404,7 +404,7 @@ bool loadBmp(const std::string& bytes, PixelFormat fmt, Surface& out, std::strin
         if (!rd.has(palOff, palCount * entry)) return fail(why, "BMP palette cut short");
         for (uint32_t i = 0; i < palCount; ++i) {
             size_t o = palOff + i * entry;  // blue, green, red
-            pal[i] = uint16_t(myRGB(fmt, int(rd.u8(o + 2)), int(rd.u8(o + 1)), int(rd.u8(o))));
+            pal[i] = uint16_t(packRgb(fmt, int(rd.u8(o + 2)), int(rd.u8(o + 1)), int(rd.u8(o))));
         }
     }
     if (offBits >= bytes.size()) return fail(why, "BMP pixel data missing");
@@ -470,13 +470,13 @@ bool loadBmp(const std::string& bytes, PixelFormat fmt, Surface& out, std::strin
                 for (int x = 0; x < w; ++x) {
                     size_t q = o + 3 * size_t(x);
                     d[x] =
-                        uint16_t(myRGB(fmt, int(rd.u8(q + 2)), int(rd.u8(q + 1)), int(rd.u8(q))));
+                        uint16_t(packRgb(fmt, int(rd.u8(q + 2)), int(rd.u8(q + 1)), int(rd.u8(q))));
                 }
             } else {
                 for (int x = 0; x < w; ++x) {
                     uint32_t v = rd.u32(o + 4 * size_t(x));
                     d[x] = uint16_t(
-                        myRGB(fmt, maskedValue(v, rM), maskedValue(v, gM), maskedValue(v, bM)));
+                        packRgb(fmt, maskedValue(v, rM), maskedValue(v, gM), maskedValue(v, bM)));
                 }
             }
         }

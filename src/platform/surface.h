@@ -10,12 +10,12 @@
 namespace rw {
 
 // Right and Bottom are exclusive.
-struct RECT {
+struct Rect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const RECT&) const = default;
+    bool operator==(const Rect&) const = default;
 };
 
-RECT makerect(int32_t x, int32_t y, int32_t b, int32_t h);
+Rect makeRect(int32_t x, int32_t y, int32_t b, int32_t h);
 
 struct PixelFormat {
     uint32_t rMask, gMask, bMask;
@@ -26,8 +26,8 @@ struct PixelFormat {
 
 // Copy flags, with the values the game passes.
 enum CopyFlags : uint32_t {
-    BLTFAST_WAIT = 16,
-    BLTFAST_SRCCOLORKEY = 1,  // 17 = wait + source key
+    kCopyPlain = 16,
+    kCopyKeyed = 1,  // 17 = wait + source key
     BLT_WAIT = 16777216,
     BLT_KEYSRC = 32768,  // 16809984 = wait + source key
 };
@@ -54,17 +54,17 @@ public:
 
     // Unstretched copy of srcRect of src to (x, y); flags 16 or 17. An all-zero
     // srcRect means the whole source. Clips to both surfaces.
-    void BltFast(int32_t x, int32_t y, const Surface& src, RECT srcRect, uint32_t flags);
+    void copyRect(int32_t x, int32_t y, const Surface& src, Rect srcRect, uint32_t flags);
     // Stretched copy of srcRect into dst; flags 16777216 or 16809984. Key pixels
     // stay transparent at every scale: sampling is nearest-neighbour.
-    void Blt(RECT dst, const Surface& src, RECT srcRect, uint32_t flags);
-    void BltColorFill(RECT r, uint32_t value);
+    void copyScaled(Rect dst, const Surface& src, Rect srcRect, uint32_t flags);
+    void fillRect(Rect r, uint32_t value);
 
-    void SetForeColor(uint32_t value) { fore_ = uint16_t(value); }
-    void SetDrawWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }
+    void setPenColor(uint32_t value) { fore_ = uint16_t(value); }
+    void setPenWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }
     int drawWidth() const { return drawWidth_; }
-    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void DrawCircle(int32_t cx, int32_t cy, int32_t r);
+    void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void drawCircle(int32_t cx, int32_t cy, int32_t r);
 
     // Bumped by every write; the SDL platform presents the screen when it changed.
     uint64_t version() const { return version_; }
@@ -85,12 +85,12 @@ private:
 };
 
 // The pixel value of an RGB colour in a surface's format, from its masks alone.
-uint32_t myRGB(const Surface& surf, int32_t red, int32_t green, int32_t blue);
-uint32_t myRGB(const PixelFormat& fmt, int32_t red, int32_t green, int32_t blue);
+uint32_t packRgb(const Surface& surf, int32_t red, int32_t green, int32_t blue);
+uint32_t packRgb(const PixelFormat& fmt, int32_t red, int32_t green, int32_t blue);
 
 // Decodes a BMP file into a surface of the given format: 8-bit palettised
 // (uncompressed or RLE8), 24-bit or 32-bit, bottom-up or top-down, every pixel
-// through myRGB so pure magenta becomes exactly the key. Returns false with a
+// through packRgb so pure magenta becomes exactly the key. Returns false with a
 // reason on bad data and leaves `out` alone.
 bool loadBmp(const std::string& bytes, PixelFormat fmt, Surface& out, std::string* why = nullptr);
 

@@ -23,7 +23,7 @@ void setBoard(Board& b, const LevelData& d) {
     }
 }
 
-int16_t richtx(int16_t richt) {
+int16_t dirCol(int16_t richt) {
     switch (richt) {
         case -1:
             return -1;
@@ -36,7 +36,7 @@ int16_t richtx(int16_t richt) {
     }
 }
 
-int16_t richty(int16_t richt) {
+int16_t dirRow(int16_t richt) {
     switch (richt) {
         case 0:
             return 1;
@@ -49,7 +49,7 @@ int16_t richty(int16_t richt) {
     }
 }
 
-bool gehbar(const Board& b, int16_t col, int16_t row) {
+bool walkable(const Board& b, int16_t col, int16_t row) {
     if (col < 1 || col > 20 || row < 1 || row > 15) return false;
     const char c = b.at(col, row);
     return c != 'W' && c != 'T';

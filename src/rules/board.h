@@ -40,11 +40,11 @@ void setBoard(Board& b, const LevelData& d);
 
 // The column and row step of a direction; -1 and 4 are the neighbours of 0 and
 // 3, so a turn can ask d - 1 and d + 1 without wrapping.
-int16_t richtx(int16_t richt);
-int16_t richty(int16_t richt);
+int16_t dirCol(int16_t richt);
+int16_t dirRow(int16_t richt);
 
 // Whether a person can walk onto the cell; outside the 20 x 15 map nothing can
 // be entered, so nobody walks off an open map.
-bool gehbar(const Board& b, int16_t col, int16_t row);
+bool walkable(const Board& b, int16_t col, int16_t row);
 
 }  // namespace rw::rules

@@ -66,11 +66,11 @@ void ring(Events* ev, int16_t x, int16_t y) {
 void turn(const Board& b, Person& p) {
     const int16_t col = int16_t(p.x / 32 + 1), row = int16_t(p.y / 32 + 1);
     const int16_t d = p.dir;
-    if (gehbar(b, int16_t(col + richtx(d)), int16_t(row + richty(d)))) return;
-    if (gehbar(b, int16_t(col + richtx(int16_t(d - 1))), int16_t(row + richty(int16_t(d - 1)))))
+    if (walkable(b, int16_t(col + dirCol(d)), int16_t(row + dirRow(d)))) return;
+    if (walkable(b, int16_t(col + dirCol(int16_t(d - 1))), int16_t(row + dirRow(int16_t(d - 1)))))
         p.dir = int16_t((d + 3) % 4);
-    else if (gehbar(b, int16_t(col + richtx(int16_t(d + 1))),
-                    int16_t(row + richty(int16_t(d + 1)))))
+    else if (walkable(b, int16_t(col + dirCol(int16_t(d + 1))),
+                    int16_t(row + dirRow(int16_t(d + 1)))))
         p.dir = int16_t((d + 1) % 4);
     else
         p.dir = int16_t((d + 2) % 4);
@@ -129,8 +129,8 @@ bool takeStep(Clock& c, SafeNr& score, Events* ev) {
     c.animFrame = int16_t(c.stepPhase % 4);
     c.fireTimer = int16_t((c.fireTimer + 1) % 40);
     ++c.steps;
-    score.Value(score.Value() - 1);
-    if (score.Value() > 0) return true;
+    score.set(score.get() - 1);
+    if (score.get() > 0) return true;
     sound(ev, Sfx::Gong);
     // This step's map pass will not run; leave the fire cadence as that pass
     // would, or the next fresh level would be drawn with spread fire.
@@ -341,14 +341,14 @@ Click click(Board& b, const Clock& c, SafeNr& score, int16_t col, int16_t row, i
             cell = kArrows[type];
             repaint(b, c, col, row, true, ev);
             b.stock[type] = int16_t(b.stock[type] - 1);
-            score.Value(score.Value() - 60);
+            score.set(score.get() - 60);
             break;
         case Click::Taken: {
             const int n = int(std::strchr(kArrows, cell) - kArrows);
             b.stock[n] = int16_t(b.stock[n] + 1);
             cell = ' ';
             repaint(b, c, col, row, true, ev);
-            score.Value(score.Value() + 60);
+            score.set(score.get() + 60);
             break;
         }
         case Click::NoStock:

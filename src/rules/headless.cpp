@@ -15,7 +15,7 @@ Played playRound(const Board& start, int32_t points, std::vector<Move> moves, ui
     Clock c;
     c.fireTimer = 1;
     SafeNr score;
-    score.Value(points + 60 * (b.stock[0] + b.stock[1] + b.stock[2] + b.stock[3]));
+    score.set(points + 60 * (b.stock[0] + b.stock[1] + b.stock[2] + b.stock[3]));
     if (trace) trace->kinds = 1u << Event::Examined | 1u << Event::Sound | 1u << Event::Ring;
     // The level is drawn whole when the round starts.
     mapPass(b, c, true, nullptr);
@@ -24,7 +24,7 @@ Played playRound(const Board& start, int32_t points, std::vector<Move> moves, ui
         r.end = e;
         r.end.studentsOut = int16_t(r.studentsOut);
         r.steps = c.steps;
-        r.score = score.Value();
+        r.score = score.get();
         r.ring = isLoss(e.outcome);
         return r;
     };

@@ -227,7 +227,7 @@ std::vector<std::vector<Move>> Search::firebreaks() const {
             for (int t = 0; t < 4; ++t) {
                 const int nc = c + dc[t], nr = r + dr[t];
                 const bool open = nc >= 1 && nc <= 20 && nr >= 1 && nr <= 15 &&
-                                  rules::gehbar(start_, int16_t(nc), int16_t(nr));
+                                  rules::walkable(start_, int16_t(nc), int16_t(nr));
                 order[size_t(t)] = {open ? dist_[nr][nc] : 2 * kFar, t};
             }
             std::sort(order.begin(), order.end());
@@ -282,8 +282,8 @@ void Search::play(Node& n, bool traced) const {
         int col = q.x / 32 + 1, row = q.y / 32 + 1;
         const bool on = q.x % 32 == 0 && q.y % 32 == 0;
         if (on || q.dir == rules::Down || q.dir == rules::Right) {
-            col += rules::richtx(q.dir);
-            row += rules::richty(q.dir);
+            col += rules::dirCol(q.dir);
+            row += rules::dirRow(q.dir);
         }
         n.way += wayOf(col, row, q.dir);
     }

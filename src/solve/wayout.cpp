@@ -30,8 +30,8 @@ Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cel
     p.dir = dir;
     // One walk at step phase 0 moves him the last 8 pixels onto the cell and
     // examines it there.
-    p.x = int16_t((col - 1) * 32 - 8 * rules::richtx(dir));
-    p.y = int16_t((row - 1) * 32 - 8 * rules::richty(dir));
+    p.x = int16_t((col - 1) * 32 - 8 * rules::dirCol(dir));
+    p.y = int16_t((row - 1) * 32 - 8 * rules::dirRow(dir));
     rules::Clock c;
     const rules::Ending e = rules::walk(scratch, c, true, nullptr);
     ch = was;
@@ -41,9 +41,9 @@ Heading walkOnce(Board& scratch, int16_t col, int16_t row, int16_t dir, char cel
         h.out = true;
     } else {
         h.dir = p.dir;
-        h.col = int16_t(col + rules::richtx(p.dir));
-        h.row = int16_t(row + rules::richty(p.dir));
-        h.dead = !rules::gehbar(scratch, h.col, h.row);
+        h.col = int16_t(col + rules::dirCol(p.dir));
+        h.row = int16_t(row + rules::dirRow(p.dir));
+        h.dead = !rules::walkable(scratch, h.col, h.row);
     }
     return h;
 }
@@ -77,7 +77,7 @@ WayOut::WayOut(const Board& start) {
     std::vector<int> goal;
     for (int16_t r = 1; r <= 15; ++r)
         for (int16_t c = 1; c <= 20; ++c) {
-            if (!rules::gehbar(start, c, r)) continue;
+            if (!rules::walkable(start, c, r)) continue;
             const char here = start.at(c, r);
             const bool bare = here == ' ', loose = here != 0 && std::strchr(rules::kArrows, here);
             const bool fixed = here != 0 && std::strchr("ORUL", here);

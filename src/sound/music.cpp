@@ -1,12 +1,12 @@
 // Background music: the folder named in the settings, played piece after piece,
-// round and round, moved on only by TestMusic.
+// round and round, moved on only by watchMusic.
 #include "sound/music.h"
 
 #include "platform/platform.h"
 
 namespace rw {
 
-BgMusic::BgMusic(Platform& p) : p_(p) {
+BackgroundMusic::BackgroundMusic(Platform& p) : p_(p) {
     // The Game builds this before anything else; the settings store is the only
     // thing touched here.
     musicPath_ = p_.settings().get("KRM2003", "Settings", "MusicPath", "");
@@ -16,7 +16,7 @@ BgMusic::BgMusic(Platform& p) : p_(p) {
     while (musicPath_.size() > 1 && musicPath_.back() == '/') musicPath_.pop_back();
 }
 
-void BgMusic::StartMusic() {
+void BackgroundMusic::startMusic() {
     if (!musicOn_) return;
     started_ = true;
     listing_ = p_.listFolder(musicPath_, "*");
@@ -31,10 +31,10 @@ void BgMusic::StartMusic() {
     }
     if (k >= count) k = count - 1;
     pos_ = k;
-    PlayMusicFile(musicPath_ + "/" + listing_[pos_]);
+    playMusicFile(musicPath_ + "/" + listing_[pos_]);
 }
 
-std::string BgMusic::nextName() {
+std::string BackgroundMusic::nextName() {
     if (pos_ + 1 < listing_.size()) return listing_[++pos_];
     // Back at the start the folder is read anew, so files added or removed while
     // the game runs are noticed once per round.
@@ -43,7 +43,7 @@ std::string BgMusic::nextName() {
     return listing_.empty() ? std::string() : listing_[0];
 }
 
-void BgMusic::TestMusic() {
+void BackgroundMusic::watchMusic() {
     if (!musicOn_ || !started_) return;
     if (resting_) {
         if (int32_t(p_.tickCount() - restUntil_) < 0) return;
@@ -82,10 +82,10 @@ void BgMusic::TestMusic() {
         restUntil_ = p_.tickCount() + kRetryMs;
         return;
     }
-    PlayMusicFile(musicPath_ + "/" + name);
+    playMusicFile(musicPath_ + "/" + name);
 }
 
-void BgMusic::PlayMusicFile(const std::string& file) {
+void BackgroundMusic::playMusicFile(const std::string& file) {
     p_.musicStop();
     seenPlaying_ = false;
     hasLength_ = false;
@@ -96,7 +96,7 @@ void BgMusic::PlayMusicFile(const std::string& file) {
     }
 }
 
-void BgMusic::StopMusic() {
+void BackgroundMusic::stopMusic() {
     if (!musicOn_) return;
     p_.musicStop();
     started_ = false;

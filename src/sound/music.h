@@ -9,12 +9,12 @@ namespace rw {
 
 class Platform;
 
-class BgMusic {
+class BackgroundMusic {
 public:
-    explicit BgMusic(Platform& p);  // reads the setting
-    void StartMusic();
-    void TestMusic();
-    void StopMusic();
+    explicit BackgroundMusic(Platform& p);  // reads the setting
+    void startMusic();
+    void watchMusic();
+    void stopMusic();
     bool musicOn() const { return musicOn_; }
     const std::string& musicPath() const { return musicPath_; }
 
@@ -22,14 +22,14 @@ public:
     static constexpr uint32_t kRetryMs = 5000;
 
 private:
-    void PlayMusicFile(const std::string& file);
+    void playMusicFile(const std::string& file);
     std::string nextName();
     Platform& p_;
     std::string musicPath_;
     bool musicOn_ = false;
     std::vector<std::string> listing_;
     size_t pos_ = 0;
-    bool started_ = false;      // StartMusic ran
+    bool started_ = false;      // startMusic ran
     bool seenPlaying_ = false;  // the current piece was found sounding at least once
     bool hasLength_ = false;    // the current piece rendered and told a length above 0
     size_t failsInRow_ = 0;     // pieces in a row that never sounded

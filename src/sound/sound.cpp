@@ -49,38 +49,38 @@ void applylevels(Game& g) {
 int loadEffect(Game& g, int nr) {
     std::string bytes;
     if (!g.plat.loadResource(kEffectNames[nr], bytes)) return 0;
-    // A buffer that fails to load stays 0; playsound then plays nothing for it.
+    // A buffer that fails to load stays 0; playSound then plays nothing for it.
     return g.plat.soundLoad(bytes);
 }
 
 }  // namespace
 
-void initds(Game& g) {
+void openSound(Game& g) {
     Sound& s = g.snd;
-    showloading(g, "loading  DS", 50);
+    showLoading(g, "loading  DS", 50);
     s.device = g.plat.soundOpen();
     if (!s.device) return;  // no device: the whole game stays silent
-    showloading(g, "Loading SFX", 25);
+    showLoading(g, "Loading SFX", 25);
     s.sfx[0] = loadEffect(g, 0);
-    showloading(g, "Loading SFX", 25);
+    showLoading(g, "Loading SFX", 25);
     s.sfx[1] = loadEffect(g, 1);
-    showloading(g, "lOading SFX", 25);
+    showLoading(g, "lOading SFX", 25);
     s.sfx[2] = loadEffect(g, 2);
-    showloading(g, "lOading SFX", 25);
+    showLoading(g, "lOading SFX", 25);
     s.sfx[3] = loadEffect(g, 3);
-    showloading(g, "loAding SFX", 50);
+    showLoading(g, "loAding SFX", 50);
     s.sfx[4] = loadEffect(g, 4);
-    showloading(g, "loaDing SFX", 50);
+    showLoading(g, "loaDing SFX", 50);
     s.sfx[5] = loadEffect(g, 5);
-    showloading(g, "loadIng SFX", 50);
+    showLoading(g, "loadIng SFX", 50);
     s.sfx[6] = loadEffect(g, 6);
-    showloading(g, "loadiNg SFX", 50);
+    showLoading(g, "loadiNg SFX", 50);
     s.sfx[7] = loadEffect(g, 7);
-    showloading(g, "loadinG SFX", 50);
-    showloading(g, "loading SFX", 50);
+    showLoading(g, "loadinG SFX", 50);
+    showLoading(g, "loading SFX", 50);
 }
 
-void playsound(Game& g, int32_t nr) {
+void playSound(Game& g, int32_t nr) {
     Sound& s = g.snd;
     if (!s.device || nr < 0 || nr > 7) return;
     Platform& p = g.plat;
@@ -113,12 +113,12 @@ void playsound(Game& g, int32_t nr) {
     p.soundPlay(slot, false);
 }
 
-void stopcrackle(Game& g) {
+void stopCrackle(Game& g) {
     // crackling is left as it is: the next map pass clears it and starts the loop anew.
     if (g.snd.device && g.snd.sfx[0]) g.plat.soundStop(g.snd.sfx[0]);
 }
 
-void loadlevels(Game& g) {
+void loadSoundLevels(Game& g) {
     Sound& s = g.snd;
     s.effectsVolume = level(g, "EffectsVolume");
     s.musicVolume = level(g, "MusicVolume");
@@ -127,10 +127,10 @@ void loadlevels(Game& g) {
     applylevels(g);
 }
 
-void soundkeys(Game& g) {
+void soundKeys(Game& g) {
     // Only a fresh press switches: a key held down must not flicker the sound.
-    const bool music = (g.plat.GetAsyncKeyState(VK_M) & 1) != 0;
-    const bool effects = (g.plat.GetAsyncKeyState(VK_N) & 1) != 0;
+    const bool music = (g.plat.keyState(kKeyM) & 1) != 0;
+    const bool effects = (g.plat.keyState(kKeyN) & 1) != 0;
     if (!music && !effects) return;
     Sound& s = g.snd;
     if (music) {

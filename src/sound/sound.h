@@ -22,15 +22,15 @@ struct Sound {
     bool effectsOn = true, musicOn = true;
 };
 
-void initds(Game& g);
-void playsound(Game& g, int32_t nr);  // nr 0..7; others play nothing
-inline void playsound(Game& g, rules::Sfx s) {
-    playsound(g, int32_t(s));
+void openSound(Game& g);
+void playSound(Game& g, int32_t nr);  // nr 0..7; others play nothing
+inline void playSound(Game& g, rules::Sfx s) {
+    playSound(g, int32_t(s));
 }
-void stopcrackle(Game& g);  // stops sfx(0)
+void stopCrackle(Game& g);  // stops sfx(0)
 // Reads the player's levels from the settings and hands them to the platform.
-void loadlevels(Game& g);
+void loadSoundLevels(Game& g);
 // M switches the music, N the effects, on or off, remembered in the settings.
-void soundkeys(Game& g);
+void soundKeys(Game& g);
 
 }  // namespace rw

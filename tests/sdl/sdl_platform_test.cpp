@@ -103,7 +103,7 @@ TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
     EXPECT_EQ(p.width(), 640);
     EXPECT_EQ(p.height(), 480);
     EXPECT_EQ(plat->pixelFormat(), PixelFormat::rgb565());
-    EXPECT_EQ(plat->testCooperativeLevel(), 0);
+    EXPECT_EQ(plat->displayLost(), 0);
     EXPECT_TRUE(plat->fullscreen());
 
     pump();
@@ -112,7 +112,7 @@ TEST_F(SdlTest, RunsOnTheDummyDriverAndPresentsChanges) {
     for (int i = 0; i < 3; ++i) plat->pumpEvents();
     EXPECT_EQ(plat->presents(), first) << "nothing changed, nothing shown";
 
-    p.BltColorFill(makerect(10, 10, 100, 50), myRGB(p, 255, 0, 0));
+    p.fillRect(makeRect(10, 10, 100, 50), packRgb(p, 255, 0, 0));
     // The change is shown within one refresh at the latest; a pump without a
     // hint waits for the present deadline if it has to.
     plat->pumpEvents();
@@ -153,27 +153,27 @@ TEST_F(SdlTest, KeyStatesFromKeyEvents) {
     for (const Case& c : cases) {
         key(SDL_KEYDOWN, c.sym);
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), int16_t(0x8001)) << c.sym;
-        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), int16_t(0x8000)) << c.sym;
+        EXPECT_EQ(plat->keyState(c.vk), int16_t(0x8001)) << c.sym;
+        EXPECT_EQ(plat->keyState(c.vk), int16_t(0x8000)) << c.sym;
         key(SDL_KEYDOWN, c.sym, 0, true);  // auto-repeat
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), int16_t(0x8000)) << "a repeat is no press";
+        EXPECT_EQ(plat->keyState(c.vk), int16_t(0x8000)) << "a repeat is no press";
         key(SDL_KEYUP, c.sym);
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << c.sym;
+        EXPECT_EQ(plat->keyState(c.vk), 0) << c.sym;
     }
     // Pressed and let go between two queries reads as pressed, and as held, once.
     key(SDL_KEYDOWN, SDLK_LEFT);
     key(SDL_KEYUP, SDLK_LEFT);
     pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), int16_t(0x8001));
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_LEFT), 0);
+    EXPECT_EQ(plat->keyState(kKeyLeft), int16_t(0x8001));
+    EXPECT_EQ(plat->keyState(kKeyLeft), 0);
     // Keys the game does not poll leave no state.
     key(SDL_KEYDOWN, SDLK_BACKSPACE);
     key(SDL_KEYDOWN, SDLK_a);
     pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_BACK), 0);
-    EXPECT_EQ(plat->GetAsyncKeyState('A'), 0);
+    EXPECT_EQ(plat->keyState(kKeyBackspace), 0);
+    EXPECT_EQ(plat->keyState('A'), 0);
 }
 
 TEST_F(SdlTest, TypedCharactersInWindows1252) {
@@ -205,13 +205,13 @@ TEST_F(SdlTest, AltEnterAndF11SwitchTheWindowAndNothingElse) {
     key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
     pump();
     EXPECT_FALSE(plat->fullscreen());
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_RETURN), 0);
+    EXPECT_EQ(plat->keyState(kKeyEnter), 0);
     EXPECT_TRUE(typed.empty());
     key(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT, true);  // its repeat switches nothing
     key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
     pump();
     EXPECT_FALSE(plat->fullscreen());
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_RETURN), 0);
+    EXPECT_EQ(plat->keyState(kKeyEnter), 0);
     EXPECT_TRUE(typed.empty());
     int w, h;
     SDL_GetWindowSize(plat->window(), &w, &h);
@@ -264,7 +264,7 @@ TEST_F(SdlTest, MouseButtonsAndPositionInPictureCoordinates) {
     motion(w / 2, h / 2);
     pump();
     int32_t x, y;
-    plat->GetCursorPos(x, y);
+    plat->pointerPos(x, y);
     EXPECT_NEAR(x, 320, 1);
     EXPECT_NEAR(y, 240, 1);
     const int far[][2] = {{-5000, -5000}, {100000, 100000}, {-5000, 100000}, {0, 0}};
@@ -272,19 +272,19 @@ TEST_F(SdlTest, MouseButtonsAndPositionInPictureCoordinates) {
     for (int i = 0; i < 4; ++i) {
         motion(far[i][0], far[i][1]);
         pump();
-        plat->GetCursorPos(x, y);
+        plat->pointerPos(x, y);
         EXPECT_EQ(x, want[i][0]) << i;
         EXPECT_EQ(y, want[i][1]) << i;
     }
     for (auto [sdlButton, vk] : {std::pair{SDL_BUTTON_LEFT, 1}, std::pair{SDL_BUTTON_RIGHT, 2}}) {
         button(SDL_MOUSEBUTTONDOWN, uint8_t(sdlButton));
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(vk), int16_t(0x8001));
-        plat->GetCursorPos(x, y);
+        EXPECT_EQ(plat->keyState(vk), int16_t(0x8001));
+        plat->pointerPos(x, y);
         EXPECT_NEAR(x, 320, 1) << "a click moves the cursor too";
         button(SDL_MOUSEBUTTONUP, uint8_t(sdlButton));
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(vk), 0);
+        EXPECT_EQ(plat->keyState(vk), 0);
     }
 }
 
@@ -302,19 +302,19 @@ TEST_F(SdlTest, InstantClicksAndTapsAreNeverLost) {
              button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
              button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
          },
-         VK_LBUTTON},
+         kMouseLeft},
         {"right click",
          [&] {
              button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
              button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
          },
-         VK_RBUTTON},
+         kMouseRight},
         {"Enter tap",
          [&] {
              key(SDL_KEYDOWN, SDLK_RETURN);
              key(SDL_KEYUP, SDLK_RETURN);
          },
-         VK_RETURN},
+         kKeyEnter},
         {"double click",
          [&] {
              for (int i = 0; i < 2; ++i) {
@@ -322,7 +322,7 @@ TEST_F(SdlTest, InstantClicksAndTapsAreNeverLost) {
                  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
              }
          },
-         VK_LBUTTON},
+         kMouseLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,19 +331,19 @@ TEST_F(SdlTest, InstantClicksAndTapsAreNeverLost) {
         c.inject();
         pump();
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), 0);
-        EXPECT_LT(plat->GetAsyncKeyState(c.vk), 0) << "held at the first query";
-        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << "and let go after it";
+        EXPECT_EQ(plat->keyState(kKeyEscape), 0);
+        EXPECT_LT(plat->keyState(c.vk), 0) << "held at the first query";
+        EXPECT_EQ(plat->keyState(c.vk), 0) << "and let go after it";
         pump();
-        EXPECT_EQ(plat->GetAsyncKeyState(c.vk), 0) << "counted once";
+        EXPECT_EQ(plat->keyState(c.vk), 0) << "counted once";
     }
     // A press the game has seen lets go with its release, not one query later.
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
     pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), int16_t(0x8001));
+    EXPECT_EQ(plat->keyState(kMouseLeft), int16_t(0x8001));
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(plat->keyState(kMouseLeft), 0);
 }
 
 // A click and a move behind it, both in the queue when a slow frame pumps (an
@@ -360,23 +360,23 @@ TEST_F(SdlTest, AMoveBehindAClickWaitsForTheNextPump) {
     plat->pumpEvents();  // no hint: a pump with nothing held back rests
     EXPECT_EQ(plat->sleeps(), slept) << "it rested with a move waiting";
     int32_t x, y;
-    plat->GetCursorPos(x, y);
+    plat->pointerPos(x, y);
     EXPECT_NEAR(x, 320, 1);
     EXPECT_NEAR(y, 240, 1);
-    EXPECT_LT(plat->GetAsyncKeyState(VK_LBUTTON), 0) << "the click, once";
+    EXPECT_LT(plat->keyState(kMouseLeft), 0) << "the click, once";
     pump();
-    plat->GetCursorPos(x, y);
+    plat->pointerPos(x, y);
     EXPECT_NEAR(x, 639, 1);
     EXPECT_NEAR(y, 479, 1);
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(plat->keyState(kMouseLeft), 0);
     // Moves before a click and keys behind it are not held back.
     motion(0, 0);
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
     key(SDL_KEYDOWN, SDLK_ESCAPE);
     pump();
-    EXPECT_LT(plat->GetAsyncKeyState(VK_RBUTTON), 0);
-    EXPECT_LT(plat->GetAsyncKeyState(VK_ESCAPE), 0);
-    plat->GetCursorPos(x, y);
+    EXPECT_LT(plat->keyState(kMouseRight), 0);
+    EXPECT_LT(plat->keyState(kKeyEscape), 0);
+    plat->pointerPos(x, y);
     EXPECT_NEAR(x, 320, 1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
     SDL_PushEvent(&e);
     EXPECT_FALSE(plat->focusLost());
     pump();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_RIGHT), 1) << "released, the press still counts";
+    EXPECT_EQ(plat->keyState(kKeyRight), 1) << "released, the press still counts";
     EXPECT_TRUE(plat->focusLost());
     EXPECT_FALSE(plat->focusLost()) << "told once per loss";
 }
@@ -457,7 +457,7 @@ TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
     plat->pumpEvents();
     const auto woke = clock::now() - t0;
     pusher.join();
-    EXPECT_EQ(plat->GetAsyncKeyState(VK_ESCAPE), int16_t(0x8001)) << "it waited for the key";
+    EXPECT_EQ(plat->keyState(kKeyEscape), int16_t(0x8001)) << "it waited for the key";
     EXPECT_LT(woke, std::chrono::milliseconds(250))
         << "the longest rest, 250 ms, was not cut short";
 }
@@ -465,19 +465,19 @@ TEST_F(SdlTest, PumpSleepsUntilDueButWakesOnInput) {
 TEST_F(SdlTest, HiddenWindowOrResetRendererIsALostDisplay) {
     SDL_HideWindow(plat->window());
     pump();
-    EXPECT_NE(plat->testCooperativeLevel(), 0);
+    EXPECT_NE(plat->displayLost(), 0);
     SDL_ShowWindow(plat->window());
     pump();
-    EXPECT_EQ(plat->testCooperativeLevel(), 0);
+    EXPECT_EQ(plat->displayLost(), 0);
 
     pump();
     uint64_t shown = plat->presents();
     simple(SDL_RENDER_DEVICE_RESET);
     pump();
-    EXPECT_NE(plat->testCooperativeLevel(), 0) << "reported once";
-    EXPECT_EQ(plat->testCooperativeLevel(), 0);
+    EXPECT_NE(plat->displayLost(), 0) << "reported once";
+    EXPECT_EQ(plat->displayLost(), 0);
     plat->primary().setPixel(1, 1, 0xFFFF);
-    plat->restoreAllSurfaces();
+    plat->restoreSurfaces();
     EXPECT_EQ(plat->primary().pixel(1, 1), 0);
     plat->pumpEvents();
     plat->pumpEvents();
@@ -492,7 +492,7 @@ TEST(SdlPlatform, FiveFiveFivePixelsOnRequest) {
         ASSERT_EQ(p.initDisplay(), DisplayResult::Ok);
         EXPECT_EQ(p.pixelFormat(), PixelFormat::rgb555());
         EXPECT_EQ(p.primary().format(), PixelFormat::rgb555());
-        p.primary().BltColorFill({0, 0, 640, 480}, myRGB(p.primary(), 255, 0, 255));
+        p.primary().fillRect({0, 0, 640, 480}, packRgb(p.primary(), 255, 0, 255));
         p.nextDue(0);
         p.pumpEvents();
         EXPECT_EQ(p.presents(), 1u);

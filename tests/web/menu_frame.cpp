@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         return false;
     };
     try {
-        rw::Form_Load(g);
+        rw::runGame(g);
     } catch (const Reached&) {
         if (!writePpm(plat.primary(), argv[2])) {
             std::cerr << "web_menu_frame: cannot write " << argv[2] << "\n";

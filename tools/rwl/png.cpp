@@ -34,14 +34,14 @@ public:
     uint32_t step = 0;
     bool taken = false;
     Surface picture;
-    void GetCursorPos(int32_t& x, int32_t& y) override {
+    void pointerPos(int32_t& x, int32_t& y) override {
         const RoundState& R = game->round;
         if (!taken && R.frames >= 1 && R.steps == step) {
             picture = Surface(640, 480, pixelFormat());
-            picture.BltFast(0, 0, game->disp.surfFrame, makerect(0, 0, 640, 480), BLTFAST_WAIT);
+            picture.copyRect(0, 0, game->disp.surfFrame, makeRect(0, 0, 640, 480), kCopyPlain);
             taken = true;
         }
-        ScriptedPlatform::GetCursorPos(x, y);
+        ScriptedPlatform::pointerPos(x, y);
     }
 };
 
@@ -166,13 +166,13 @@ int rwlPng(int argc, char** argv) {
     Game g(plat);
     plat.game = &g;
     plat.step = uint32_t(std::max<int64_t>(step, 0));
-    plat.keyDown(0, VK_CONTROL);  // no loading waits
-    initdd(g);
-    plat.keyUp(plat.now(), VK_CONTROL);
+    plat.keyDown(0, kKeyControl);  // no loading waits
+    openScreen(g);
+    plat.keyUp(plat.now(), kKeyControl);
     plat.pumpEvents();
     g.front.levelCount = 1;
-    freshholders(g);
-    setlevel(g, d);
+    freshHolders(g);
+    setLevel(g, d);
     drawlevel(g, true);
 
     RoundState& R = g.round;
@@ -191,15 +191,15 @@ int rwlPng(int argc, char** argv) {
                 const rules::Move& m = moves[next++];
                 auto click = [&](int x, int y) {
                     queue.push_back({ScriptEvent::MouseMove, x, y, 3});  // at rest before the press
-                    queue.push_back({ScriptEvent::KeyDown, VK_LBUTTON, 0, 1});
-                    queue.push_back({ScriptEvent::KeyUp, VK_LBUTTON, 0, 3});
+                    queue.push_back({ScriptEvent::KeyDown, kMouseLeft, 0, 1});
+                    queue.push_back({ScriptEvent::KeyUp, kMouseLeft, 0, 3});
                 };
                 if (m.lay) click(32 + 96 * m.type + 40, 16);
                 click((m.col - 1) * 32 + 16, (m.row - 1) * 32 + 16);
             } else if (!unpaused && step > 0) {
                 unpaused = true;
-                queue.push_back({ScriptEvent::KeyDown, VK_PAUSE, 0, 1});
-                queue.push_back({ScriptEvent::KeyUp, VK_PAUSE, 0, 3});
+                queue.push_back({ScriptEvent::KeyDown, kKeyPause, 0, 1});
+                queue.push_back({ScriptEvent::KeyUp, kKeyPause, 0, 3});
             } else {
                 return false;  // let the clock run to the next step
             }
@@ -214,7 +214,7 @@ int rwlPng(int argc, char** argv) {
         return true;
     };
     try {
-        spiel(g);
+        playLevel(g);
     } catch (const Done&) {
     }
     plat.onPump = nullptr;

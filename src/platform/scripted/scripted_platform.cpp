@@ -30,8 +30,8 @@ void ScriptedPlatform::tap(uint32_t time, int vk, uint32_t holdMs) {
 
 void ScriptedPlatform::click(uint32_t time, int x, int y, uint32_t holdMs) {
     mouseMove(time, x, y);
-    keyDown(time, VK_LBUTTON);
-    keyUp(time + holdMs, VK_LBUTTON);
+    keyDown(time, kMouseLeft);
+    keyUp(time + holdMs, kMouseLeft);
 }
 
 void ScriptedPlatform::typeText(uint32_t time, const std::string& text, uint32_t gapMs) {
@@ -96,7 +96,7 @@ void ScriptedPlatform::pumpEvents() {
     if (clock_ > deadline) throw ProgramEnded{99};
 }
 
-int16_t ScriptedPlatform::GetAsyncKeyState(int vk) {
+int16_t ScriptedPlatform::keyState(int vk) {
     return keys_.query(vk);
 }
 
@@ -109,7 +109,7 @@ DisplayResult ScriptedPlatform::initDisplay() {
     return DisplayResult::Ok;
 }
 
-void ScriptedPlatform::restoreAllSurfaces() {
+void ScriptedPlatform::restoreSurfaces() {
     primary_.restore();
     ++restores;
 }

@@ -88,8 +88,8 @@ public:
     DisplayResult initDisplay() override;
     Surface& primary() override { return primary_; }
     PixelFormat pixelFormat() const override { return fmt_; }
-    int testCooperativeLevel() override { return lost_ ? 1 : 0; }
-    void restoreAllSurfaces() override;
+    int displayLost() override { return lost_ ? 1 : 0; }
+    void restoreSurfaces() override;
     void releaseDisplay() override { released = true; }
     std::string displayProblem() override { return displayWhy; }
     bool released = false;
@@ -98,8 +98,8 @@ public:
     uint32_t tickCount() override { return clock_; }
     void nextDue(uint32_t tick) override { due_ = tick, hasDue_ = true; }
 
-    int16_t GetAsyncKeyState(int vk) override;
-    void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
+    int16_t keyState(int vk) override;
+    void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
     bool focused = true;

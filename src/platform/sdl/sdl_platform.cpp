@@ -31,38 +31,38 @@ int virtualKey(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return VK_RETURN;
+            return kKeyEnter;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT:
-            return VK_SHIFT;
+            return kKeyShift;
         case SDLK_LCTRL:
         case SDLK_RCTRL:
-            return VK_CONTROL;
+            return kKeyControl;
         case SDLK_PAUSE:
-            return VK_PAUSE;
+            return kKeyPause;
         case SDLK_ESCAPE:
-            return VK_ESCAPE;
+            return kKeyEscape;
         case SDLK_LEFT:
-            return VK_LEFT;
+            return kKeyLeft;
         case SDLK_RIGHT:
-            return VK_RIGHT;
+            return kKeyRight;
         // By the key's meaning in the keyboard layout, as the player reads it.
         case SDLK_l:
-            return VK_L;
+            return kKeyL;
         case SDLK_r:
-            return VK_R;
+            return kKeyR;
         case SDLK_F1:
-            return VK_F1;
+            return kKeyF1;
         case SDLK_F2:
             return VK_F2;
         case SDLK_F5:
-            return VK_F5;
+            return kKeyF5;
         case SDLK_F6:
-            return VK_F6;
+            return kKeyF6;
         case SDLK_m:
-            return VK_M;
+            return kKeyM;
         case SDLK_n:
-            return VK_N;
+            return kKeyN;
         default:
             return 0;
     }
@@ -76,14 +76,14 @@ int controlChar(SDL_Keycode sym, uint16_t mod) {
         return int(sym - SDLK_a) + 1;
     switch (sym) {
         case SDLK_BACKSPACE:
-            return VK_BACK;
+            return kKeyBackspace;
         case SDLK_TAB:
-            return VK_TAB;
+            return kKeyTab;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return VK_RETURN;
+            return kKeyEnter;
         case SDLK_ESCAPE:
-            return VK_ESCAPE;
+            return kKeyEscape;
         default:
             return 0;
     }
@@ -297,7 +297,7 @@ void SdlPlatform::updateScaling() {
     shownVersion_ = kNotShown;
 }
 
-int SdlPlatform::testCooperativeLevel() {
+int SdlPlatform::displayLost() {
     if (!window_) return 1;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return 1;
     // A reset renderer is reported once as a loss, so the game runs its recovery.
@@ -308,7 +308,7 @@ int SdlPlatform::testCooperativeLevel() {
     return 0;
 }
 
-void SdlPlatform::restoreAllSurfaces() {
+void SdlPlatform::restoreSurfaces() {
     if (renderer_ && (textureLost_ || !texture_)) createTexture();
     primary_.restore();
     shownVersion_ = kNotShown;
@@ -414,7 +414,7 @@ uint32_t SdlPlatform::tickCount() {
     return ticks();
 }
 
-int16_t SdlPlatform::GetAsyncKeyState(int vk) {
+int16_t SdlPlatform::keyState(int vk) {
     return keys_.query(vk);
 }
 
@@ -455,8 +455,8 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int vk = e.button.button == SDL_BUTTON_LEFT    ? VK_LBUTTON
-                     : e.button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
+            int vk = e.button.button == SDL_BUTTON_LEFT    ? kMouseLeft
+                     : e.button.button == SDL_BUTTON_RIGHT ? kMouseRight
                                                            : 0;
             // The renderer has already turned the position into picture coordinates.
             mx_ = clampX(e.button.x);

@@ -30,8 +30,8 @@ public:
     DisplayResult initDisplay() override;
     Surface& primary() override { return primary_; }
     PixelFormat pixelFormat() const override { return fmt_; }
-    int testCooperativeLevel() override;
-    void restoreAllSurfaces() override;
+    int displayLost() override;
+    void restoreSurfaces() override;
     void releaseDisplay() override;
     std::string displayProblem() override { return problem_; }
     bool fullscreen() const { return fullscreen_; }
@@ -46,8 +46,8 @@ public:
     // --- time and input ---
     uint32_t tickCount() override;
     void nextDue(uint32_t tick) override { due_ = tick, hasDue_ = true; }
-    int16_t GetAsyncKeyState(int vk) override;
-    void GetCursorPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
+    int16_t keyState(int vk) override;
+    void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
     bool focusLost() override;
     // How many times the primary surface reached the screen.
