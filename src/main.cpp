@@ -4,11 +4,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "frontend/editor.h"
 #include "frontend/frontend.h"
+#include "frontend/language.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/levelcode.h"
 #include "levels/levellist.h"
 #include "levels/startlevel.h"
@@ -21,22 +24,22 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: rauchweg [OPTION]...\n"
-    "A puzzle game: the school is on fire, lay arrows to lead the students out.\n"
-    "\n"
-    "  -w, --window       start in a window\n"
-    "  -f, --fullscreen   start in full screen\n"
-    "                     (neither: the mode last chosen with F11 or Alt+Enter)\n"
-    "      --edit [FILE]  the level editor, on the level file FILE or a new level;\n"
-    "                     @N edits a copy of built-in level N\n"
-    "      --level LEVEL  start at a level: @N (built-in level N), a level file,\n"
-    "                     or a level code (rwl code), a link with #level=CODE too\n"
-    "  -h, --help         print this help and exit\n"
-    "  -V, --version      print the version and exit\n"
-    "\n"
-    "Highscores and settings: $XDG_CONFIG_HOME/rauchweg/ (~/.config/rauchweg/).\n"
-    "Own levels: $XDG_DATA_HOME/rauchweg/levels/ (~/.local/share/rauchweg/levels/).\n"
-    "More in rauchweg(6); the level tool is rwl(1).\n";
+    N_("Usage: rauchweg [OPTION]...\n"
+       "A puzzle game: the school is on fire, lay arrows to lead the students out.\n"
+       "\n"
+       "  -w, --window       start in a window\n"
+       "  -f, --fullscreen   start in full screen\n"
+       "                     (neither: the mode last chosen with F11 or Alt+Enter)\n"
+       "      --edit [FILE]  the level editor, on the level file FILE or a new level;\n"
+       "                     @N edits a copy of built-in level N\n"
+       "      --level LEVEL  start at a level: @N (built-in level N), a level file,\n"
+       "                     or a level code (rwl code), a link with #level=CODE too\n"
+       "  -h, --help         print this help and exit\n"
+       "  -V, --version      print the version and exit\n"
+       "\n"
+       "Highscores and settings: $XDG_CONFIG_HOME/rauchweg/ (~/.config/rauchweg/).\n"
+       "Own levels: $XDG_DATA_HOME/rauchweg/levels/ (~/.local/share/rauchweg/levels/).\n"
+       "More in rauchweg(6); the level tool is rwl(1).\n");
 
 }  // namespace
 
@@ -51,13 +54,21 @@ int main(int argc, char** argv) {
         {"level", required_argument, nullptr, kLevel},
         {nullptr, 0, nullptr, 0},
     };
+    {
+        // The help speaks the language the game will speak.
+        rw::FileSettings settings(rw::FileSettings::defaultFolder());
+        rw::setLanguage(rw::startlanguage(settings, [](const char* name) {
+            const char* v = std::getenv(name);
+            return std::string(v ? v : "");
+        }));
+    }
     auto mode = rw::SdlPlatform::StartMode::Remembered;
     bool edit = false;
     const char* level = nullptr;
     for (int c; (c = getopt_long(argc, argv, "hVwf", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'h':
-                std::fputs(kUsage, stdout);
+                std::fputs(rw::tr(kUsage).c_str(), stdout);
                 return std::fflush(stdout) == 0 ? 0 : 1;
             case 'V':
                 std::printf("rauchweg %s\n", RW_VERSION);
@@ -75,14 +86,15 @@ int main(int argc, char** argv) {
                 level = optarg;
                 break;
             default:  // getopt_long has named the option
-                std::fputs(kUsage, stderr);
+                std::fputs(rw::tr(kUsage).c_str(), stderr);
                 return 2;
         }
     }
     // The editor takes the one level file it edits; the game takes none.
     if (optind < argc - (edit ? 1 : 0)) {
-        std::fprintf(stderr, "rauchweg: unexpected argument '%s'\n", argv[argc - 1]);
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "%s",
+                     (rw::tr("rauchweg: unexpected argument '") + argv[argc - 1] + "'\n").c_str());
+        std::fputs(rw::tr(kUsage).c_str(), stderr);
         return 2;
     }
 
@@ -129,7 +141,7 @@ int main(int argc, char** argv) {
         if (rw::readStartLevel(platform, rw::levelCodeIn(link), game.front.startLevel, why))
             game.front.keepStartLevel = true;
         else
-            rw::web::notice("Der Level aus dem Link fehlt: " + why);
+            rw::web::notice(rw::tr("Der Level aus dem Link fehlt: ") + why);
     }
     rw::web::setLevelLister([&game] { return rw::levelListing(game); });
     // The selection stays: the new files come at the end of the list.

@@ -336,7 +336,9 @@ TEST(Highscore, ALostDisplayIsWaitedOutAndTheScreenCarriesOn) {
     EXPECT_EQ(s.plat.restores, 1);
     EXPECT_EQ(s.stored(1), encode(s.g, 1, 300, "Lisa"));
     // The screen was drawn again after the loss.
-    EXPECT_EQ(differ(*s.g.disp.surfPrimary, s.g.disp.surfHigh, 0, 0, 640, 100), 0);
+    Surface back = s.g.disp.surfHigh;
+    highback(s.g, back);
+    EXPECT_EQ(differ(*s.g.disp.surfPrimary, back, 0, 0, 640, 100), 0);
 }
 
 // What the screen shows: the row being written blinks with a cursor line after

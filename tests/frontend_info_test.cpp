@@ -9,10 +9,13 @@ namespace {
 
 // Which page the screen shows now: 1, 2, or 0 for neither (rows above the
 // pointer are compared).
-int page(const Game& g) {
+int page(Game& g) {
     const Surface& s = *g.disp.surfPrimary;
-    if (differ(s, g.disp.surfInfo1, 0, 0, 640, 300) == 0) return 1;
-    if (differ(s, g.disp.surfInfo2, 0, 0, 640, 300) == 0) return 2;
+    for (int nr : {1, 2}) {
+        Surface want;
+        composeinfo(g, nr, want);
+        if (differ(s, want, 0, 0, 640, 300) == 0) return nr;
+    }
     return 0;
 }
 
@@ -110,7 +113,8 @@ TEST(Info, ThePointerFollowsTheMouse) {
     f.plat.onPump = [&] {
         const uint32_t now = f.plat.now();
         if (now < t + 50 || now >= t + 400) return false;
-        const Surface& page1 = g.disp.surfInfo1;
+        Surface page1;
+        composeinfo(g, 1, page1);
         int x = now < t + 200 ? 100 : 300, y = now < t + 200 ? 100 : 250;
         withPointer = page1;
         withPointer.copyRect(x, y, g.disp.surfTiles, makeRect(32, 96, 32, 32),

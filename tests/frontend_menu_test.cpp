@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frontend/info.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
@@ -575,10 +576,13 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     m.plat.tap(t + 2600, kKeyEscape);
     markpages(g);
     bool page1 = false, page2 = false;
+    Surface info1, info2;
+    composeinfo(g, 1, info1);
+    composeinfo(g, 2, info2);
     m.plat.onPump = [&] {
         const Surface& s = *g.disp.surfPrimary;
-        if (differ(s, g.disp.surfInfo1, 0, 0, 640, 400) == 0) page1 = true;
-        if (differ(s, g.disp.surfInfo2, 0, 0, 640, 400) == 0) page2 = page1;
+        if (differ(s, info1, 0, 0, 640, 400) == 0) page1 = true;
+        if (differ(s, info2, 0, 0, 640, 400) == 0) page2 = page1;
         return false;
     };
     m.browse();

@@ -129,7 +129,8 @@ TEST_F(RwlCode, CodeAndDecodeGiveEveryBuiltInLevelBack) {
 TEST_F(RwlCode, MalformedLevelsAndCodesAreRefused) {
     const std::string bad = put("bad.rwl", "nonsense");
     EXPECT_EQ(rwl("code " + bad).first, 1);
-    EXPECT_NE(read(dir / "err").find("Zu kurz"), std::string::npos);
+    // The tools speak the environment's language, English in the tests.
+    EXPECT_NE(read(dir / "err").find("Too short"), std::string::npos) << read(dir / "err");
     EXPECT_EQ(rwl("code " + (dir / "missing.rwl").string()).first, 2);
     const std::string out = (dir / "out.rwl").string();
     auto [status, text] = rwl("decode Bnonsense -o " + out);

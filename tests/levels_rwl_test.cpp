@@ -13,6 +13,7 @@
 
 #include "levels/levelsource.h"
 #include "platform/resources.h"
+#include "tool_language.h"
 #include "version.h"
 
 namespace rw {
@@ -26,6 +27,7 @@ struct Result {
 struct RwlTest : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
+        test::toolLanguage("C");
         char tmpl[] = "/tmp/rw-rwl-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -84,9 +86,14 @@ TEST_F(RwlTest, CheckGivesEachVerdictAndFailsOnAnyMalformed) {
     Result ok = rwl("check " + good + " @5");
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.out, good + ": ok\n@5: ok\n");
+    // The level's fault in the terminal's language.
+    test::toolLanguage("de_DE.UTF-8");
+    EXPECT_EQ(rwl("check " + good + " " + bad).out,
+              good + ": ok\n" + bad + ": Zu kurz: 300 Zeichen, mindestens 326\n");
+    test::toolLanguage("C");
     Result malformed = rwl("check " + good + " " + bad);
     EXPECT_EQ(malformed.status, 1);
-    EXPECT_EQ(malformed.out, good + ": ok\n" + bad + ": Zu kurz: 300 Zeichen, mindestens 326\n");
+    EXPECT_EQ(malformed.out, good + ": ok\n" + bad + ": Too short: 300 characters, at least 326\n");
     // A file that cannot be read is an error, not a verdict: stderr, and status 2.
     Result mixed = rwl("check " + good + " " + bad + " " + (dir / "absent.rwl").string());
     EXPECT_EQ(mixed.status, 2);
@@ -132,7 +139,9 @@ TEST_F(RwlTest, ShowDecodesAndBuildTurnsItBack) {
         << err();
     EXPECT_FALSE(std::filesystem::exists(dir / "x.rwl"));
 
+    test::toolLanguage("de_DE.UTF-8");
     Result malformed = rwl("show " + write("m.rwl", "kurz"));
+    test::toolLanguage("C");
     EXPECT_EQ(malformed.status, 1);
     EXPECT_NE(err().find("Zu kurz: 4 Zeichen"), std::string::npos);
 }

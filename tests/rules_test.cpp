@@ -343,13 +343,21 @@ TEST(Moves, ReadsLinesCommentsAndOrdersBySteps) {
     std::string why;
     ASSERT_TRUE(
         parseMoves("# a solution\n5 take 3 4\n\n0 lay 10 8 r  # first\n5 lay 1 15 3\n"
-                   "0 take 2 2\n",
+                   "0 take 2 2\n6 lay 2 3 up\n6 lay 3 3 unten\n6 lay 4 3 links\n7 lay 4 4 u\n"
+                   "7 lay 4 5 down\n7 lay 4 6 oben\n7 lay 4 7 rechts\n",
                    m, why))
         << why;
-    const std::vector<Move> want = {
-        {0, true, 10, 8, 1}, {0, false, 2, 2, 0}, {5, false, 3, 4, 0}, {5, true, 1, 15, 3}};
+    const std::vector<Move> want = {{0, true, 10, 8, 1}, {0, false, 2, 2, 0}, {5, false, 3, 4, 0},
+                                    {5, true, 1, 15, 3}, {6, true, 2, 3, 0},  {6, true, 3, 3, 2},
+                                    {6, true, 4, 3, 3},  {7, true, 4, 4, 2},  {7, true, 4, 5, 2},
+                                    {7, true, 4, 6, 0},  {7, true, 4, 7, 1}};
     EXPECT_EQ(m, want);
-    EXPECT_EQ(movesText(m), "0 lay 10 8 r\n0 take 2 2\n5 take 3 4\n5 lay 1 15 l\n");
+    // Written as words, which read back as the same moves.
+    const std::string text = movesText(m);
+    EXPECT_EQ(text.substr(0, 55), "0 lay 10 8 right\n0 take 2 2\n5 take 3 4\n5 lay 1 15 left\n");
+    std::vector<Move> again;
+    ASSERT_TRUE(parseMoves(text, again, why)) << why;
+    EXPECT_EQ(again, want);
 }
 
 TEST(Moves, ABadLineIsNamedWithItsNumber) {
@@ -361,7 +369,15 @@ TEST(Moves, ABadLineIsNamedWithItsNumber) {
         {"lay 5 5 o\n", "moves line 1: expected 'S lay C R T' or 'S take C R'"},
         {"0 lay 5 5\n", "moves line 1: expected 'S lay C R T' or 'S take C R'"},
         {"0 take 5 5 o\n", "moves line 1: expected 'S lay C R T' or 'S take C R'"},
-        {"0 lay 5 5 x\n", "moves line 1: arrow type must be o, r, u, l or 0..3"},
+        {"0 lay 5 5 x\n",
+         "moves line 1: arrow type must be up, right, down or left (or oben, "
+         "rechts, unten, links; o, r, u, l; 0..3)"},
+        {"0 lay 5 5 Up\n",
+         "moves line 1: arrow type must be up, right, down or left (or oben, "
+         "rechts, unten, links; o, r, u, l; 0..3)"},
+        {"0 lay 5 5 4\n",
+         "moves line 1: arrow type must be up, right, down or left (or oben, "
+         "rechts, unten, links; o, r, u, l; 0..3)"},
         {"0 lay 5 five o\n", "moves line 1: column and row must be numbers"},
         {"-1 lay 5 5 o\n", "moves line 1: expected 'S lay C R T' or 'S take C R'"},
         {"0 lay 0 5 o\n", "moves line 1: column must be 1..20"},

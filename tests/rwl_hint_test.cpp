@@ -7,6 +7,7 @@
 #include <string>
 
 #include "levels/levelsource.h"
+#include "rules/moves.h"
 #include "rwl_kit.h"
 
 namespace rw {
@@ -55,13 +56,13 @@ TEST_F(Hint, ContinuationsKeepTheMovesMadeAndWinInRwlPlay) {
         const std::string mark = "# found from step " + std::to_string(c.step) + " on:\n";
         const size_t at = out.find(mark);
         ASSERT_NE(at, std::string::npos) << c.what << ": " << out;
-        std::string kept;
-        for (size_t p = 0; p < c.moves.size();) {
-            const size_t e = c.moves.find('\n', p);
-            const std::string line = c.moves.substr(p, e - p + 1);
-            if (std::stoi(line) <= c.step) kept += line;
-            p = e + 1;
-        }
+        // As the moves file writes them (arrows by their words), those up to the step.
+        std::vector<rules::Move> all, upTo;
+        std::string why;
+        ASSERT_TRUE(rules::parseMoves(c.moves, all, why)) << why;
+        for (const rules::Move& m : all)
+            if (m.step <= uint32_t(c.step)) upTo.push_back(m);
+        const std::string kept = rules::movesText(upTo);
         EXPECT_EQ(out.substr(out.find('\n') + 1, at - out.find('\n') - 1), kept) << c.what;
         const std::string found = out.substr(at + mark.size());
         EXPECT_NE(found, "") << c.what;

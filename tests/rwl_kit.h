@@ -13,10 +13,15 @@
 #include <string>
 #include <utility>
 
+#include "tool_language.h"
+
 namespace rw::test {
 
 // Standard output and exit status of a shell command (128 + the signal if one ended it).
+// The tools' texts are English there, as the tests read them, whatever the
+// language of the terminal the tests run in.
 inline std::string run(const std::string& cmd, int& status) {
+    toolLanguage("C");
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testkit.h"
+#include "tool_language.h"
 
 namespace rw::test {
 namespace {
@@ -21,6 +22,7 @@ struct Played {
 struct RwlPlay : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
+        toolLanguage("C");
         char tmpl[] = "/tmp/rw-play-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -103,7 +105,7 @@ TEST_F(RwlPlay, BadInputExitsWithNothingOnStdout) {
         {"a step too far", "@1 --moves " + file("e", "99999999999 lay 5 5 o\n"), 2, "/e:1:"},
         {"a signed step", "@1 --moves " + file("f", "-1 lay 5 5 o\n"), 2, "/f:1:"},
         {"missing moves file", "@1 --moves " + (dir / "none").string(), 2, "cannot read"},
-        {"malformed level", file("short.rwl", "too short"), 1, "Zu kurz"},
+        {"malformed level", file("short.rwl", "too short"), 1, "Too short"},
         {"no such built-in level", "@99", 2, "no such built-in level"},
         {"no level", "", 2, "no level"},
         {"two levels", "@1 @2", 2, "one level"},
@@ -116,6 +118,13 @@ TEST_F(RwlPlay, BadInputExitsWithNothingOnStdout) {
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
     }
+    // In a German terminal the level's fault reads as the game writes it.
+    toolLanguage("de_DE.UTF-8");
+    Played german = play(file("short.rwl", "too short"));
+    toolLanguage("C");
+    EXPECT_EQ(german.status, 1);
+    EXPECT_NE(german.err.find("Zu kurz: 9 Zeichen, mindestens 326"), std::string::npos)
+        << german.err;
 }
 
 // 4294967296 once wrapped round to 0 steps.

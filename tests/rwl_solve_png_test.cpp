@@ -12,6 +12,7 @@
 
 #include "display/display.h"
 #include "frontend/round.h"
+#include "levels/catalog.h"
 #include "levels/levelsource.h"
 #include "platform/resources.h"
 #include "rwl_kit.h"
@@ -149,6 +150,11 @@ Surface composed(int step, int px) {
 }
 
 TEST_F(Tool, PngHoldsTheFrameTheRoundComposes) {
+    // The tool speaks English in the tests, and draws its picture in it.
+    struct English {
+        English() { setLanguage(Language::English); }
+        ~English() { setLanguage(Language::German); }
+    } english;
     const std::string moves = RW_SOURCE_DIR "/assets/solutions/01.moves";
     for (int step : {40, 77}) {
         const std::string png = (dir / ("s" + std::to_string(step) + ".png")).string();

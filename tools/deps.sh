@@ -4,7 +4,7 @@
 # --package those tools/package.sh needs. Only what is missing is
 # installed.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev)
+pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev gettext)
 if [ "${1:-}" = "--test" ]; then
   # x11-apps: xclock, a second window that takes the focus from the game.
   # desktop-file-utils, appstream: the validators of the menu entry and metadata.

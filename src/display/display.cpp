@@ -8,6 +8,7 @@
 #include "display/loading.h"
 #include "display/mapdraw.h"
 #include "game.h"
+#include "levels/catalog.h"
 
 namespace rw {
 
@@ -22,12 +23,12 @@ namespace {
 // A bitmap that cannot be loaded is a broken install, not something to play on.
 void loadsurf(Game& g, Surface& s, const char* name, int w, int h, bool keyed, uint16_t key) {
     std::string bytes, why;
-    if (!g.plat.loadResource(name, bytes)) fail(g, std::string("Die Grafik ") + name + " fehlt.");
+    if (!g.plat.loadResource(name, bytes)) fail(g, tr("Die Grafik ") + name + tr(" fehlt."));
     Surface fresh;
     if (!loadBmp(bytes, g.disp.surfPrimary->format(), fresh, &why))
-        fail(g, std::string("Die Grafik ") + name + " ist beschädigt: " + why);
+        fail(g, tr("Die Grafik ") + name + tr(" ist beschädigt: ") + why);
     if (fresh.width() != w || fresh.height() != h)
-        fail(g, std::string("Die Grafik ") + name + " hat die falsche Größe.");
+        fail(g, tr("Die Grafik ") + name + tr(" hat die falsche Größe."));
     if (keyed) fresh.setColorKey(key);
     s = std::move(fresh);
 }
@@ -47,11 +48,11 @@ void openScreen(Game& g) {
         case DisplayResult::Ok:
             break;
         case DisplayResult::NoLibrary:
-            fail(g, "Der Bildschirm lässt sich nicht öffnen: " +
-                        (why.empty() ? std::string("kein Grund bekannt") : why));
+            fail(g, tr("Der Bildschirm lässt sich nicht öffnen: ") +
+                        (why.empty() ? tr("kein Grund bekannt") : why));
         case DisplayResult::ModeRefused:
-            fail(g, "Das Spielfenster lässt sich nicht anlegen: " +
-                        (why.empty() ? std::string("kein Grund bekannt") : why));
+            fail(g, tr("Das Spielfenster lässt sich nicht anlegen: ") +
+                        (why.empty() ? tr("kein Grund bekannt") : why));
     }
     Display& d = g.disp;
     d.surfPrimary = &g.plat.primary();
@@ -66,20 +67,20 @@ void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
-    if (first) showLoading(g, "Loading GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 0), 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
-    if (first) showLoading(g, "lOading GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 1), 50);
     key = keyOf(*d.surfPrimary);
-    if (first) showLoading(g, "loAding GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 2), 50);
     loadsurf(g, d.surfGood, "GOOD", 128, 128, true, key);
-    if (first) showLoading(g, "loaDing GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 3), 50);
     loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
-    if (first) showLoading(g, "loadIng GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 4), 50);
     loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
-    if (first) showLoading(g, "loadiNg GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 5), 50);
     loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
     loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
-    if (first) showLoading(g, "loadinG GFX", 50);
+    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 6), 50);
     loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
     repaintLevel(g);
 }

@@ -6,6 +6,7 @@
 #include "display/text.h"
 #include "display/tiles.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/leveldoc.h"
 
 namespace rw {
@@ -87,7 +88,7 @@ void bottombar(Game& g, const EditScreen& s) {
     // The font's arrow, as every title of the game starts with it.
     drawText(g, f, Black, 0, kBottomBar, std::string(1, char(141)), 16, false);
     value(EditField::Title, l.title.substr(1));
-    drawText(g, f, Black, 328, kBottomBar, "Punkte", 16, false);
+    drawText(g, f, Black, 328, kBottomBar, trFont("Punkte"), 16, false);
     value(EditField::Points, fiveDigits(l.points));
     // Unsaved changes: a star, as editors mark them; a word would run into the points.
     if (s.modified) drawText(g, f, Black, 528, kBottomBar, "*", 16, false);

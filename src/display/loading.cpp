@@ -4,6 +4,7 @@
 
 #include "display/text.h"
 #include "game.h"
+#include "levels/catalog.h"
 
 namespace rw {
 
@@ -17,6 +18,18 @@ void showLoading(Game& g, const std::string& text, uint32_t delay) {
         g.plat.nextDue(start + delay + 1);
         pumpInput(g);
     } while (!(g.plat.tickCount() > start + delay));
+}
+
+std::string loadingstep(const char* text, size_t k) {
+    // The one capital walks along the first word from frame to frame.
+    std::string t = trFont(text);
+    size_t word = t.find(' ');
+    if (word == std::string::npos) word = t.size();
+    for (size_t i = 0; i < word; ++i)
+        if (t[i] >= 'A' && t[i] <= 'Z') t[i] = char(t[i] - 'A' + 'a');
+    if (word > 0 && t[k % word] >= 'a' && t[k % word] <= 'z')
+        t[k % word] = char(t[k % word] - 'a' + 'A');
+    return t;
 }
 
 }  // namespace rw

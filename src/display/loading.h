@@ -9,5 +9,8 @@ namespace rw {
 struct Game;
 
 void showLoading(Game& g, const std::string& text, uint32_t delay);
+// The loading text in the player's language with its k-th letter a capital
+// and the others small.
+std::string loadingstep(const char* text, size_t k);
 
 }  // namespace rw

@@ -6,6 +6,7 @@
 #include "display/mapdraw.h"
 #include "display/text.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
 
@@ -126,10 +127,8 @@ void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
     drawText(g, page, pageNr + 1 < pages ? Flame0 : Black, int16_t(next.left + 4), int16_t(kBar),
              std::string(1, char(141)), 24, false);
     small(g, page, 40, kBar + 6,
-          "Seite " + std::to_string(pageNr + 1) + " von " + std::to_string(pages));
-    const std::string keys =
-        "Enter oder Klick w\xE4hlt, Esc zur\xFC"
-        "ck";
+          trFont("Seite ") + std::to_string(pageNr + 1) + trFont(" von ") + std::to_string(pages));
+    const std::string keys = trFont("Enter oder Klick wählt, Esc zurück");
     small(g, page, 598 - kAdvance * int(keys.size()), kBar + 6, keys);
 }
 
@@ -139,7 +138,8 @@ void drawoverview(Game& g, const Surface& page, int slot, int32_t mx, int32_t my
     f.copyRect(0, 0, page, kWholePicture, COPY);
     if (slot >= 0) {
         const Rect r = overviewTileRect(slot);
-        frame(f, makeRect(r.left - 4, r.top - 4, kTileW + 8, kTileH + 8), 3, packRgb(f, 255, 220, 0));
+        frame(f, makeRect(r.left - 4, r.top - 4, kTileW + 8, kTileH + 8), 3,
+              packRgb(f, 255, 220, 0));
     }
     f.copyRect(mx, my, d.surfTiles, makeRect(32, 96, 32, 32), KEYED);
     d.surfPrimary->copyRect(0, 0, f, kWholePicture, COPY);

@@ -16,16 +16,18 @@
 #include "display/text.h"
 #include "frontend/frontend.h"
 #include "frontend/input.h"
+#include "frontend/language.h"
 #include "frontend/menu.h"
 #include "frontend/overview.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/level.h"
 #include "levels/levelcheck.h"
-#include "levels/levellist.h"
-#include "rules/headless.h"
-#include "platform/fileio.h"
 #include "levels/levelcode.h"
+#include "levels/levellist.h"
+#include "platform/fileio.h"
+#include "rules/headless.h"
 #include "solve/solve.h"
 #include "sound/sound.h"
 #include "version.h"
@@ -62,7 +64,7 @@ void message(Editor& e, const std::string& heading, std::vector<std::string> lin
     e.box = Editor::Box::Message;
     e.view.heading = de(heading);
     lines.push_back("");
-    lines.push_back("Enter: weiter");
+    lines.push_back(tr("Enter: weiter"));
     e.view.lines.clear();
     for (const std::string& l : lines) e.view.lines.push_back(de(l));
     e.redraw = true;
@@ -160,18 +162,19 @@ void undo(Game& g, Editor& e, bool back) {
     commitField(g, e);
     if (back ? e.doc.undo() : e.doc.redo()) {
         showLevel(g, e);
-        status(e, back ? "Rückgängig" : "Wiederholt");
+        status(e, back ? tr("Rückgängig") : tr("Wiederholt"));
     } else {
-        status(e, back ? "Nichts rückgängig" : "Nichts zu wiederholen");
+        status(e, back ? tr("Nichts rückgängig") : tr("Nichts zu wiederholen"));
     }
 }
 
 void check(Game& g, Editor& e) {
     commitField(g, e);
     std::vector<std::string> lines;
-    for (const LevelWarning& w : levelWarnings(e.doc.data())) lines.push_back(warningTextDe(w));
-    if (lines.empty()) lines.push_back("Keine Warnungen.");
-    message(e, "Prüfung", lines);
+    for (const LevelWarning& w : levelWarnings(e.doc.data()))
+        lines.push_back(currentLanguage() == Language::English ? warningText(w) : warningTextDe(w));
+    if (lines.empty()) lines.push_back(tr("Keine Warnungen."));
+    message(e, tr("Prüfung"), lines);
 }
 
 // A long text in lines that fit a message box, cut after slashes where it can.
@@ -190,21 +193,22 @@ std::vector<std::string> pieces(const std::string& text) {
 }
 
 void help(Editor& e) {
-    std::vector<std::string> lines = {"Strg+S   sichern",
-                                      "Strg+Z   rückgängig",
-                                      "Strg+Y   wiederholen",
-                                      "Strg+N   neuer Level",
-                                      "Strg+O   Level öffnen",
-                                      "Strg+Umschalt+C  Link",
-                                      "F5       Probespiel",
-                                      "F6       Lösung suchen",
-                                      "Tab      Leisten weg und her",
-                                      "Rechtsklick  Person drehen",
-                                      "Esc      beenden",
+    std::vector<std::string> lines = {tr("Strg+S   sichern"),
+                                      tr("Strg+Z   rückgängig"),
+                                      tr("Strg+Y   wiederholen"),
+                                      tr("Strg+N   neuer Level"),
+                                      tr("Strg+O   Level öffnen"),
+                                      tr("Strg+Umschalt+C  Link"),
+                                      tr("F5       Probespiel"),
+                                      tr("F6       Lösung suchen"),
+                                      tr("Tab      Leisten weg und her"),
+                                      tr("Rechtsklick  Person drehen"),
+                                      tr("Esc      beenden"),
                                       ""};
-    for (const std::string& l : pieces(e.path.empty() ? "Datei: noch keine" : "Datei: " + e.path))
+    for (const std::string& l :
+         pieces(e.path.empty() ? tr("Datei: noch keine") : tr("Datei: ") + e.path))
         lines.push_back(l);
-    message(e, "Tasten", lines);
+    message(e, tr("Tasten"), lines);
 }
 
 // The level's link (its code behind the page's address) shown and copied, so the
@@ -215,18 +219,19 @@ void sharelevel(Game& g, Editor& e) {
     if (page.empty()) page = RW_WEB_URL;
     const std::string link = levelLink(page, levelCode(e.doc.text()));
     const bool copied = g.plat.setClipboardText(link);
-    std::vector<std::string> lines = {copied ? "In der Zwischenablage:" : "Keine Zwischenablage:"};
+    std::vector<std::string> lines = {copied ? tr("In der Zwischenablage:")
+                                             : tr("Keine Zwischenablage:")};
     for (const std::string& l : pieces(link)) lines.push_back(l);
-    message(e, "Link zum Level", lines);
-    status(e, copied ? "Link kopiert" : "Link gezeigt");
+    message(e, tr("Link zum Level"), lines);
+    status(e, copied ? tr("Link kopiert") : tr("Link gezeigt"));
 }
 
 // The moves of a win, as a designer reads them: "0: rechts 17, 6" (after step 0,
 // an arrow to the right on column 17, row 6).
 std::string moveText(const rules::Move& m) {
-    static const char* const names[4] = {"hoch", "rechts", "runter", "links"};
+    static const char* const names[4] = {N_("hoch"), N_("rechts"), N_("runter"), N_("links")};
     const std::string at = std::to_string(m.col) + ", " + std::to_string(m.row);
-    return std::to_string(m.step) + ": " + (m.lay ? std::string(names[m.type]) + " " : "weg ") + at;
+    return std::to_string(m.step) + ": " + (m.lay ? tr(names[m.type]) + " " : tr("weg ")) + at;
 }
 
 // Asks whether a win is kept as the level's solution, below what the box says
@@ -236,8 +241,8 @@ void asksolution(Editor& e, const std::string& heading, std::vector<std::string>
     e.keep = moves;
     e.keepScore = score;
     lines.push_back("");
-    lines.push_back("J    als Lösung sichern (L)");
-    lines.push_back("N    nicht sichern");
+    lines.push_back(tr("J    als Lösung sichern (L)"));
+    lines.push_back(tr("N    nicht sichern"));
     e.box = Editor::Box::Keep;
     e.view.heading = de(heading);
     e.view.lines.clear();
@@ -265,11 +270,13 @@ void solvelevel(Game& g, Editor& e) {
         const uint32_t secs = (g.plat.tickCount() - t0) / 1000;
         if (secs != shown) {
             shown = secs;
-            message(e, "Suche ...",
-                    {"Seit " + std::to_string(secs) + " s, höchstens " +
-                         std::to_string(int(kSolveSeconds)) + " s.",
-                     best == INT32_MIN ? "" : "Beste bisher: " + std::to_string(best) + " Punkte",
-                     best == INT32_MIN ? "Esc: aufgeben" : "Esc: beenden"});
+            message(
+                e, tr("Suche ..."),
+                {tr("Seit ") + std::to_string(secs) + tr(" s, höchstens ") +
+                     std::to_string(int(kSolveSeconds)) + tr(" s."),
+                 best == INT32_MIN ? ""
+                                   : tr("Beste bisher: ") + std::to_string(best) + tr(" Punkte"),
+                 best == INT32_MIN ? tr("Esc: aufgeben") : tr("Esc: beenden")});
             e.view.lines.resize(3);
             drawEdit(g, e.view);
         }
@@ -286,40 +293,42 @@ void solvelevel(Game& g, Editor& e) {
     e.typed.clear();
     forgetRoundKeys(g);
     if (!f.won) {
-        message(e, "Keine Lösung",
-                {stop ? "Die Suche wurde aufgegeben."
-                      : "In " + std::to_string(int(f.seconds)) + " s nicht gefunden.",
-                 "Vielleicht braucht es mehr", "Zeit: rwl solve --seconds N"});
+        message(e, tr("Keine Lösung"),
+                {stop ? tr("Die Suche wurde aufgegeben.")
+                      : tr("In ") + std::to_string(int(f.seconds)) + tr(" s nicht gefunden."),
+                 tr("Vielleicht braucht es mehr"), tr("Zeit: rwl solve --seconds N")});
         return;
     }
     std::vector<std::string> lines = {
-        "Punkte " + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) + " Klicks",
-        "beste Lösung nach " + std::to_string(int(f.seconds + 0.5)) + " s Suche",
-        "Schritt: Richtung, Feld"};
+        tr("Punkte ") + std::to_string(f.score) + ", " + std::to_string(f.moves.size()) +
+            tr(" Klicks"),
+        tr("beste Lösung nach ") + std::to_string(int(f.seconds + 0.5)) + tr(" s Suche"),
+        tr("Schritt: Richtung, Feld")};
     for (size_t k = 0; k < f.moves.size() && k < 7; ++k) lines.push_back(moveText(f.moves[k]));
-    if (f.moves.size() > 7) lines.push_back("und " + std::to_string(f.moves.size() - 7) + " mehr");
+    if (f.moves.size() > 7)
+        lines.push_back(tr("und ") + std::to_string(f.moves.size() - 7) + tr(" mehr"));
     // A level that cannot be played yet has nothing worth keeping.
     if (unfinishedReason(level).empty())
-        asksolution(e, "Gewinnbar!", lines, f.moves, f.score);
+        asksolution(e, tr("Gewinnbar!"), lines, f.moves, f.score);
     else
-        message(e, "Gewinnbar!", lines);
+        message(e, tr("Gewinnbar!"), lines);
 }
 
 std::string outcomeText(const Game& g) {
     using rules::Outcome;
     switch (g.round.outcome) {
         case Outcome::Won:
-            return "Gewonnen: " + std::to_string(g.round.finalScore) + " Pkt.";
+            return tr("Gewonnen: ") + std::to_string(g.round.finalScore) + tr(" Pkt.");
         case Outcome::LostTime:
-            return "Verloren: Zeit um";
+            return tr("Verloren: Zeit um");
         case Outcome::LostFire:
-            return "Verloren: Feuer";
+            return tr("Verloren: Feuer");
         case Outcome::LostExit:
-            return "Verloren: Ausgang zu";
+            return tr("Verloren: Ausgang zu");
         case Outcome::LostCollision:
-            return "Verloren: Zusammenstoß";
+            return tr("Verloren: Zusammenstoß");
         default:
-            return "Probespiel beendet";
+            return tr("Probespiel beendet");
     }
 }
 
@@ -354,12 +363,13 @@ void testPlayLevel(Game& g, Editor& e) {
     if (g.round.outcome != rules::Outcome::Won || !unfinishedReason(level).empty()) return;
     rules::Board board;
     rules::setBoard(board, level);
-    const rules::Played again = rules::playRound(board, level.points, g.round.history.moves(), 1u << 20);
+    const rules::Played again =
+        rules::playRound(board, level.points, g.round.history.moves(), 1u << 20);
     if (again.end.outcome != rules::Outcome::Won || again.badMove) {
-        status(e, "Gewonnen, nicht nachspielbar");
+        status(e, tr("Gewonnen, nicht nachspielbar"));
         return;
     }
-    asksolution(e, "Gewonnen!",
+    asksolution(e, tr("Gewonnen!"),
                 {"Punkte " + std::to_string(again.score) + ", " +
                  std::to_string(g.round.history.moves().size()) + " Klicks"},
                 g.round.history.moves(), again.score);
@@ -376,11 +386,12 @@ void leave(Editor& e) {
         return;
     }
     e.box = Editor::Box::Leave;
-    e.view.heading = "Nicht gesichert!";
+    e.view.heading = trFont("Nicht gesichert!");
     e.view.lines.clear();
-    for (const char* l : {"Die Änderungen sind nicht", "gesichert.", "", "S    sichern und beenden",
-                          "V    verwerfen und beenden", "Esc  weiter bearbeiten"})
-        e.view.lines.push_back(de(l));
+    for (const char* l :
+         {N_("Die Änderungen sind nicht"), N_("gesichert."), "", N_("S    sichern und beenden"),
+          N_("V    verwerfen und beenden"), N_("Esc  weiter bearbeiten")})
+        e.view.lines.push_back(*l ? trFont(l) : "");
     e.redraw = true;
 }
 
@@ -401,19 +412,19 @@ void chooseandopen(Game& g, Editor& e) {
     int16_t current = 1;
     for (int i = f.builtinCount + 1; i <= f.levelCount; ++i)
         if (!e.path.empty() && f.levelFiles[size_t(i)] == e.path) current = int16_t(i);
-    const int16_t n = overview(g, de("LEVEL ÖFFNEN"), current);
+    const int16_t n = overview(g, trFont("LEVEL ÖFFNEN"), current);
     settle(g, e);
     if (n > 0) {
         LevelDoc doc;
         std::string why;
         if (!doc.open(f.levelTexts[size_t(n)], why)) {
-            message(e, "Nicht geöffnet", pieces(why));
+            message(e, tr("Nicht geöffnet"), pieces(why));
         } else {
             e.doc = doc;
             const bool builtin = n <= f.builtinCount;
             e.path = builtin ? "" : f.levelFiles[size_t(n)];
             e.view.field = EditField::None;
-            status(e, builtin ? "Kopie von Level " + std::to_string(n) : shortname(e.path));
+            status(e, builtin ? tr("Kopie von Level ") + std::to_string(n) : shortname(e.path));
         }
     }
     showLevel(g, e);
@@ -426,11 +437,12 @@ void openfromlist(Game& g, Editor& e) {
         return;
     }
     e.box = Editor::Box::Open;
-    e.view.heading = "Nicht gesichert!";
+    e.view.heading = trFont("Nicht gesichert!");
     e.view.lines.clear();
-    for (const char* l : {"Die Änderungen sind nicht", "gesichert.", "", "S    sichern und öffnen",
-                          "V    verwerfen und öffnen", "Esc  weiter bearbeiten"})
-        e.view.lines.push_back(de(l));
+    for (const char* l :
+         {N_("Die Änderungen sind nicht"), N_("gesichert."), "", N_("S    sichern und öffnen"),
+          N_("V    verwerfen und öffnen"), N_("Esc  weiter bearbeiten")})
+        e.view.lines.push_back(*l ? trFont(l) : "");
     e.redraw = true;
 }
 
@@ -450,7 +462,7 @@ bool keepsolution(Game& g, Editor& e) {
         message(e, "Nicht gesichert", lines);
         return false;
     }
-    status(e, "Lösung: " + shortname(file));
+    status(e, tr("Lösung: ") + shortname(file));
     return true;
 }
 
@@ -466,7 +478,7 @@ void boxkey(Game& g, Editor& e, int16_t c) {
         } else if (c == 'n' || c == 'N' || c == 13 || c == ' ') {
             // Enter closes it as it closes a message: nothing is kept unasked.
             closebox(e);
-            status(e, "Lösung nicht gesichert");
+            status(e, tr("Lösung nicht gesichert"));
         }
         return;
     }
@@ -478,7 +490,7 @@ void boxkey(Game& g, Editor& e, int16_t c) {
             e.done = true;
         else
             chooseandopen(g, e);
-    } else if (c == 'v' || c == 'V') {
+    } else if (c == 'v' || c == 'V' || c == 'd' || c == 'D') {
         closebox(e);
         if (leaving)
             e.done = true;
@@ -509,23 +521,23 @@ void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
 }
 
 std::string toolName(int item) {
-    static const char* const names[kPaletteItems] = {"Boden",
-                                                     "Wand",
-                                                     "Tisch",
-                                                     "Ausgang",
-                                                     "Feuer",
-                                                     "Bombe",
-                                                     "Pfeil hoch fest",
-                                                     "Pfeil rechts fest",
-                                                     "Pfeil runter fest",
-                                                     "Pfeil links fest",
-                                                     "Pfeil hoch lose",
-                                                     "Pfeil rechts lose",
-                                                     "Pfeil runter lose",
-                                                     "Pfeil links lose",
-                                                     "Schüler",
-                                                     "Brandstifter"};
-    return names[item];
+    static const char* const names[kPaletteItems] = {N_("Boden"),
+                                                     N_("Wand"),
+                                                     N_("Tisch"),
+                                                     N_("Ausgang"),
+                                                     N_("Feuer"),
+                                                     N_("Bombe"),
+                                                     N_("Pfeil hoch fest"),
+                                                     N_("Pfeil rechts fest"),
+                                                     N_("Pfeil runter fest"),
+                                                     N_("Pfeil links fest"),
+                                                     N_("Pfeil hoch lose"),
+                                                     N_("Pfeil rechts lose"),
+                                                     N_("Pfeil runter lose"),
+                                                     N_("Pfeil links lose"),
+                                                     N_("Schüler"),
+                                                     N_("Brandstifter")};
+    return tr(names[item]);
 }
 
 // The name of the bar item under the pointer, shown in the status line.
@@ -533,9 +545,9 @@ std::string hint(const Editor& e, int32_t x, int32_t y) {
     if (!e.view.bars || y >= 32) return "";
     for (int k = 0; k < kPaletteItems; ++k)
         if (inside(paletteRect(k), x, y)) return toolName(k);
-    if (inside(buttonRect(EditButton::Play), x, y)) return "Probespiel (F5)";
-    if (inside(buttonRect(EditButton::Check), x, y)) return "Prüfen";
-    if (inside(buttonRect(EditButton::Save), x, y)) return "Sichern (Strg+S)";
+    if (inside(buttonRect(EditButton::Play), x, y)) return tr("Probespiel (F5)");
+    if (inside(buttonRect(EditButton::Check), x, y)) return tr("Prüfen");
+    if (inside(buttonRect(EditButton::Save), x, y)) return tr("Sichern (Strg+S)");
     return "";
 }
 
@@ -572,7 +584,7 @@ void mapclick(Game& g, Editor& e, int col, int row) {
         if (at >= 0) {
             e.doc.removePerson(at);
         } else if (!e.doc.placePerson(col, row, tool == kStudentItem ? 2 : 1, 0)) {
-            status(e, "Höchstens 100 Personen");
+            status(e, tr("Höchstens 100 Personen"));
             return;
         }
         showLevel(g, e);
@@ -668,7 +680,7 @@ void keychar(Game& g, Editor& e, int16_t c) {
                 // A new level is a new file: the one opened keeps its level.
                 e.path.clear();
                 showLevel(g, e);
-                status(e, "Neuer Level");
+                status(e, tr("Neuer Level"));
             }
             return;
         default:
@@ -739,7 +751,7 @@ bool editorSave(Game& g, Editor& e) {
     if (named) {
         const std::string folder = g.plat.userDataFolder() + "/levels";
         if (!g.plat.makeFolder(folder, why)) {
-            message(e, "Nicht gesichert", pieces(why));
+            message(e, tr("Nicht gesichert"), pieces(why));
             return false;
         }
         // A new file, never one that holds another level already.
@@ -753,12 +765,12 @@ bool editorSave(Game& g, Editor& e) {
     if (!g.plat.writeFile(path, e.doc.text(), why)) {
         std::vector<std::string> lines = pieces(path);
         for (const std::string& l : pieces(why)) lines.push_back(l);
-        message(e, "Nicht gesichert", lines);
+        message(e, tr("Nicht gesichert"), lines);
         return false;
     }
     e.path = path;
     e.doc.stored();
-    status(e, "Gesichert: " + shortname(path));
+    status(e, tr("Gesichert: ") + shortname(path));
     // A level that cannot be played yet is stored all the same; the menu shows
     // it as unfinished, and the designer learns why here.
     const std::string unfinished = unfinishedReason(e.doc.data());
@@ -775,28 +787,28 @@ bool editorSave(Game& g, Editor& e) {
             line += (line.empty() ? "" : " ") + word;
         }
         lines.push_back(line);
-        for (const char* l : {"Das Menü zeigt ihn als", "unfertig und startet ihn",
-                              "erst mit einem Schüler", "und einem Ausgang."})
-            lines.push_back(l);
+        for (const char* l : {N_("Das Menü zeigt ihn als"), N_("unfertig und startet ihn"),
+                              N_("erst mit einem Schüler"), N_("und einem Ausgang.")})
+            lines.push_back(tr(l));
     }
     // A solution kept beside the level from before the change may lose now;
     // L would show that loss, so the designer hears of it.
     const bool stale = unfinished.empty() && !solutionwins(g, e.doc.data(), movesFileOf(path));
     if (stale)
-        for (const char* l : {"Die gesicherte Lösung", "gewinnt den Level nicht",
-                              "mehr: F5 oder F6 und J", "sichern eine neue."})
-            lines.push_back(l);
+        for (const char* l : {N_("Die gesicherte Lösung"), N_("gewinnt den Level nicht"),
+                              N_("mehr: F5 oder F6 und J"), N_("sichern eine neue.")})
+            lines.push_back(tr(l));
     // The designer learns once where a level without a file of its own went.
     if (named) {
         if (!lines.empty()) lines.push_back("");
         for (const std::string& l : pieces(path)) lines.push_back(l);
     }
     if (!unfinished.empty())
-        message(e, "Gesichert, unfertig", lines);
+        message(e, tr("Gesichert, unfertig"), lines);
     else if (named)
-        message(e, "Gesichert als", lines);
+        message(e, tr("Gesichert als"), lines);
     else if (stale)
-        message(e, "Gesichert", lines);
+        message(e, tr("Gesichert"), lines);
     return true;
 }
 
@@ -818,14 +830,14 @@ bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
         e.path.clear();
         const int n = file.size() > 5 ? 0 : std::atoi(file.c_str() + 1);
         if (n < 1 || !g.plat.loadString(100 + n, text)) {
-            why = file + ": there is no built-in level " + file.substr(1);
+            why = file + tr(": there is no built-in level ") + file.substr(1);
             return false;
         }
         if (!e.doc.open(text, why)) {
             why = file + ": " + why;
             return false;
         }
-        e.view.status = de("Kopie von Level " + std::to_string(n));
+        e.view.status = de(tr("Kopie von Level ") + std::to_string(n));
         return true;
     }
     if (!g.plat.readWhole(file, kLevelFileBytes, text, why)) {
@@ -840,7 +852,8 @@ bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
     LevelData d;
     const bool loads = parseLevelText(text, d).empty();
     if (isLevelSource(text, loads)) {
-        why = file + ": this is a level source; build it with rwl build and edit the level file";
+        why =
+            file + tr(": this is a level source; build it with rwl build and edit the level file");
         return false;
     }
     if (!e.doc.open(text, why)) {
@@ -865,7 +878,7 @@ void editorLoop(Game& g, Editor& e) {
     };
     e.done = false;
     e.view.level = &e.doc.data();
-    if (e.view.status.empty()) e.view.status = "F1: Hilfe";
+    if (e.view.status.empty()) e.view.status = trFont("F1: Hilfe");
     forgetRoundKeys(g);
     for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
     showLevel(g, e);
@@ -949,6 +962,7 @@ void editorLoop(Game& g, Editor& e) {
 void editormain(Game& g, const std::string& file) {
     Editor e;
     std::string why;
+    chooselanguage(g);
     if (!editorOpen(g, e, file, why)) {
         std::cerr << "rauchweg: " << why << "\n";
         g.plat.endProgram(1);

@@ -7,9 +7,11 @@
 #include "display/loading.h"
 #include "display/mapdraw.h"
 #include "frontend/input.h"
+#include "frontend/language.h"
 #include "frontend/menu.h"
 #include "frontend/overview.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levellist.h"
@@ -55,6 +57,7 @@ void runGame(Game& g) {
     // Presses made before the game was up must not act in the first menu frame.
     for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) keyState(g, vk);
     g.front.menuFont = 0;
+    chooselanguage(g);
     buildLevelList(g);
     // A player coming back goes on where the last game left off.
     g.front.levelNr = firstunsolved(g);
@@ -65,11 +68,11 @@ void runGame(Game& g) {
     openScreen(g);
     loadSoundLevels(g);
     openSound(g);
-    showLoading(g, "Loading music", 50);
-    showLoading(g, "loAding music", 50);
+    showLoading(g, loadingstep(N_("Loading music"), 0), 50);
+    showLoading(g, loadingstep(N_("Loading music"), 2), 50);
     g.music.startMusic();
-    showLoading(g, "loadIng music", 50);
-    showLoading(g, "loadinG music", 50);
+    showLoading(g, loadingstep(N_("Loading music"), 4), 50);
+    showLoading(g, loadingstep(N_("Loading music"), 6), 50);
     forgetRoundKeys(g);
 
     levelLoop(g);

@@ -9,6 +9,7 @@
 #include "display/text.h"
 #include "frontend/input.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "rules/safenr.h"
 
@@ -31,6 +32,17 @@ void pacepass(Game& g, uint32_t due) {
 }
 
 }  // namespace
+
+void highback(Game& g, Surface& frame) {
+    frame.copyRect(0, 0, g.disp.surfHigh, kWholePicture, kCopyPlain);
+    const std::string heading = trFont("Geschafft!");
+    drawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
+    const std::string help = trFont("Namen eintippen – weiter mit Enter oder Mausklick");
+    const int left = 320 - 4 * int(help.size());
+    for (size_t k = 0; k < help.size(); ++k)
+        drawText(g, frame, Flame0, int16_t(left + 8 * int(k)), 462, std::string(1, help[k]), 12,
+                 false);
+}
 
 void enterHighscore(Game& g, const SafeNr& pkt) {
     // A test play from the level editor keeps no table and stays on its level.
@@ -63,9 +75,9 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
     Surface& frame = d.surfFrame;
     for (;;) {
         const uint32_t due = g.plat.tickCount() + PASS_MS;
-        frame.copyRect(0, 0, d.surfHigh, kWholePicture, kCopyPlain);
+        highback(g, frame);
         frame.fillRect(makeRect(32, 100, 576, 350), packRgb(frame, 128, 128, 128));
-        drawText(g, frame, Flame0, 32, 100, "HIGHSCORES", 32, false);
+        drawText(g, frame, Flame0, 32, 100, trFont("HIGHSCORES"), 32, false);
         for (int i = 1; i <= 9; ++i) {
             const int16_t y = int16_t(100 + 32 * i);
             if (i != pos) {

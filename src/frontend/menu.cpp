@@ -11,9 +11,11 @@
 #include "frontend/frontend.h"
 #include "frontend/info.h"
 #include "frontend/input.h"
+#include "frontend/language.h"
 #include "frontend/overview.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
@@ -33,7 +35,8 @@ constexpr uint32_t COPY = kCopyPlain;
 constexpr uint32_t KEYED = kCopyPlain | kCopyKeyed;
 const Rect POINTER = makeRect(32, 96, 32, 32);  // the pointer cell of the tile atlas
 const Rect WHOLE = makeRect(0, 0, 640, 480);
-constexpr int CHECK_MARK = 143;  // the font's own check-mark glyph
+const Rect LANGUAGE_SWITCH = makeRect(56, 458, 160, 20);  // its label, a button too
+constexpr int CHECK_MARK = 143;                           // the font's own check-mark glyph
 // Keys pressed during transitions wait for them; a few are all a player means.
 constexpr size_t MAX_PENDING = 8;
 
@@ -90,7 +93,7 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
 // A level that cannot be played shows why in place of its preview.
 void drawproblem(Game& g, Surface& frame) {
     frame.fillRect(makeRect(50, 120, 320, 240), packRgb(frame, 176, 176, 176));
-    drawText(g, frame, g.front.menuFont, 50, 144, "FEHLERHAFT", 16, false);
+    drawText(g, frame, g.front.menuFont, 50, 144, trFont("FEHLERHAFT"), 16, false);
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
@@ -128,7 +131,7 @@ void composeMenu(Game& g) {
     else
         drawproblem(g, frame);
     frame.fillRect(makeRect(400, 120, 239, 240), packRgb(frame, 128, 128, 128));
-    drawText(g, frame, mf, 400, 120, "HIGHSCORES", 16, false);
+    drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
     drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
     drawText(g, frame, mf, 560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
     for (int n = 2; n <= 9; ++n) {
@@ -139,28 +142,37 @@ void composeMenu(Game& g) {
     drawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
     drawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
              false);
-    drawText(g, frame, mf, 128, 370, "START", 32, false);
-    drawText(g, frame, mf, 62, 420, "INFO", 32, false);
-    drawText(g, frame, mf, 224, 420, "ENDE", 32, false);
-    drawText(g, frame, mf, 409, 374,
-             "\xDC"
-             "BERSICHT",
-             24, false);
+    drawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
+    drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
+    drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
+    drawText(g, frame, mf, 409, 374, trFont("ÜBERSICHT"), 24, false);
     drawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
-    drawText(g, frame, Black, 50, 344,
-             "  Level " + std::to_string(nr) + " von " + std::to_string(g.front.levelCount), 16,
+    // Who is who, beside their pictures; the glyphs stand closer than their cells.
+    auto beside = [&](int x, int y, const std::string& text, int size, int advance) {
+        for (size_t k = 0; k < text.size(); ++k)
+            drawText(g, frame, Flame0, int16_t(x + advance * int(k)), int16_t(y),
+                     std::string(1, text[k]), int16_t(size), false);
+    };
+    beside(442, 443, trFont("Schüler"), 12, 8);
+    beside(442, 459, trFont("retten"), 12, 7);
+    beside(546, 443, trFont("Brandstifter"), 12, 7);
+    beside(546, 459, trFont("aufhalten"), 12, 7);
+    // TRANSLATORS: the key and the language it switches to, in the menu's corner.
+    drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
              false);
+    drawText(g, frame, Black, 50, 344,
+             trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
+                 std::to_string(g.front.levelCount),
+             16, false);
     // A won level carries the check mark in the counter's leading space; the
     // free row under the highscores tells how far the player has come.
     if (g.lvl.malformed.empty() && g.front.unfinished.empty() && g.hiscore[1].pkt->get() > 0)
         drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
-    if (!g.front.unfinished.empty()) drawband(g, frame, "UNFERTIG", g.front.unfinished);
+    if (!g.front.unfinished.empty()) drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished);
     if (!g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0)
         drawband(g, frame, "", g.front.menuNote);
-    const std::string solved = std::to_string(g.front.solvedCount) + " von " +
-                               std::to_string(g.front.playableCount) +
-                               " gel\xF6"
-                               "st";
+    const std::string solved = std::to_string(g.front.solvedCount) + trFont(" von ") +
+                               std::to_string(g.front.playableCount) + trFont(" gelöst");
     drawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
 }
 
@@ -278,14 +290,13 @@ bool showsolution(Game& g) {
     std::string why;
     if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves, why)) {
         if (!why.empty()) {
-            g.plat.messageBox("Rauchweg",
-                              "Die L\xF6sung dieses Levels l\xE4sst sich nicht zeigen.\n\n"
-                              "Datei: " +
-                                  why);
+            g.plat.messageBox("Rauchweg", tr("Die Lösung dieses Levels lässt sich nicht zeigen.\n\n"
+                                             "Datei: ") +
+                                              why);
         } else {
             g.plat.beep();
             if (g.lvl.malformed.empty() && g.front.unfinished.empty())
-                note(g, "F\xFCr diesen Level ist keine L\xF6sung gespeichert.");
+                note(g, trFont("Für diesen Level ist keine Lösung gespeichert."));
         }
         return false;
     }
@@ -324,7 +335,7 @@ void clickstar(Game& g, int32_t x, int32_t y) {
 void chooselevel(Game& g) {
     Frontend& f = g.front;
     f.pendingKeys.clear();
-    const int16_t n = overview(g, "ALLE LEVEL", f.levelNr);
+    const int16_t n = overview(g, trFont("ALLE LEVEL"), f.levelNr);
     if (n > 0 && n != f.levelNr) {
         f.levelNr = n;
         f.menuNote.clear();
@@ -360,6 +371,10 @@ bool menuframe(Game& g) {
             f.pendingKeys.clear();
             info(g);
             return true;
+        } else if (insideRect(x, y, LANGUAGE_SWITCH.left - 1, LANGUAGE_SWITCH.top - 1,
+                              LANGUAGE_SWITCH.right, LANGUAGE_SWITCH.bottom)) {
+            switchlanguage(g);
+            waitForRelease(g);
         } else if (insideRect(x, y, 216, 417, 363, 456)) {
             playSound(g, rules::Sfx::ManTot);
             f.quitRequested = true;
@@ -373,6 +388,7 @@ bool menuframe(Game& g) {
     }
 
     soundKeys(g);
+    if (keyState(g, kKeyF2) & 1) switchlanguage(g);
     const bool shift = keyState(g, kKeyShift) < 0;
     const bool ctrl = keyState(g, kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
@@ -455,6 +471,7 @@ void menuLoop(Game& g) {
     keyState(g, kKeyM);
     keyState(g, kKeyN);
     keyState(g, kKeyL);
+    keyState(g, kKeyF2);
     while (!menuframe(g)) {
     }
 }

@@ -14,6 +14,7 @@
 #include "frontend/input.h"
 #include "frontend/person.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "rules/frame.h"
 #include "rules/moves.h"
 #include "rules/round.h"
@@ -34,16 +35,11 @@ std::string fmtStock(int16_t n) {
 // wall row left of the points, where nothing else is drawn. The glyphs stand
 // closer than their cells, so a line of 27 fits there at a readable size.
 using Lines = std::vector<std::string>;
-const Lines PAUSED = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
-                      "R\xFC"
-                      "cktaste: ein Schritt zur\xFC"
-                      "ck"};
-const Lines DEMO = {"Vorf\xFChrung der L\xF6sung", "Ende mit Esc oder Klick"};
-const Lines SHOWN = {"So ist das Level gel\xF6st.", "Weiter mit Enter oder Klick"};
-const char* const GO_ON =
-    "Enter weiter, R\xFC"
-    "cktaste zur\xFC"
-    "ck";
+const Lines PAUSED = {N_("Pause – weiter mit Pause,"), N_("Enter oder Klick auf PAUSE;"),
+                      N_("Rücktaste: ein Schritt zurück")};
+const Lines DEMO = {N_("Vorführung der Lösung"), N_("Ende mit Esc oder Klick")};
+const Lines SHOWN = {N_("So ist das Level gelöst."), N_("Weiter mit Enter oder Klick")};
+const char* const GO_ON = N_("Enter weiter, Rücktaste zurück");
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
 void hintLines(Game& g, const Lines& lines) {
@@ -51,7 +47,8 @@ void hintLines(Game& g, const Lines& lines) {
     // The wall under them first: a line may replace another.
     frame.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
     int y = 448 + (3 - int(lines.size())) * kHintLead / 2;
-    for (const std::string& l : lines) {
+    for (const std::string& text : lines) {
+        const std::string l = trFont(text.c_str());
         // A longer line stands closer, so it still ends before the points.
         const int advance =
             std::min<int>(kHintAdvance, kHintWidth / std::max<int>(1, int(l.size())));
@@ -68,14 +65,14 @@ Lines lossLines(const rules::Round& round) {
     switch (round.outcome) {
         case rules::Outcome::LostFire:
             if (round.board.at(e.ringX / 32 + 1, e.ringY / 32 + 1) == 'H')
-                return {"Ein Sch\xFCler ist auf eine", "Bombe getreten.", GO_ON};
-            return {"Ein Sch\xFCler ist ins Feuer", "gelaufen.", GO_ON};
+                return {N_("Ein Schüler ist auf eine"), N_("Bombe getreten."), GO_ON};
+            return {N_("Ein Schüler ist ins Feuer"), N_("gelaufen."), GO_ON};
         case rules::Outcome::LostExit:
-            return {"Ein Brandstifter hat den", "Ausgang versperrt.", GO_ON};
+            return {N_("Ein Brandstifter hat den"), N_("Ausgang versperrt."), GO_ON};
         case rules::Outcome::LostCollision:
-            return {"Ein Sch\xFCler ist einem", "Brandstifter begegnet.", GO_ON};
+            return {N_("Ein Schüler ist einem"), N_("Brandstifter begegnet."), GO_ON};
         default:
-            return {"Die Punkte sind", "aufgebraucht.", GO_ON};
+            return {N_("Die Punkte sind"), N_("aufgebraucht."), GO_ON};
     }
 }
 
@@ -84,7 +81,8 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
-    drawText(g, frame, flame, 224, 448, "Punkte: " + fiveDigits(round.score.get()), 32, false);
+    drawText(g, frame, flame, 224, 448, trFont("Punkte: ") + fiveDigits(round.score.get()), 32,
+             false);
     for (const BarSlot& s : kTopBar) {
         const bool on = c.running;
         switch (s.item) {
@@ -93,7 +91,7 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
                          false);
                 break;
             case BarItem::Pause:
-                drawText(g, frame, on ? black : flame, s.drawX, 2, "PAUSE", 24, false);
+                drawText(g, frame, on ? black : flame, s.drawX, 2, trFont("PAUSE"), 24, false);
                 break;
             case BarItem::Faster:
                 drawText(g, frame, on ? flame : black, s.drawX, 0, std::string(1, char(141)), 32,

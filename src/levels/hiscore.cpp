@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game.h"
+#include "levels/catalog.h"
 
 namespace rw {
 
@@ -73,20 +74,20 @@ std::string readableTitle(const std::string& title) {
 std::string germanReason(int error) {
     switch (error) {
         case ENOSPC:
-            return "Auf dem Datenträger ist kein Platz mehr frei.";
+            return tr("Auf dem Datenträger ist kein Platz mehr frei.");
         case EDQUOT:
-            return "Das Speicherkontingent ist erschöpft.";
+            return tr("Das Speicherkontingent ist erschöpft.");
         case EROFS:
-            return "Der Datenträger ist schreibgeschützt.";
+            return tr("Der Datenträger ist schreibgeschützt.");
         case EACCES:
         case EPERM:
-            return "Keine Berechtigung zum Schreiben.";
+            return tr("Keine Berechtigung zum Schreiben.");
         case EFBIG:
-            return "Die Datei wäre zu groß.";
+            return tr("Die Datei wäre zu groß.");
         case EIO:
-            return "Ein- oder Ausgabefehler des Datenträgers.";
+            return tr("Ein- oder Ausgabefehler des Datenträgers.");
         case 0:
-            return "unbekannt";
+            return tr("unbekannt");
         default:
             return std::strerror(error);
     }
@@ -118,16 +119,16 @@ void repairhiscore(Game& g) {
     }
     if (!g.unrepairedTables.insert(title).second) return;  // told once per run
     // Short lines: the system's box does not wrap them.
-    g.plat.messageBox("Rauchweg", "Die Bestenliste des Levels „" + readableTitle(title) +
-                                      "“\n"
-                                      "ist verändert worden und muss gelöscht werden,\n"
-                                      "doch das Löschen ließ sich nicht speichern.\n\n"
-                                      "Datei: " +
-                                      r.file + "\nGrund: " + germanReason(r.error) +
-                                      "\n\n"
-                                      "Das Spiel geht mit einer leeren Bestenliste\n"
-                                      "für diesen Level weiter; beim nächsten Laden\n"
-                                      "des Levels wird das Löschen wieder versucht.");
+    g.plat.messageBox("Rauchweg", tr("Die Bestenliste des Levels „") + readableTitle(title) +
+                                      tr("“\n"
+                                         "ist verändert worden und muss gelöscht werden,\n"
+                                         "doch das Löschen ließ sich nicht speichern.\n\n"
+                                         "Datei: ") +
+                                      r.file + tr("\nGrund: ") + germanReason(r.error) +
+                                      tr("\n\n"
+                                         "Das Spiel geht mit einer leeren Bestenliste\n"
+                                         "für diesen Level weiter; beim nächsten Laden\n"
+                                         "des Levels wird das Löschen wieder versucht."));
     forgetBoxKeys(g);
 }
 
@@ -263,14 +264,14 @@ int saveHighscores(Game& g, int32_t points, const std::string& name) {
     if (r.ok) return took;
     g.unsavedScores.push_back(now);
     // A full or read-only disk must not cost a result without a word.
-    g.plat.messageBox("Rauchweg", "Dein Ergebnis im Level „" + readableTitle(now.title) +
-                                      "“\n"
-                                      "ließ sich nicht speichern.\n\n"
-                                      "Datei: " +
-                                      r.file + "\nGrund: " + germanReason(r.error) +
-                                      "\n\n"
-                                      "Es bleibt im Speicher, solange das Spiel läuft,\n"
-                                      "und wird beim nächsten Speichern wieder versucht.");
+    g.plat.messageBox("Rauchweg", tr("Dein Ergebnis im Level „") + readableTitle(now.title) +
+                                      tr("“\n"
+                                         "ließ sich nicht speichern.\n\n"
+                                         "Datei: ") +
+                                      r.file + tr("\nGrund: ") + germanReason(r.error) +
+                                      tr("\n\n"
+                                         "Es bleibt im Speicher, solange das Spiel läuft,\n"
+                                         "und wird beim nächsten Speichern wieder versucht."));
     forgetBoxKeys(g);
     return 0;
 }

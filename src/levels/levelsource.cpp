@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "levels/catalog.h"
+
 namespace rw {
 
 namespace {
@@ -77,7 +79,14 @@ std::string hexByte(uint8_t b) {
     return buf;
 }
 
-constexpr const char* kStockNames[4] = {"oben", "rechts", "unten", "links"};
+constexpr const char* kStockNames[4] = {N_("oben"), N_("rechts"), N_("unten"), N_("links")};
+
+const std::string& (*gTranslate)(const char*) = nullptr;
+
+// A fault's words in the reader's language, where a catalogue is installed.
+std::string lt(const char* text) {
+    return gTranslate ? gTranslate(text) : std::string(text);
+}
 constexpr const char* kDirNames[4] = {"down", "right", "up", "left"};
 constexpr const char* kMapChars = " WTFfHZORULorul";
 
@@ -100,48 +109,54 @@ std::string parseLevelText(const std::string& t, LevelData& out) {
     // Every numeric field is the byte's code minus 32; bytes are unsigned codes.
     auto value = [&](size_t pos) { return int(uint8_t(t[pos - 1])) - 32; };
     if (t.size() < LEVEL_MIN_LENGTH)
-        return "Zu kurz: " + num(long(t.size())) + " Zeichen, mindestens 326";
-    if (t.size() > LEVEL_MAX_LENGTH) return "Zu lang: mehr als 64 KB, kein Level";
+        return lt("Zu kurz: ") + num(long(t.size())) + lt(" Zeichen, mindestens 326");
+    if (t.size() > LEVEL_MAX_LENGTH) return lt("Zu lang: mehr als 64 KB, kein Level");
     out.title = t.substr(0, 20);
     for (int r = 0; r < 15; ++r) out.map[r] = t.substr(20 + 20 * r, 20);
     // The format never uses codes below 32; a negative digit would give a second
     // spelling of one value, or a negative points value.
     for (int k = 0; k < 2; ++k)
         if (value(321 + k) < 0)
-            return "Punkte (Zeichen " + num(321 + k) + "): Ziffer " + num(value(321 + k)) +
-                   ", erlaubt 0..223";
+            return lt("Punkte (Zeichen ") + num(321 + k) + lt("): Ziffer ") + num(value(321 + k)) +
+                   lt(", erlaubt 0..223");
     // Worked in int: a 16-bit sum would wrap for the values this rule turns away.
     int pts = value(321) * 224 + value(322);
-    if (pts > 32767) return "Punkte (Zeichen 321): " + num(pts) + ", erlaubt 0..32767";
+    if (pts > 32767) return lt("Punkte (Zeichen 321): ") + num(pts) + lt(", erlaubt 0..32767");
     out.points = int16_t(pts);
     for (int k = 0; k < 4; ++k) {
         int s = value(323 + k);
         // A code below 32 would be a negative count the round could never spend.
         if (s < 0)
-            return "Vorrat " + std::string(kStockNames[k]) + " (Zeichen " + num(323 + k) +
-                   "): " + num(s) + ", erlaubt 0..223";
+            return lt("Vorrat ") + lt(kStockNames[k]) + lt(" (Zeichen ") + num(323 + k) +
+                   "): " + num(s) + lt(", erlaubt 0..223");
         out.stock[k] = int16_t(s);
     }
     size_t pos = 327;
     int n = 0;
     while (pos <= t.size() && t[pos - 1] != ' ') {
         ++n;
-        std::string at = " (Zeichen " + num(long(pos)) + ")";
-        if (n > MAX_PERSONS) return "Mehr als 100 Personen" + at;
-        std::string who = "Person " + num(n);
+        std::string at = lt(" (Zeichen ") + num(long(pos)) + ")";
+        if (n > MAX_PERSONS) return lt("Mehr als 100 Personen") + at;
+        std::string who = lt("Person ") + num(n);
         if (pos + 3 > t.size())
-            return who + at + ": nach " + num(long(t.size() - pos + 1)) + " von 4 Zeichen zu Ende";
+            return who + at + lt(": nach ") + num(long(t.size() - pos + 1)) +
+                   lt(" von 4 Zeichen zu Ende");
         PersonRecord p;
         p.kind = int16_t(value(pos));
         p.col = int16_t(value(pos + 1));
         p.row = int16_t(value(pos + 2));
         p.dir = int16_t(value(pos + 3));
-        auto field = [&](size_t off) { return who + " (Zeichen " + num(long(pos + off)) + "): "; };
+        auto field = [&](size_t off) {
+            return who + lt(" (Zeichen ") + num(long(pos + off)) + "): ";
+        };
         if (p.kind != 1 && p.kind != 2)
-            return field(0) + "Art " + num(p.kind) + ", erlaubt 1 oder 2";
-        if (p.col < 1 || p.col > 20) return field(1) + "Spalte " + num(p.col) + ", erlaubt 1..20";
-        if (p.row < 1 || p.row > 15) return field(2) + "Zeile " + num(p.row) + ", erlaubt 1..15";
-        if (p.dir < 0 || p.dir > 3) return field(3) + "Richtung " + num(p.dir) + ", erlaubt 0..3";
+            return field(0) + lt("Art ") + num(p.kind) + lt(", erlaubt 1 oder 2");
+        if (p.col < 1 || p.col > 20)
+            return field(1) + lt("Spalte ") + num(p.col) + lt(", erlaubt 1..20");
+        if (p.row < 1 || p.row > 15)
+            return field(2) + lt("Zeile ") + num(p.row) + lt(", erlaubt 1..15");
+        if (p.dir < 0 || p.dir > 3)
+            return field(3) + lt("Richtung ") + num(p.dir) + lt(", erlaubt 0..3");
         out.persons.push_back(p);
         pos += 4;
     }
@@ -251,7 +266,7 @@ private:
 
 bool Compiler::title(const Line& l, const std::string& rest) {
     if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
-        return fail(l.no, "the title goes between double quotes");
+        return fail(l.no, lt("the title goes between double quotes"));
     std::string bytes;
     std::string in = rest.substr(1, rest.size() - 2);
     for (size_t i = 0; i < in.size();) {
@@ -269,22 +284,25 @@ bool Compiler::title(const Line& l, const std::string& rest) {
                 i += 4;
                 continue;
             }
-            return fail(l.no, "a backslash in the title starts \\\\, \\\" or \\xHH");
+            return fail(l.no, lt("a backslash in the title starts \\\\, \\\" or \\xHH"));
         }
-        if (in[i] == '"') return fail(l.no, "a quote inside the title is written \\\"");
+        if (in[i] == '"') return fail(l.no, lt("a quote inside the title is written \\\""));
         char32_t c;
-        if (!readUtf8(in, i, c)) return fail(l.no, "the title is not valid UTF-8");
-        if (c < 0x20 || c == 0x7F) return fail(l.no, "a control character in the title: use \\xHH");
+        if (!readUtf8(in, i, c)) return fail(l.no, lt("the title is not valid UTF-8"));
+        if (c < 0x20 || c == 0x7F)
+            return fail(l.no, lt("a control character in the title: use \\xHH"));
         int b = cp1252Byte(c);
         if (b < 0) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
-            return fail(l.no, std::string("character ") + buf + " has no Windows-1252 byte");
+            return fail(l.no,
+                        std::string(lt("character ")) + buf + lt(" has no Windows-1252 byte"));
         }
         bytes += char(b);
     }
     if (bytes.size() > 20)
-        return fail(l.no, "the title has " + num(long(bytes.size())) + " characters, at most 20");
+        return fail(l.no,
+                    lt("the title has ") + num(long(bytes.size())) + lt(" characters, at most 20"));
     bytes.resize(20, ' ');
     d_.title = bytes;
     return true;
@@ -294,21 +312,21 @@ bool Compiler::mapRow(const Line& l, int row) {
     size_t a = l.text.find('|');
     size_t b = a == std::string::npos ? a : l.text.find('|', a + 1);
     if (b == std::string::npos)
-        return fail(l.no, "map row " + num(row) + " goes between two bars: |...|");
+        return fail(l.no, lt("map row ") + num(row) + lt(" goes between two bars: |...|"));
     std::string lead = trim(l.text.substr(0, a));
     int given;
     if (!lead.empty() && (!toInt(lead, given) || given != row))
-        return fail(l.no, "this is map row " + num(row) + ", not \"" + lead + "\"");
+        return fail(l.no, lt("this is map row ") + num(row) + lt(", not \"") + lead + "\"");
     if (!trim(l.text.substr(b + 1)).empty())
-        return fail(l.no, "text after the closing bar of map row " + num(row));
+        return fail(l.no, lt("text after the closing bar of map row ") + num(row));
     std::string cells = l.text.substr(a + 1, b - a - 1);
     if (cells.size() != 20)
-        return fail(l.no, "map row " + num(row) + " has " + num(long(cells.size())) +
-                              " characters between the bars, not 20");
+        return fail(l.no, lt("map row ") + num(row) + lt(" has ") + num(long(cells.size())) +
+                              lt(" characters between the bars, not 20"));
     for (size_t c = 0; c < 20; ++c)
         if (!isMapChar(cells[c]))
-            return fail(l.no, "map row " + num(row) + ", column " + num(long(c + 1)) +
-                                  ": no map character (one of \"" + kMapChars + "\")");
+            return fail(l.no, lt("map row ") + num(row) + lt(", column ") + num(long(c + 1)) +
+                                  lt(": no map character (one of \"") + kMapChars + "\")");
     d_.map[row - 1] = cells;
     return true;
 }
@@ -318,12 +336,12 @@ bool Compiler::person(const Line& l) {
     int no;
     if (w.size() == 5) {
         if (!toInt(w[0], no) || no != int(d_.persons.size()) + 1)
-            return fail(l.no, "this is person " + num(long(d_.persons.size()) + 1) + ", not \"" +
-                                  w[0] + "\"");
+            return fail(l.no, lt("this is person ") + num(long(d_.persons.size()) + 1) +
+                                  lt(", not \"") + w[0] + "\"");
         w.erase(w.begin());
     }
-    if (w.size() != 4) return fail(l.no, "a person is: [No.] kind column row direction");
-    if (d_.persons.size() == size_t(MAX_PERSONS)) return fail(l.no, "more than 100 persons");
+    if (w.size() != 4) return fail(l.no, lt("a person is: [No.] kind column row direction"));
+    if (d_.persons.size() == size_t(MAX_PERSONS)) return fail(l.no, lt("more than 100 persons"));
     PersonRecord p;
     int v;
     if (w[0] == "arsonist" || w[0] == "1")
@@ -331,17 +349,18 @@ bool Compiler::person(const Line& l) {
     else if (w[0] == "student" || w[0] == "2")
         p.kind = 2;
     else
-        return fail(l.no, "kind \"" + w[0] + "\": student or arsonist");
+        return fail(l.no, lt("kind \"") + w[0] + lt("\": student or arsonist"));
     if (!toInt(w[1], v) || v < 1 || v > 20)
-        return fail(l.no, "column \"" + w[1] + "\" is not in 1..20");
+        return fail(l.no, lt("column \"") + w[1] + lt("\" is not in 1..20"));
     p.col = int16_t(v);
     if (!toInt(w[2], v) || v < 1 || v > 15)
-        return fail(l.no, "row \"" + w[2] + "\" is not in 1..15");
+        return fail(l.no, lt("row \"") + w[2] + lt("\" is not in 1..15"));
     p.row = int16_t(v);
     p.dir = -1;
     for (int k = 0; k < 4; ++k)
         if (w[3] == kDirNames[k] || w[3] == num(k)) p.dir = int16_t(k);
-    if (p.dir < 0) return fail(l.no, "direction \"" + w[3] + "\": down, right, up, left or 0..3");
+    if (p.dir < 0)
+        return fail(l.no, lt("direction \"") + w[3] + lt("\": down, right, up, left or 0..3"));
     d_.persons.push_back(p);
     return true;
 }
@@ -359,7 +378,7 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
             if (!t.empty()) lines.push_back({no, t});
         }
         if (lines.empty()) {
-            why = "line " + num(no) + ": the source holds no level";
+            why = "line " + num(no) + lt(": the source holds no level");
             return false;
         }
     }
@@ -376,7 +395,7 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
         }
         inPersons = false;
         auto once = [&](bool& seen) {
-            if (seen) return fail(l.no, "a second \"" + key + "\"");
+            if (seen) return fail(l.no, lt("a second \"") + key + "\"");
             seen = true;
             return true;
         };
@@ -386,7 +405,7 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
             int v;
             if (!once(havePoints)) break;
             if (w.size() != 2 || !toInt(w[1], v) || v < 0 || v > 32767) {
-                fail(l.no, "points is one number in 0..32767");
+                fail(l.no, lt("points is one number in 0..32767"));
                 break;
             }
             d_.points = int16_t(v);
@@ -399,13 +418,13 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
                 if (ok) d_.stock[k - 1] = int16_t(v);
             }
             if (!ok) {
-                fail(l.no, "stock is four counts in 0..223: up right down left");
+                fail(l.no, lt("stock is four counts in 0..223: up right down left"));
                 break;
             }
         } else if (key == "map") {
             if (!once(haveMap)) break;
             if (w.size() != 1) {
-                fail(l.no, "the map rows follow on the lines after \"map\"");
+                fail(l.no, lt("the map rows follow on the lines after \"map\""));
                 break;
             }
             int row = 1;
@@ -413,7 +432,7 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
                 bool over = i + row >= lines.size();
                 if (over || isKeyword(words(lines[i + row].text)[0])) {
                     fail(over ? lines.back().no : lines[i + row].no,
-                         "the map ends after " + num(row - 1) + " of 15 rows");
+                         lt("the map ends after ") + num(row - 1) + lt(" of 15 rows"));
                     break;
                 }
                 if (!mapRow(lines[i + row], row)) break;
@@ -423,12 +442,13 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
         } else if (key == "persons") {
             if (!once(havePersons)) break;
             if (w.size() != 1) {
-                fail(l.no, "the persons follow on the lines after \"persons\"");
+                fail(l.no, lt("the persons follow on the lines after \"persons\""));
                 break;
             }
             inPersons = true;
         } else {
-            fail(l.no, "unknown line \"" + key + "\": title, points, stock, map or persons");
+            fail(l.no,
+                 lt("unknown line \"") + key + lt("\": title, points, stock, map or persons"));
             break;
         }
     }
@@ -443,7 +463,7 @@ bool Compiler::run(const std::string& source, std::string& text, std::string& wh
                           : !haveMap    ? "map"
                                         : nullptr;
     if (missing) {
-        why = "line " + num(end) + ": the source has no \"" + missing + "\"";
+        why = "line " + num(end) + lt(": the source has no \"") + missing + "\"";
         return false;
     }
     text = writeLevelText(d_);
@@ -488,6 +508,10 @@ bool decompileLevel(const std::string& text, std::string& source, std::string& w
     o << "points " << d.points << "\n";
     o << "stock  " << d.stock[0] << ' ' << d.stock[1] << ' ' << d.stock[2] << ' ' << d.stock[3]
       << "  # up right down left\n";
+    // The letters are those of the German words: "u" is down (unten), not up.
+    o << "# map: W wall, T table, F fire, f new fire, H bomb, Z exit, space floor;\n"
+      << "# fixed arrows O R U L, loose o r u l: o up (oben), r right (rechts),\n"
+      << "# u down (unten), l left (links)\n";
     o << "map\n";
     std::string unknown;
     for (int r = 0; r < 15; ++r) {
@@ -528,6 +552,10 @@ std::string cp1252FromUtf8(const std::string& utf8) {
         out += b < 0 ? '?' : char(b);
     }
     return out;
+}
+
+void setFaultTranslator(const std::string& (*translate)(const char*)) {
+    gTranslate = translate;
 }
 
 }  // namespace rw

@@ -53,4 +53,9 @@ bool decompileLevel(const std::string& text, std::string& source, std::string& w
 // page lacks, and broken UTF-8, become '?'.
 std::string cp1252FromUtf8(const std::string& utf8);
 
+// The faults of a level text or source in the reader's language: the message
+// catalogue installs its lookup here (the build's level compiler has none, and
+// writes them as they stand).
+void setFaultTranslator(const std::string& (*translate)(const char*));
+
 }  // namespace rw

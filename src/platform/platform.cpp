@@ -141,4 +141,9 @@ void Platform::queueInput(const InputEvent& e) {
     input_.push_back(e);
 }
 
+std::string Platform::environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 }  // namespace rw

@@ -47,6 +47,7 @@ enum : int {
     kKeyS = 83,
     kKeyW = 87,
     kKeyF1 = 112,
+    kKeyF2 = 113,  // the other language, in the menu
     kKeyF5 = 116,
     kKeyF6 = 117,
     // A gamepad's controls, by their place on a standard pad.
@@ -156,6 +157,8 @@ public:
     // String resource by number, bitmap and WAV data by name; false when absent.
     virtual bool loadString(int id, std::string& out);
     virtual bool loadResource(const std::string& name, std::string& out);
+    // A variable of the program's environment; empty when it is not set.
+    virtual std::string environment(const char* name);
     // The folder the program was started from, without trailing slash.
     virtual std::string programFolder() = 0;
     // Per-user data folder of the game ($XDG_DATA_HOME/rauchweg).

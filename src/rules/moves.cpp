@@ -3,9 +3,29 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace rw::rules {
+
+namespace {
+
+// The arrow types in the order of their numbers, 0..3: as words and as the
+// letters of the German words, which older files use.
+const char* const kWords[4] = {"up", "right", "down", "left"};
+const char* const kGermanWords[4] = {"oben", "rechts", "unten", "links"};
+constexpr const char* kLetters = "orul";
+
+int arrowType(const std::string& w) {
+    for (int k = 0; k < 4; ++k)
+        if (w == kWords[k] || w == kGermanWords[k]) return k;
+    if (w.size() == 1 && w[0] >= '0' && w[0] <= '3') return w[0] - '0';
+    if (w.size() == 1 && w[0] != '\0')
+        if (const char* at = std::strchr(kLetters, w[0])) return int(at - kLetters);
+    return -1;
+}
+
+}  // namespace
 
 bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& why) {
     int line = 0;
@@ -42,13 +62,12 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine,
         m.step = uint32_t(s);
         if (w[1] == "lay" && w.size() == 5) {
             m.lay = true;
-            static const std::string types = "orul";
-            if (w[4].size() == 1 && types.find(w[4][0]) != std::string::npos)
-                m.type = int16_t(types.find(w[4][0]));
-            else if (w[4].size() == 1 && w[4][0] >= '0' && w[4][0] <= '3')
-                m.type = int16_t(w[4][0] - '0');
-            else
-                return bad("arrow type must be o, r, u, l or 0..3");
+            const int type = arrowType(w[4]);
+            if (type < 0)
+                return bad(
+                    "arrow type must be up, right, down or left (or oben, rechts, unten, links; "
+                    "o, r, u, l; 0..3)");
+            m.type = int16_t(type);
         } else if (w[1] == "take" && w.size() == 4) {
             m.lay = false;
         } else {
@@ -70,8 +89,7 @@ std::string movesText(const std::vector<Move>& moves) {
     std::ostringstream o;
     for (const Move& m : moves) {
         if (m.lay)
-            o << m.step << " lay " << m.col << " " << m.row << " "
-              << "orul"[m.type] << "\n";
+            o << m.step << " lay " << m.col << " " << m.row << " " << kWords[m.type] << "\n";
         else
             o << m.step << " take " << m.col << " " << m.row << "\n";
     }

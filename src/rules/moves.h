@@ -1,7 +1,8 @@
 // Moves files: the player's hand as lines of text, for headless rounds, stored
 // solutions, the solver and the tests. One move a line: "S lay C R T" lays arrow
-// T ("orul" or 0..3) on column C, row R after step S; "S take C R" clicks a
-// loose arrow to take it back; "#" starts a comment.
+// T (up, right, down or left; the German words oben, rechts, unten, links; their
+// letters o, r, u, l; or 0..3) on column C, row R after step S; "S take C R"
+// clicks a loose arrow to take it back; "#" starts a comment.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& 
 // the file as "FILE:LINE: message".
 bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine, std::string& what);
 
-// The text of a list of moves, one a line, as parseMoves reads it.
+// The text of a list of moves, one a line, as parseMoves reads it; arrows as
+// the English words.
 std::string movesText(const std::vector<Move>& moves);
 
 }  // namespace rw::rules

@@ -16,8 +16,9 @@ export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 run() {
     local name=$1 want=$2 out=$3 err=$4
     shift 4
+    # English unless a run asks for another language ($lang).
     HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data SDL_AUDIODRIVER=dummy \
-        timeout 20 "$game" "$@" >"$tmp/out" 2>"$tmp/err"
+        LANGUAGE= LC_ALL= LC_MESSAGES= LANG=${lang:-en_US.UTF-8} timeout 20 "$game" "$@" >"$tmp/out" 2>"$tmp/err"
     local status=$?
     local ok=1
     [ "$status" -eq "$want" ] || ok=""
@@ -32,13 +33,21 @@ run() {
 }
 run "--help" 0 '^Usage: rauchweg' '' --help
 run "-h" 0 '--fullscreen' '' -h
+lang=de_DE.UTF-8 run "--help in German" 0 '^Aufruf: rauchweg' '' --help
+lang=C run "--help where no language is named" 0 '^Usage: rauchweg' '' --help
+# The Language setting wins over the environment.
+mkdir -p "$tmp/config/rauchweg"
+printf '[Settings]\nLanguage=de\n' >"$tmp/config/rauchweg/KRM2003.ini"
+run "--help in the language of the setting" 0 '^Aufruf: rauchweg' '' --help
+rm "$tmp/config/rauchweg/KRM2003.ini"
 run "--version" 0 "^rauchweg $version\$" '' --version
 run "-V" 0 "^rauchweg $version\$" '' -V
 run "an unknown option" 2 '' "unrecognized option.*Usage: rauchweg|Usage: rauchweg" --frobnicate
 run "an unknown short option" 2 '' 'Usage: rauchweg' -x
 run "an argument" 2 '' "unexpected argument 'level.rwl'" level.rwl
 printf 'kurz' >"$tmp/short.rwl"
-run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
+lang=de_DE.UTF-8 run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
+run "--edit with a file that is no level, in English" 1 '' 'short.rwl: Too short' --edit "$tmp/short.rwl"
 run "--edit with a built-in level that is not there" 1 '' "@99: there is no built-in level 99" --edit @99
 run "--level with a mistyped code" 2 '' '^rauchweg: --level: .*unvollständig' --level BAAA
 run "--level with a missing file" 2 '' '^rauchweg: --level: nix.rwl: ' --level nix.rwl
@@ -47,6 +56,7 @@ run "--edit with two files" 2 '' "unexpected argument" --edit a.rwl b.rwl
 export -n DISPLAY WAYLAND_DISPLAY
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 run "no display" 1 '' 'offscreen' --window
-SDL_VIDEODRIVER=x11 run "no X server for x11" 1 '' 'Der Bildschirm' --window
+lang=de_DE.UTF-8 SDL_VIDEODRIVER=x11 run "no X server for x11" 1 '' 'Der Bildschirm' --window
+SDL_VIDEODRIVER=x11 run "no X server for x11, in English" 1 '' 'The screen cannot be opened' --window
 [ $fail -eq 0 ] && echo "game command line: ok"
 exit $fail

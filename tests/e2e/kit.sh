@@ -4,7 +4,8 @@
 #
 #   e2e_begin TOOL...      exit 77 without Xvfb, fail without a tool; make $work
 #   e2e_xvfb WxH           start the X server on a free display of its choosing
-#   e2e_game ARG...        start the game ($game) in the background: $gpid
+#   e2e_game ARG...        start the game ($game) in the background: $gpid, in
+#                          German unless E2E_LANG names another locale
 #   e2e_menu TENTHS [X Y]  wait for the menu (X Y: the window's place on the screen)
 #   e2e_ends WHAT TENTHS   the game must end with status 0 within TENTHS tenths
 #
@@ -69,6 +70,7 @@ e2e_xvfb() {
 
 e2e_game() {
     HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+        LANGUAGE= LC_ALL= LC_MESSAGES= LANG=${E2E_LANG:-de_DE.UTF-8} \
         SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
         "$game" "$@" >>"$work/game.log" 2>&1 &
     gpid=$!

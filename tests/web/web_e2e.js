@@ -178,8 +178,10 @@ class Game {
     });
     page.on('pageerror', (e) => this.errors.push(e.message));
   }
+  // The page and the game in German, as the native frames they are compared with.
   async open(query) {
-    await this.page.goto(this.origin + '/' + query, { waitUntil: 'load' });
+    await this.page.goto(this.origin + '/' + query + (query ? '&' : '?') + 'lang=de',
+      { waitUntil: 'load' });
     // Running: the module is compiled and main has started.
     await this.page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
     this.canvas = await this.page.$('#canvas');
@@ -494,7 +496,7 @@ async function main() {
     // --- 5. a second page of the game in the same browser is refused with a
     //        message while the first one runs, and keeps nothing from running
     const second = await browser.newPage();
-    await second.goto(origin + '/?testclock', { waitUntil: 'load' });
+    await second.goto(origin + '/?testclock&lang=de', { waitUntil: 'load' });
     await second.waitForFunction(() => /anderen Tab/.test(document.getElementById('status').textContent),
       { timeout: 10000 });
     await sleep(300);

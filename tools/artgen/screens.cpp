@@ -112,21 +112,6 @@ void flameTitle(Image& img, const Font& font, const std::string& s, float size, 
         }
 }
 
-// Plain antialiased text, left aligned at (x, baseline).
-void write(Image& img, const Font& font, const std::string& s, float size, float x, float baseline,
-           Col c, float shadow = 0) {
-    Mask m(W, H);
-    font.draw(m, utf8(s), size, x, baseline);
-    if (shadow > 0) paintMask(img, blur(dilate(m, shadow), 1), Col(0, 0, 0), 0.85f);
-    paintMask(img, m, c);
-}
-
-void writeCentred(Image& img, const Font& font, const std::string& s, float size, float cx,
-                  float baseline, Col c, float shadow = 0) {
-    float w = font.measure(utf8(s), size);
-    write(img, font, s, size, cx - w / 2, baseline, c, shadow);
-}
-
 // Darkens a rounded rectangle, to set text off against a busy picture.
 void shade(Image& img, int x0, int y0, int x1, int y1, float r, float strength) {
     for (int y = y0; y <= y1; ++y)
@@ -288,36 +273,24 @@ Image schoolScene(uint32_t seed) {
     return img;
 }
 
-void page(Image& img, const Fonts& fonts, const std::string& title,
-          const std::vector<std::string>& paragraphs, const std::string& footer) {
-    Font serif(fonts.serif), bold(fonts.serifBold);
-    const Col green(150, 255, 140), title_c(190, 255, 170);
-    const float size = 17.0f, lead = 22.0f, left = 44.0f, width = 552.0f;
-    std::vector<std::vector<std::u32string>> lines;
-    int count = 0;
-    for (const std::string& p : paragraphs) {
-        lines.push_back(wrap(serif, utf8(p), size, width));
-        count += int(lines.back().size());
-    }
-    const float textHeight = 44 + float(count) * lead + float(paragraphs.size() - 1) * 10 + 30;
-    const float top = std::max(24.0f, (float(H) - textHeight) / 2);
-    shade(img, 24, int(top) - 6, W - 25, int(top + textHeight) + 6, 14, 0.62f);
-    write(img, bold, title, 27, left, top + 30, title_c, 1.2f);
-    float y = top + 44 + lead - 4;
-    for (auto& para : lines) {
-        for (auto& l : para) {
-            Mask m(W, H);
-            serif.draw(m, l, size, left, y);
-            paintMask(img, blur(dilate(m, 1.0f), 1), Col(0, 0, 0), 0.8f);
-            paintMask(img, m, green);
-            y += lead;
+// The info pages' light panel: the game writes their text on it at run time,
+// in the player's language, in the plain black letters of its font.
+void page(Image& img) {
+    const int x0 = 24, y0 = 14, x1 = W - 25, y1 = H - 14;
+    const float r = 14;
+    const Col paper(226, 218, 200);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            float dx = std::max({float(x0) + r - float(x), 0.0f, float(x) - (float(x1) - r)});
+            float dy = std::max({float(y0) + r - float(y), 0.0f, float(y) - (float(y1) - r)});
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = clamp01(r - d);
+            // A dark rim first, then the paper over the picture, a little of it showing.
+            float rim = clamp01(r - d) - clamp01(r - 2.5f - d);
+            if (!img.in(x, y) || a <= 0) continue;
+            img.at(x, y) = mix(img.at(x, y), paper, 0.9f * (a - rim));
+            img.at(x, y) = img.at(x, y) * (1 - 0.7f * rim);
         }
-        y += 10;
-    }
-    Font sans(fonts.sans);
-    float fw = sans.measure(utf8(footer), 14);
-    write(img, sans, footer, 14, float(W) - 40 - fw, top + textHeight - 8, Col(120, 220, 120),
-          1.0f);
 }
 
 }  // namespace
@@ -327,7 +300,7 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     Image img(W, H);
     smoke(img, 300, 1.0f);
     flameBand(img, 0, W, H + 10, 60, 301);
-    Font bold(fonts.serifBold), sans(fonts.sans);
+    Font bold(fonts.serifBold);
     flameTitle(img, bold, "RAUCHWEG", 74, 320, 90, 6, 302);
     // The preview box and the highscore area, framed in stone.
     const Col stone(110, 104, 98);
@@ -347,46 +320,18 @@ Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const
     button(img, 57, 417, 204, 456);
     button(img, 216, 417, 363, 456);
     button(img, 400, 367, 634, 405);
-    // Who is who, beside the bottom row of buttons.
+    // Who is who, beside the bottom row of buttons; their names go beside them
+    // at run time, in the player's language.
     shade(img, 400, 414, 634, 474, 10, 0.55f);
     pasteScaled(img, good, 32, 0, 32, 32, 408, 428, 1);
     pasteScaled(img, evil, 32, 0, 32, 32, 512, 428, 1);
-    write(img, sans, "Schüler", 14, 442, 443, Col(170, 210, 255), 1.0f);
-    write(img, sans, "retten", 12, 442, 459, Col(200, 200, 200), 1.0f);
-    write(img, sans, "Brandstifter", 14, 546, 443, Col(150, 255, 120), 1.0f);
-    write(img, sans, "aufhalten", 12, 546, 459, Col(200, 200, 200), 1.0f);
     return img;
 }
 
 Image makeInfo(const Fonts& fonts, int pageNr) {
+    (void)fonts;
     Image img = schoolScene(400 + uint32_t(pageNr) * 17);
-    if (pageNr == 1) {
-        page(img, fonts, "Die Schule brennt!",
-             {"Brandstifter haben Feuer in der Schule gelegt. Du erkennst sie an ihren grünen "
-              "Köpfen. Im dichten Rauch finden die Schüler den Weg nicht mehr: Sie laufen einfach "
-              "geradeaus, bis eine Wand oder ein Tisch sie zum Abbiegen zwingt.",
-              "Führe die Schüler aus dem Klassenzimmer, indem du Pfeile auf den Boden legst. Ein "
-              "Schüler, der über einen Pfeil läuft, folgt ihm und lässt ihn für die nachfolgenden "
-              "Schüler liegen. Ein Brandstifter dagegen, der auf einen Pfeil tritt, nimmt ihn mit.",
-              "Alle Schüler müssen den Ausgang erreichen, ohne ins Feuer zu laufen. Kein "
-              "Brandstifter darf vor ihnen zum Ausgang gelangen, denn er würde ihn abschließen!"},
-             "weiter mit Mausklick oder Enter");
-    } else {
-        page(img, fonts, "So wird gespielt",
-             {"Jede Runde beginnt angehalten: Sieh dir alles in Ruhe an und lege schon Pfeile. "
-              "Los geht es mit der Pause-Taste, Enter oder einem Klick auf PAUSE.",
-              "Ein Linksklick legt einen Pfeil der gewählten Art; ein Klick auf einen Pfeil, über "
-              "den noch niemand lief, nimmt ihn zurück. Die Art wählst du mit der rechten "
-              "Maustaste oder oben in der Leiste.",
-              "Jeder Schritt kostet einen Punkt, jeder gelegte Pfeil 60. Was übrig bleibt, kommt "
-              "in die Bestenliste.",
-              "Tasten: Pause oder Enter hält an und lässt weiterlaufen, ←\u00a0und\u00a0→ machen "
-              "langsamer "
-              "und schneller (wie die Pfeile neben PAUSE), R startet das Level neu, Esc beendet "
-              "die Runde, F11 schaltet auf Vollbild. Im Menü zeigt L die Lösung.",
-              "Viel Glück!"},
-             "zurück zum Menü mit Mausklick, Enter oder Esc");
-    }
+    page(img);
     return img;
 }
 
@@ -394,12 +339,10 @@ Image makeHigh(const Fonts& fonts) {
     Image img(W, H);
     smoke(img, 500, 0.7f);
     flameBand(img, 0, W, 96, 34, 501);
-    Font bold(fonts.serifBold), sans(fonts.sans);
-    flameTitle(img, bold, "Geschafft!", 62, 320, 78, 2, 502);
+    (void)fonts;
+    // The heading and the line at the bottom are the game's, in the player's language.
     frame(img, 26, 94, 613, 455, 6, Col(110, 104, 98));
     img.fillRect(32, 100, 576, 350, Col(128, 128, 128));
-    writeCentred(img, sans, "Namen eintippen – weiter mit Enter oder Mausklick", 14, 320, 472,
-                 Col(235, 220, 200), 1.0f);
     return img;
 }
 

@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "levels/catalog.h"
 #include "levels/levelcheck.h"
 #include "levels/levelsource.h"
 #include "rwl.h"
@@ -15,18 +16,19 @@ void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostr
     LevelData d;
     if (!parseLevelText(text, d).empty()) return;
     for (const LevelWarning& w : levelWarnings(d))
-        out << arg << ": warning: " << warningText(w) << "\n";
+        out << arg << tr(": warning: ")
+            << (currentLanguage() == Language::German ? warningTextDe(w) : warningText(w)) << "\n";
     if (solveSeconds <= 0) return;
     solve::Options o;
     o.seconds = solveSeconds;
     o.first = true;  // whether it can be won; rwl solve looks for the best
     const solve::Found f = solve::solveLevel(d, o);
     if (f.won)
-        out << arg << ": rwl solve wins it: score " << f.score << ", " << f.moves.size()
-            << " moves (first win after " << std::fixed << std::setprecision(1) << f.firstWin
+        out << arg << tr(": rwl solve wins it: score ") << f.score << ", " << f.moves.size()
+            << tr(" moves (first win after ") << std::fixed << std::setprecision(1) << f.firstWin
             << std::defaultfloat << " s)\n";
     else
-        out << arg << ": warning: rwl solve found no win within " << solveSeconds << " s\n";
+        out << arg << tr(": warning: rwl solve found no win within ") << solveSeconds << " s\n";
 }
 
 }  // namespace rw

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "levels/catalog.h"
 #include "levels/levelcode.h"
 #include "levels/levelsource.h"
 #include "platform/platform.h"
@@ -19,13 +20,13 @@ int rwlCode(int argc, char** argv) {
     if (args.size() != 1) return rwlUsageError("code", "one level, please");
     std::string text, why;
     if (!rwlReadLevel(args[0], text, why)) {
-        std::cerr << "rwl code: " << why << "\n";
+        std::cerr << tr("rwl code: ") << why << "\n";
         return RWL_USAGE;
     }
     // A code of a malformed level would be refused by every reader of it.
     LevelData d;
     if (const std::string problem = parseLevelText(text, d); !problem.empty()) {
-        std::cerr << "rwl code: " << args[0] << ": " << problem << "\n";
+        std::cerr << tr("rwl code: ") << args[0] << ": " << problem << "\n";
         return RWL_FAULTS;
     }
     std::cout << levelCode(text) << "\n";
@@ -43,11 +44,11 @@ int rwlDecode(int argc, char** argv) {
             args);
         rc >= 0)
         return rc;
-    if (args.size() != 1) return rwlUsageError("decode", "one code, please");
-    if (output.empty()) return rwlUsageError("decode", "-o wants a file name");
+    if (args.size() != 1) return rwlUsageError("decode", tr("one code, please"));
+    if (output.empty()) return rwlUsageError("decode", tr("-o wants a file name"));
     std::string text, why;
     if (!levelFromCode(args[0], text, why)) {
-        std::cerr << "rwl decode: " << why << "\n";
+        std::cerr << tr("rwl decode: ") << why << "\n";
         return RWL_FAULTS;
     }
     if (output == "-") {
@@ -55,7 +56,7 @@ int rwlDecode(int argc, char** argv) {
         return std::cout.flush() ? RWL_OK : RWL_USAGE;
     }
     if (!writeFileAtomic(output, text, why)) {
-        std::cerr << "rwl decode: cannot write " << output << ": " << why << "\n";
+        std::cerr << tr("rwl decode: cannot write ") << output << ": " << why << "\n";
         return RWL_USAGE;
     }
     return RWL_OK;

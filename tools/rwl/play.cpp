@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/catalog.h"
 #include "levels/levelsource.h"
 #include "platform/fileio.h"
 #include "rules/board.h"
@@ -82,10 +83,10 @@ int rwlPlay(int argc, char** argv) {
         rc >= 0)
         return rc;
     if (badSteps)
-        return rwlUsageError(
-            "play", "--max-steps: '" + stepsArg + "' is not a whole number from 1 to 1000000000");
+        return rwlUsageError("play", tr("--max-steps: '") + stepsArg +
+                                         tr("' is not a whole number from 1 to 1000000000"));
     if (args.size() != 1)
-        return rwlUsageError("play", args.empty() ? "no level named" : "one level, please");
+        return rwlUsageError("play", args.empty() ? tr("no level named") : tr("one level, please"));
     const std::string levelArg = args[0];
     std::string text, why;
     if (!rwlReadLevel(levelArg, text, why)) {
@@ -101,7 +102,7 @@ int rwlPlay(int argc, char** argv) {
     if (!movesPath.empty()) {
         std::string movesText;
         if (!rwlReadFile(movesPath, kMovesFileBytes, movesText, why)) {
-            std::cerr << "rwl play: cannot read " << why << "\n";
+            std::cerr << tr("rwl play: cannot read ") << why << "\n";
             return RWL_USAGE;
         }
         int line = 0;

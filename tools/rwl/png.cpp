@@ -13,6 +13,7 @@
 #include "display/mapdraw.h"
 #include "frontend/round.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
@@ -132,14 +133,14 @@ int rwlPng(int argc, char** argv) {
         },
         args);
     if (rc >= 0) return rc;
-    if (badStep) return rwlUsageError("png", "--step wants a whole number");
-    if (args.size() != 1) return rwlUsageError("png", "one level, please");
-    if (out.empty()) return rwlUsageError("png", "no output file (-o FILE.png)");
+    if (badStep) return rwlUsageError("png", tr("--step wants a whole number"));
+    if (args.size() != 1) return rwlUsageError("png", tr("one level, please"));
+    if (out.empty()) return rwlUsageError("png", tr("no output file (-o FILE.png)"));
     if ((step >= 0) != !movesPath.empty())
-        return rwlUsageError("png", "--moves and --step go together");
+        return rwlUsageError("png", tr("--moves and --step go together"));
     const std::string& level = args[0];
     if (std::string why; !out.empty() && !outputAllowed(out, why)) {
-        std::cerr << "rwl png: cannot write " << out << ": " << why << "\n";
+        std::cerr << tr("rwl png: cannot write ") << out << ": " << why << "\n";
         return RWL_USAGE;
     }
     LevelData d;
@@ -220,17 +221,17 @@ int rwlPng(int argc, char** argv) {
     }
     plat.onPump = nullptr;
     if (!plat.taken) {
-        std::cerr << "rwl png: the round ended (" << rules::outcomeWord(R.outcome) << ") at step "
-                  << R.steps();
+        std::cerr << tr("rwl png: the round ended (") << rules::outcomeWord(R.outcome)
+                  << tr(") at step ") << R.steps();
         if (step >= 0)
-            std::cerr << ", before step " << step << "\n";
+            std::cerr << tr(", before step ") << step << "\n";
         else
-            std::cerr << ", before its first picture\n";
+            std::cerr << tr(", before its first picture") << "\n";
         return 1;
     }
     const std::string png = pngBytes(plat.picture);
     if (png.empty()) {
-        std::cerr << "rwl png: the picture could not be encoded\n";
+        std::cerr << tr("rwl png: the picture could not be encoded\n");
         return 2;
     }
     return rwlWrite("png", out, png);

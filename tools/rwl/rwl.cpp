@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/catalog.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
 #include "platform/fileio.h"
@@ -30,32 +32,32 @@ using namespace rw;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: rwl COMMAND [OPTION]... [ARGUMENT]...\n"
-    "The level tool of Rauchweg: checks, shows, builds and plays levels with the\n"
-    "game's own loader and rules. A LEVEL is a file or @N, built-in level N.\n"
-    "\n"
-    "Commands:\n"
-    "  check LEVEL...             the verdict on each level file or level source\n"
-    "  show LEVEL                 a level as a readable level source\n"
-    "  build SOURCE -o FILE       a level source into a level file\n"
-    "  cat LEVEL                  a level's exact text\n"
-    "  play LEVEL [OPTION]...     one round without a window, its result as JSON\n"
-    "  solve LEVEL [OPTION]...    moves that win a level, found on every processor\n"
-    "  hint LEVEL --moves FILE --step N  moves that win from a step of a round\n"
-    "  png LEVEL -o FILE [OPTION]...  the round's picture, at its start or a step\n"
-    "  code LEVEL                 a level as a one-line code to share\n"
-    "  decode CODE [-o FILE]      the level file a code (or a link with one) holds\n"
-    "  help [COMMAND]             this help, or the help of a command\n"
-    "\n"
-    "  -h, --help                 this help; after a command, that command's help\n"
-    "  -V, --version              the version\n"
-    "\n"
-    "Options take their value as --opt=VALUE or --opt VALUE; an output file - is\n"
-    "the standard output. Errors go to the standard error, faults in a level\n"
-    "source as FILE:LINE: message.\n"
-    "\n"
-    "Exit status: 0 fine; 1 a level is malformed or the check found faults;\n"
-    "2 bad usage, or input that cannot be read (or output that cannot be written).\n";
+    N_("Usage: rwl COMMAND [OPTION]... [ARGUMENT]...\n"
+       "The level tool of Rauchweg: checks, shows, builds and plays levels with the\n"
+       "game's own loader and rules. A LEVEL is a file or @N, built-in level N.\n"
+       "\n"
+       "Commands:\n"
+       "  check LEVEL...             the verdict on each level file or level source\n"
+       "  show LEVEL                 a level as a readable level source\n"
+       "  build SOURCE -o FILE       a level source into a level file\n"
+       "  cat LEVEL                  a level's exact text\n"
+       "  play LEVEL [OPTION]...     one round without a window, its result as JSON\n"
+       "  solve LEVEL [OPTION]...    moves that win a level, found on every processor\n"
+       "  hint LEVEL --moves FILE --step N  moves that win from a step of a round\n"
+       "  png LEVEL -o FILE [OPTION]...  the round's picture, at its start or a step\n"
+       "  code LEVEL                 a level as a one-line code to share\n"
+       "  decode CODE [-o FILE]      the level file a code (or a link with one) holds\n"
+       "  help [COMMAND]             this help, or the help of a command\n"
+       "\n"
+       "  -h, --help                 this help; after a command, that command's help\n"
+       "  -V, --version              the version\n"
+       "\n"
+       "Options take their value as --opt=VALUE or --opt VALUE; an output file - is\n"
+       "the standard output. Errors go to the standard error, faults in a level\n"
+       "source as FILE:LINE: message.\n"
+       "\n"
+       "Exit status: 0 fine; 1 a level is malformed or the check found faults;\n"
+       "2 bad usage, or input that cannot be read (or output that cannot be written).\n");
 
 struct Command {
     const char* name;
@@ -71,79 +73,80 @@ int play(int argc, char** argv);
 
 const Command kCommands[] = {
     {"check", check,
-     "Usage: rwl check LEVEL... [--solve [--seconds N]]\n"
-     "Loads each level as the game does and prints FILE: ok or FILE: reason on the\n"
-     "standard output. A level source is compiled first; its faults are printed\n"
-     "as FILE:LINE: message. A sound level is followed by its warnings (no\n"
-     "student, no exit, a person starting in a wall, on a table, on fire or on a\n"
-     "bomb, a student and an arsonist on one start cell, a stock and points that\n"
-     "never pay for an arrow).\n"
-     "  --solve            also asks rwl solve, and warns when it finds no win\n"
-     "  --seconds=N        how long rwl solve searches (default 60)\n"
-     "Warnings do not change the exit status: 1 when any level is not sound, 2\n"
-     "when a file cannot be read.\n"},
+     N_("Usage: rwl check LEVEL... [--solve [--seconds N]]\n"
+        "Loads each level as the game does and prints FILE: ok or FILE: reason on the\n"
+        "standard output. A level source is compiled first; its faults are printed\n"
+        "as FILE:LINE: message. A sound level is followed by its warnings (no\n"
+        "student, no exit, a person starting in a wall, on a table, on fire or on a\n"
+        "bomb, a student and an arsonist on one start cell, a stock and points that\n"
+        "never pay for an arrow).\n"
+        "  --solve            also asks rwl solve, and warns when it finds no win\n"
+        "  --seconds=N        how long rwl solve searches (default 60)\n"
+        "Warnings do not change the exit status: 1 when any level is not sound, 2\n"
+        "when a file cannot be read.\n")},
     {"solve", rwlSolve,
-     "Usage: rwl solve LEVEL [--seconds N] [-o FILE] [--first] [--threads N]\n"
-     "Searches for moves that win the level, on every processor it may run on, and\n"
-     "goes on for better wins until the time is up; prints the best as a moves file\n"
-     "that rwl play wins with, its first line naming the score. Every win is\n"
-     "played again from the level before it is printed.\n"
-     "  --seconds=N        how long to search (default 60)\n"
-     "  -o, --output=FILE  write the moves there (and every better win at once)\n"
-     "  --first            stop at the first win\n"
-     "  --threads=N        search with N threads (default: the processors of the\n"
-     "                     process's affinity mask, as taskset sets it)\n"
-     "Exit status 0 with a win, 1 with none within the time, 2 for bad input.\n"},
+     N_("Usage: rwl solve LEVEL [--seconds N] [-o FILE] [--first] [--threads N]\n"
+        "Searches for moves that win the level, on every processor it may run on, and\n"
+        "goes on for better wins until the time is up; prints the best as a moves file\n"
+        "that rwl play wins with, its first line naming the score. Every win is\n"
+        "played again from the level before it is printed.\n"
+        "  --seconds=N        how long to search (default 60)\n"
+        "  -o, --output=FILE  write the moves there (and every better win at once)\n"
+        "  --first            stop at the first win\n"
+        "  --threads=N        search with N threads (default: the processors of the\n"
+        "                     process's affinity mask, as taskset sets it)\n"
+        "Exit status 0 with a win, 1 with none within the time, 2 for bad input.\n")},
     {"hint", rwlHint,
-     "Usage: rwl hint LEVEL --moves FILE --step N [--seconds S] [--threads N]\n"
-     "Searches for moves that win from the position after step N of the moves file:\n"
-     "its moves up to and including step N are kept, and moves of step N or later\n"
-     "are found. Prints the first win as a moves file that rwl play wins with (the\n"
-     "moves kept, then those found).\n"
-     "  --seconds=S        how long to search (default 60)\n"
-     "  --threads=N        as rwl solve\n"
-     "Exit status 0 with a win, 1 with none within the time (or when the round ends\n"
-     "before step N), 2 for bad input.\n"},
+     N_("Usage: rwl hint LEVEL --moves FILE --step N [--seconds S] [--threads N]\n"
+        "Searches for moves that win from the position after step N of the moves file:\n"
+        "its moves up to and including step N are kept, and moves of step N or later\n"
+        "are found. Prints the first win as a moves file that rwl play wins with (the\n"
+        "moves kept, then those found).\n"
+        "  --seconds=S        how long to search (default 60)\n"
+        "  --threads=N        as rwl solve\n"
+        "Exit status 0 with a win, 1 with none within the time (or when the round ends\n"
+        "before step N), 2 for bad input.\n")},
     {"png", rwlPng,
-     "Usage: rwl png LEVEL -o FILE.png [--moves FILE --step N]\n"
-     "Writes the round's picture as the game shows it (map, fire, persons, top bar\n"
-     "and points, without the pointer) as a PNG: at the start of the round, or\n"
-     "after step N of the moves. Exit status 1 when the round ends before step N.\n"},
+     N_("Usage: rwl png LEVEL -o FILE.png [--moves FILE --step N]\n"
+        "Writes the round's picture as the game shows it (map, fire, persons, top bar\n"
+        "and points, without the pointer) as a PNG: at the start of the round, or\n"
+        "after step N of the moves. Exit status 1 when the round ends before step N.\n")},
     {"code", rwlCode,
-     "Usage: rwl code LEVEL\n"
-     "Prints the level as one line of the characters A-Z a-z 0-9 - _ that holds the\n"
-     "whole level file (map, persons, stock, points, title); rwl decode and the game\n"
-     "(rauchweg --level CODE, a link ending in #level=CODE) read it back.\n"
-     "Exit status 1 for a malformed level.\n"},
+     N_("Usage: rwl code LEVEL\n"
+        "Prints the level as one line of the characters A-Z a-z 0-9 - _ that holds the\n"
+        "whole level file (map, persons, stock, points, title); rwl decode and the game\n"
+        "(rauchweg --level CODE, a link ending in #level=CODE) read it back.\n"
+        "Exit status 1 for a malformed level.\n")},
     {"decode", rwlDecode,
-     "Usage: rwl decode CODE [-o FILE]\n"
-     "Writes the level file a code holds, byte for byte, to the standard output or\n"
-     "to FILE. A link with #level=CODE may stand for the code.\n"
-     "  -o, --output=FILE  the level file to write\n"
-     "Exit status 1 when the code is mistyped, cut short, of another version or\n"
-     "holds a malformed level (the reason on the standard error).\n"},
+     N_("Usage: rwl decode CODE [-o FILE]\n"
+        "Writes the level file a code holds, byte for byte, to the standard output or\n"
+        "to FILE. A link with #level=CODE may stand for the code.\n"
+        "  -o, --output=FILE  the level file to write\n"
+        "Exit status 1 when the code is mistyped, cut short, of another version or\n"
+        "holds a malformed level (the reason on the standard error).\n")},
     {"show", show,
-     "Usage: rwl show LEVEL\n"
-     "Prints the level as a readable level source, after a comment line that counts\n"
-     "its characters, students and arsonists. Exit status 1 for a malformed level.\n"},
+     N_("Usage: rwl show LEVEL\n"
+        "Prints the level as a readable level source, after a comment line that counts\n"
+        "its characters, students and arsonists. Exit status 1 for a malformed level.\n")},
     {"build", build,
-     "Usage: rwl build SOURCE -o FILE\n"
-     "Compiles a level source into a level file (-o - : to the standard output).\n"
-     "  -o, --output=FILE   the level file to write\n"
-     "Exit status 1 when the source has a fault (printed as SOURCE:LINE: message).\n"},
+     N_("Usage: rwl build SOURCE -o FILE\n"
+        "Compiles a level source into a level file (-o - : to the standard output).\n"
+        "  -o, --output=FILE   the level file to write\n"
+        "Exit status 1 when the source has a fault (printed as SOURCE:LINE: message).\n")},
     {"cat", cat,
-     "Usage: rwl cat LEVEL\n"
-     "Writes the level's exact text to the standard output, sound or not.\n"},
+     N_("Usage: rwl cat LEVEL\n"
+        "Writes the level's exact text to the standard output, sound or not.\n")},
     {"play", play,
-     "Usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n"
-     "Plays one round without a window or sound and prints its result as one JSON\n"
-     "object: outcome, steps, score, ring, stock, grid and persons.\n"
-     "  --moves=FILE       moves, one a line: 'S lay C R T' lays an arrow of type T\n"
-     "                     (o r u l, or 0..3) on column C, row R before step S;\n"
-     "                     'S take C R' takes one back; # starts a comment\n"
-     "  --max-steps=N      ends an unfinished round after N steps, 1 to 1000000000\n"
-     "                     (default 20000)\n"
-     "Exit status 1 for a malformed level, 2 for unreadable or malformed moves.\n"},
+     N_("Usage: rwl play LEVEL [--moves FILE] [--max-steps N]\n"
+        "Plays one round without a window or sound and prints its result as one JSON\n"
+        "object: outcome, steps, score, ring, stock, grid and persons.\n"
+        "  --moves=FILE       moves, one a line: 'S lay C R T' lays an arrow of type T\n"
+        "                     (up right down left; oben rechts unten links; their\n"
+        "                     letters o r u l; or 0..3) on column C, row R before step S;\n"
+        "                     'S take C R' takes one back; # starts a comment\n"
+        "  --max-steps=N      ends an unfinished round after N steps, 1 to 1000000000\n"
+        "                     (default 20000)\n"
+        "Exit status 1 for a malformed level, 2 for unreadable or malformed moves.\n")},
 };
 
 const Command* findCommand(const std::string& name) {
@@ -194,8 +197,9 @@ int check(int argc, char** argv) {
         rc >= 0)
         return rc;
     if (badSeconds)
-        return rwlUsageError("check", "--seconds wants a whole number of seconds from 1 to 86400");
-    if (files.empty()) return rwlUsageError("check", "no level named");
+        return rwlUsageError("check",
+                             tr("--seconds wants a whole number of seconds from 1 to 86400"));
+    if (files.empty()) return rwlUsageError("check", tr("no level named"));
     int status = RWL_OK;
     for (const std::string& f : files) {
         std::string text, why;
@@ -230,7 +234,7 @@ int show(int argc, char** argv) {
             "show", argc, argv, {}, "", [](int, const char*) {}, args);
         rc >= 0)
         return rc;
-    if (args.size() != 1) return rwlUsageError("show", "one level, please");
+    if (args.size() != 1) return rwlUsageError("show", tr("one level, please"));
     std::string text, source, why;
     if (!rwlReadLevel(args[0], text, why)) {
         std::cerr << "rwl show: " << why << "\n";
@@ -262,8 +266,9 @@ int build(int argc, char** argv) {
         },
         args);
     if (rc >= 0) return rc;
-    if (args.size() != 1) return rwlUsageError("build", "one level source, please");
-    if (!haveOutput || output.empty()) return rwlUsageError("build", "no output file (-o FILE)");
+    if (args.size() != 1) return rwlUsageError("build", tr("one level source, please"));
+    if (!haveOutput || output.empty())
+        return rwlUsageError("build", tr("no output file (-o FILE)"));
     std::string source, text, why;
     if (!rwlReadFile(args[0], kSourceFileBytes, source, why)) {
         std::cerr << "rwl build: " << why << "\n";
@@ -282,7 +287,7 @@ int cat(int argc, char** argv) {
             "cat", argc, argv, {}, "", [](int, const char*) {}, args);
         rc >= 0)
         return rc;
-    if (args.size() != 1) return rwlUsageError("cat", "one level, please");
+    if (args.size() != 1) return rwlUsageError("cat", tr("one level, please"));
     std::string text, why;
     if (!rwlReadLevel(args[0], text, why)) {
         std::cerr << "rwl cat: " << why << "\n";
@@ -293,7 +298,7 @@ int cat(int argc, char** argv) {
 
 int play(int argc, char** argv) {
     if (!rwlPlay) {
-        std::cerr << "rwl play: not built into this rwl\n";
+        std::cerr << tr("rwl play: not built into this rwl\n");
         return RWL_USAGE;
     }
     return rwlPlay(argc, argv);
@@ -329,8 +334,10 @@ int rw::rwlOptions(const std::string& cmd, int argc, char** argv, std::vector<op
             std::cout << rwlCommandHelp(cmd);
             return std::cout.flush() ? RWL_OK : RWL_USAGE;
         }
-        if (c == ':') return rwlUsageError(cmd, std::string(argv[optind - 1]) + " needs a value");
-        if (c == '?') return rwlUsageError(cmd, "unknown option " + std::string(argv[optind - 1]));
+        if (c == ':')
+            return rwlUsageError(cmd, std::string(argv[optind - 1]) + tr(" needs a value"));
+        if (c == '?')
+            return rwlUsageError(cmd, tr("unknown option ") + std::string(argv[optind - 1]));
         on(c, optarg);
     }
     for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
@@ -339,14 +346,14 @@ int rw::rwlOptions(const std::string& cmd, int argc, char** argv, std::vector<op
 
 std::string rw::rwlCommandHelp(const std::string& command) {
     const Command* c = findCommand(command);
-    return c ? c->help : "";
+    return c ? tr(c->help) : "";
 }
 
 int rw::rwlUsageError(const std::string& command, const std::string& message) {
     std::cerr << "rwl " << command << ": " << message << "\n";
     const std::string help = rwlCommandHelp(command);
-    std::cerr << help.substr(0, help.find('\n') + 1) << "Try 'rwl " << command
-              << " --help' for more.\n";
+    std::cerr << help.substr(0, help.find('\n') + 1) << tr("Try 'rwl ") << command
+              << tr(" --help' for more.\n");
     return RWL_USAGE;
 }
 
@@ -355,7 +362,7 @@ bool rw::rwlReadLevel(const std::string& arg, std::string& text, std::string& wh
         const int count = builtinCount();
         int64_t n = 0;
         if (!rwlNumber(arg.substr(1), 1, count, n) || !builtinString(int(100 + n), text)) {
-            why = arg + ": no such built-in level (@1 to @" + std::to_string(count) + ")";
+            why = arg + tr(": no such built-in level (@1 to @") + std::to_string(count) + ")";
             return false;
         }
         return true;
@@ -364,7 +371,8 @@ bool rw::rwlReadLevel(const std::string& arg, std::string& text, std::string& wh
     // up to its kind's cap.
     if (!rwlReadFile(arg, kSourceFileBytes, text, why)) return false;
     if (text.size() > kLevelFileBytes && !isSource(text)) {
-        why = arg + ": larger than " + sizeWords(kLevelFileBytes) + ", too large for a level";
+        why =
+            arg + tr(": larger than ") + sizeWords(kLevelFileBytes) + tr(", too large for a level");
         return false;
     }
     return true;
@@ -379,23 +387,28 @@ bool rw::rwlReadFile(const std::string& path, size_t cap, std::string& text, std
 int rw::rwlWrite(const std::string& command, const std::string& path, const std::string& bytes) {
     std::string why;
     if (writeOutput(path, bytes, why)) return RWL_OK;
-    std::cerr << "rwl " << command << ": cannot write "
-              << (path == "-" ? std::string("the standard output") : path) << ": " << why << "\n";
+    std::cerr << "rwl " << command << tr(": cannot write ")
+              << (path == "-" ? tr("the standard output") : path) << ": " << why << "\n";
     return RWL_USAGE;
 }
 
 int main(int argc, char** argv) {
+    // A tool speaks the language of the terminal it runs in.
+    setLanguage(languageOfEnvironment([](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    }));
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h" || first == "help") {
         if (first == "help" && argc > 2) {
             const std::string help = rwlCommandHelp(argv[2]);
             if (help.empty()) {
-                std::cerr << "rwl help: unknown command '" << argv[2] << "'\n" << kUsage;
+                std::cerr << tr("rwl help: unknown command '") << argv[2] << "'\n" << tr(kUsage);
                 return RWL_USAGE;
             }
             std::cout << help;
         } else {
-            std::cout << kUsage;
+            std::cout << tr(kUsage);
         }
         return std::cout.flush() ? RWL_OK : RWL_USAGE;
     }
@@ -405,9 +418,9 @@ int main(int argc, char** argv) {
     }
     if (const Command* c = findCommand(first)) return c->run(argc - 1, argv + 1);
     if (first.empty())
-        std::cerr << "rwl: no command given\n";
+        std::cerr << tr("rwl: no command given\n");
     else
-        std::cerr << "rwl: unknown command '" << first << "'\n";
-    std::cerr << kUsage;
+        std::cerr << tr("rwl: unknown command '") << first << "'\n";
+    std::cerr << tr(kUsage);
     return RWL_USAGE;
 }

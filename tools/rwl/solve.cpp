@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/catalog.h"
 #include "levels/levelcheck.h"
 #include "levels/levelsource.h"
 #include "platform/fileio.h"
@@ -45,7 +46,7 @@ bool rwlLoadForSolve(const std::string& arg, LevelData& d, std::string& why) {
     if (!rwlReadLevel(arg, text, why)) return false;
     const std::string problem = parseLevelText(text, d);
     if (isLevelSource(text, problem.empty())) {
-        why = arg + ": this is a level source; build it with rwl build";
+        why = arg + tr(": this is a level source; build it with rwl build");
         return false;
     }
     if (!problem.empty()) {
@@ -77,12 +78,14 @@ int rwlSolve(int argc, char** argv) {
         args);
     if (rc >= 0) return rc;
     if (badSeconds)
-        return rwlUsageError("solve", "--seconds wants a whole number of seconds from 1 to 86400");
-    if (badThreads) return rwlUsageError("solve", "--threads wants a whole number from 1 to 1024");
-    if (args.size() != 1) return rwlUsageError("solve", "one level, please");
+        return rwlUsageError("solve",
+                             tr("--seconds wants a whole number of seconds from 1 to 86400"));
+    if (badThreads)
+        return rwlUsageError("solve", tr("--threads wants a whole number from 1 to 1024"));
+    if (args.size() != 1) return rwlUsageError("solve", tr("one level, please"));
     const std::string& level = args[0];
     if (std::string why; !out.empty() && !outputAllowed(out, why)) {
-        std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
+        std::cerr << tr("rwl solve: cannot write ") << out << ": " << why << "\n";
         return RWL_USAGE;
     }
     LevelData d;
@@ -102,7 +105,7 @@ int rwlSolve(int argc, char** argv) {
         std::cerr << "rwl solve: score " << f.score << " after " << f.seconds << " s\n";
         std::string why;
         if (!out.empty() && out != "-" && !writeOutput(out, rwlMovesFile(d, f), why) && !told) {
-            std::cerr << "rwl solve: cannot write " << out << ": " << why << "\n";
+            std::cerr << tr("rwl solve: cannot write ") << out << ": " << why << "\n";
             told = true;
         }
     };
@@ -147,23 +150,27 @@ int rwlHint(int argc, char** argv) {
         },
         args);
     if (rc >= 0) return rc;
-    if (badSeconds) return rwlUsageError("hint", "--seconds wants a whole number of seconds");
-    if (badStep) return rwlUsageError("hint", "--step wants a whole number");
-    if (badThreads) return rwlUsageError("hint", "--threads wants a whole number from 1 to 1024");
-    if (movesPath.empty() || step < 0) return rwlUsageError("hint", "--moves and --step, please");
-    if (args.size() != 1) return rwlUsageError("hint", "one level, please");
+    if (badSeconds)
+        return rwlUsageError("hint",
+                             tr("--seconds wants a whole number of seconds from 1 to 86400"));
+    if (badStep) return rwlUsageError("hint", tr("--step wants a whole number"));
+    if (badThreads)
+        return rwlUsageError("hint", tr("--threads wants a whole number from 1 to 1024"));
+    if (movesPath.empty() || step < 0)
+        return rwlUsageError("hint", tr("--moves and --step, please"));
+    if (args.size() != 1) return rwlUsageError("hint", tr("one level, please"));
     const std::string& level = args[0];
     LevelData d;
     std::string why;
     if (!rwlLoadForSolve(level, d, why)) {
-        std::cerr << "rwl hint: " << why << "\n";
+        std::cerr << tr("rwl hint: ") << why << "\n";
         return 2;
     }
     std::string text;
     std::vector<rules::Move> moves;
     int line = 0;
     if (!rwlReadLevel(movesPath, text, why)) {
-        std::cerr << "rwl hint: " << why << "\n";
+        std::cerr << tr("rwl hint: ") << why << "\n";
         return 2;
     }
     if (!rules::parseMoves(text, moves, line, why)) {
@@ -180,12 +187,13 @@ int rwlHint(int argc, char** argv) {
         case solve::From::Running:
             break;
         case solve::From::Ended:
-            std::cerr << "rwl hint: the round ended (" << rules::outcomeWord(end) << ") at step "
-                      << endStep << ", before step " << step << " of " << movesPath << "\n";
+            std::cerr << tr("rwl hint: the round ended (") << rules::outcomeWord(end)
+                      << tr(") at step ") << endStep << tr(", before step ") << step << tr(" of ")
+                      << movesPath << "\n";
             return 1;
         case solve::From::BadMove:
-            std::cerr << "rwl hint: " << movesPath << ": a move up to step " << step
-                      << " does nothing where it is made\n";
+            std::cerr << tr("rwl hint: ") << movesPath << tr(": a move up to step ") << step
+                      << tr(" does nothing where it is made\n");
             return 2;
     }
     solve::Options o;
@@ -195,7 +203,8 @@ int rwlHint(int argc, char** argv) {
     o.first = true;
     const solve::Found f = solve::solveFrom(d, at, o);
     if (!f.won) {
-        std::cerr << "rwl hint: no win from step " << step << " found within " << seconds << " s\n";
+        std::cerr << tr("rwl hint: no win from step ") << step << tr(" found within ") << seconds
+                  << " s\n";
         return 1;
     }
     std::cerr << "rwl hint: won after " << f.seconds << " s, " << f.rounds << " rounds on "

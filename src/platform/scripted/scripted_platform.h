@@ -118,6 +118,13 @@ public:
     bool loadString(int id, std::string& out) override;
     bool loadResource(const std::string& name, std::string& out) override;
     std::string programFolder() override { return folder; }
+    // The environment the game sees, none of the test process's own: German,
+    // the language the tests read the game's texts in unless they choose another.
+    std::map<std::string, std::string> env = {{"LANG", "de_DE.UTF-8"}};
+    std::string environment(const char* name) override {
+        auto it = env.find(name);
+        return it == env.end() ? std::string() : it->second;
+    }
     std::string userDataFolder() override { return dataFolder; }
     std::vector<std::string> listFolder(const std::string& dir,
                                         const std::string& pattern) override;

@@ -86,6 +86,8 @@ int virtualKey(SDL_Keycode sym) {
             return kKeyR;
         case SDLK_F1:
             return kKeyF1;
+        case SDLK_F2:
+            return kKeyF2;
         case SDLK_F5:
             return kKeyF5;
         case SDLK_F6:

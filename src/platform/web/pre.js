@@ -6,6 +6,8 @@ var rauchwegHome = '/home/web_user';
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   Module['rauchwegFS'] = FS;  // for the page's tests
+  // The game's language is the page's, which follows the browser's.
+  if (Module['rauchwegLang']) ENV['LANG'] = Module['rauchwegLang'];
   FS.mkdirTree(rauchwegHome);
   FS.mount(IDBFS, {}, rauchwegHome);
   addRunDependency('rauchweg-storage');
@@ -35,7 +37,7 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
       if (err) {
         console.warn('Rauchweg: cannot write to storage: ' + err);
         if (Module['rauchwegNotice'])
-          Module['rauchwegNotice']('Speichern im Browser ist fehlgeschlagen: ' + err);
+          Module['rauchwegNotice']((Module['rauchwegSaveFailed'] || 'Speichern im Browser ist fehlgeschlagen: ') + err);
       }
       running = false;
       Module['rauchwegStored']++;

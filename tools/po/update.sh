@@ -1,0 +1,62 @@
+#!/bin/sh
+# Gathers the texts marked for the catalogue (tr, trFont, N_) from the sources
+# into po/rauchweg.pot and merges it into the catalogues of every language:
+# new texts come in untranslated, for a translator to fill in.
+#   tools/po/update.sh [--check]
+# --check changes nothing: it fails when a marked text is missing from a
+# catalogue or untranslated there, when a catalogue has a text no source uses,
+# or when a source the player reads has a text that is neither marked nor
+# listed in po/untranslated.txt (names of files, resources and settings, formats).
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+pot=po/rauchweg.pot
+[ "${1:-}" = --check ] && pot=$(mktemp) && trap 'rm -f "$pot"' EXIT
+find src tools/rwl -name '*.cpp' | LC_ALL=C sort |
+    xgettext --files-from=- --output="$pot" --language=C++ --from-code=UTF-8 \
+        --keyword= --keyword=tr --keyword=trFont --keyword=N_ --keyword=lt --add-comments=TRANSLATORS: \
+        --add-location=file --sort-by-file --package-name=rauchweg \
+        --msgid-bugs-address=dev@rauchweg.de
+if [ "${1:-}" = --check ]; then
+    status=0
+    # Every text of the player's sources: the marked ones are in the template,
+    # the rest must be listed as no player's text. Texts without two letters in
+    # a row (", ", "%05ld") are no words.
+    ids() { msgcat --no-wrap "$1" 2>/dev/null | sed -n 's/^msgid "\(..*\)"$/\1/p' | LC_ALL=C sort -u; }
+    all=$(mktemp -d)
+    trap 'rm -rf "$pot" "$all"' EXIT
+    grep -v '^//' po/untranslated.txt | LC_ALL=C sort -u >"$all/listed"
+    # shellcheck disable=SC2046  # the list of files is words
+    ls $(sed -n 's|^// files: ||p' po/untranslated.txt) |
+        xgettext --files-from=- --output="$all/all.pot" --language=C++ --from-code=UTF-8 \
+            --extract-all --no-location 2>/dev/null
+    ids "$all/all.pot" >"$all/all"
+    ids "$pot" >"$all/marked"
+    LC_ALL=C comm -23 "$all/all" "$all/marked" | LC_ALL=C comm -23 - "$all/listed" |
+        grep -E '[A-Za-z]{2}' >"$all/unmarked" || true
+    if [ -s "$all/unmarked" ]; then
+        echo "texts neither marked for the catalogues nor listed in po/untranslated.txt:"
+        sed 's/^/  "/; s/$/"/' "$all/unmarked"
+        status=1
+    fi
+    for lang in de en; do
+        # Every text of the sources, translated...
+        msgcmp "po/$lang.po" "$pot" || status=1
+        # ...and no text that is no longer in them (a translation left behind).
+        # ...with nothing fuzzy or left out in what msgfmt counts...
+        stats=$(msgfmt --check --statistics -o /dev/null "po/$lang.po" 2>&1) || status=1
+        echo "po/$lang.po: $stats"
+        case $stats in *fuzzy* | *untranslated*) status=1 ;; esac
+        stale=$(ids "po/$lang.po" | LC_ALL=C comm -23 - "$all/marked" | wc -l)
+        [ "$stale" = 0 ] || { echo "po/$lang.po: $stale texts no source uses"; status=1; }
+    done
+    exit $status
+fi
+for lang in de en; do
+    if [ -f "po/$lang.po" ]; then
+        msgmerge --quiet --update --backup=none --no-fuzzy-matching --add-location=file \
+            --sort-by-file "po/$lang.po" "$pot"
+    else
+        msginit --no-translator --locale="$lang" --input="$pot" --output-file="po/$lang.po"
+    fi
+done
