@@ -141,6 +141,37 @@ TEST(Editor, PersonsArePlacedTurnedByTheRightButtonAndRemovedByASecondClick) {
 
 // Title, points and stock are typed where they are shown; Enter or Tab keeps
 // what was typed, Esc gives it up, the first key replaces the old value.
+// Without a mouse: W A S D move the framed cell, Q and E the brush, Space paints
+// or places a person, R turns him, F goes into the fields.
+TEST(Editor, TheKeysAloneMoveTheCellPaintPlacePersonsAndReachTheFields) {
+    EditGame m;
+    // The brush starts as the wall.
+    for (int k = 0; k < 3; ++k) m.key('a');  // from (10, 8) to (7, 8)
+    m.key(' ');                              // a wall there
+    m.key('w');
+    m.key(' ');  // and on (7, 7)
+    for (int k = 0; k < kStudentItem - kWall; ++k) m.key('e');  // on to the student
+    m.key('d');
+    m.key(' ');  // a student on (8, 7)
+    m.key('r');  // turned
+    m.key('f');  // the title field
+    m.text("Ohne Maus");
+    m.key(13);
+    m.key(19);  // Ctrl+S
+    m.esc();    // the note where the file went
+    m.esc();    // leaves
+    m.edit();
+    const LevelData& d = m.e.doc.data();
+    EXPECT_EQ(d.map[7][6], 'W');
+    EXPECT_EQ(d.map[6][6], 'W');
+    ASSERT_EQ(d.persons.size(), 1u);
+    EXPECT_EQ(d.persons[0].kind, 2);
+    EXPECT_EQ(d.persons[0].col, 8);
+    EXPECT_EQ(d.persons[0].row, 7);
+    EXPECT_NE(d.persons[0].dir, 0) << "turned by R";
+    EXPECT_EQ(d.title.substr(1, 9), "Ohne Maus");
+}
+
 TEST(Editor, FieldsAreTypedInPlaceAndStored) {
     EditGame m;
     m.click(100, kBottomBar + 8);

@@ -5,6 +5,7 @@
 #include "frontend/editor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -653,6 +654,40 @@ void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
     }
 }
 
+// The editor without a mouse: W A S D move the framed cell, Space paints it with
+// the brush (or places and removes a person), Q and E choose the brush, R turns
+// the person there, F goes into the fields (Tab on through them, Enter done).
+void cursorkey(Game& g, Editor& e, int16_t c) {
+    const char k = char(std::tolower(uint8_t(c)));
+    int col = e.view.hoverCol > 0 ? e.view.hoverCol : 10, row = e.view.hoverCol > 0 ? e.view.hoverRow : 8;
+    const int top = e.view.bars ? 2 : 1, bottom = e.view.bars ? 14 : 15;
+    const int dc = k == 'a' ? -1 : k == 'd' ? 1 : 0, dr = k == 'w' ? -1 : k == 's' ? 1 : 0;
+    if (dc != 0 || dr != 0) {
+        e.view.hoverCol = std::clamp(col + dc, 1, 20);
+        e.view.hoverRow = std::clamp(row + dr, top, bottom);
+        e.redraw = true;
+    } else if (k == ' ') {
+        e.view.hoverCol = col, e.view.hoverRow = row;
+        mapclick(g, e, col, row);
+        if (e.stroke) {
+            e.stroke = false;
+            e.doc.end();
+        }
+        e.redraw = true;
+    } else if (k == 'q' || k == 'e') {
+        e.view.tool = (e.view.tool + (k == 'e' ? 1 : kPaletteItems - 1)) % kPaletteItems;
+        e.redraw = true;
+    } else if (k == 'r') {
+        const int at = e.doc.personAt(col, row);
+        if (at >= 0) {
+            e.doc.turnPerson(at);
+            showLevel(g, e);
+        }
+    } else if (k == 'f') {
+        startfield(g, e, EditField::Title);
+    }
+}
+
 void keychar(Game& g, Editor& e, int16_t c) {
     if (e.box != Editor::Box::None) {
         boxkey(g, e, c);
@@ -691,6 +726,8 @@ void keychar(Game& g, Editor& e, int16_t c) {
     } else if (c == 9) {
         e.view.bars = !e.view.bars;
         e.redraw = true;
+    } else {
+        cursorkey(g, e, c);
     }
 }
 

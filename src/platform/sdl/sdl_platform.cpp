@@ -216,7 +216,9 @@ constexpr const char* kSettingsApp = "KRM2003";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kWindowModeKey = "WindowMode";
 constexpr const char* kWindowSizeKey = "WindowSize";  // "WxH" of the window last had
-constexpr const char* kScalingKey = "Scaling";        // "whole" steps (the default) or "smooth"
+#ifndef __EMSCRIPTEN__
+constexpr const char* kScalingKey = "Scaling";  // "whole" steps (the default) or "smooth"
+#endif
 // The desktop file's id: docks and task switchers find the game's icon and name by it.
 constexpr const char* kAppId = "de.rauchweg.rauchweg";
 
