@@ -976,7 +976,8 @@ void editorLoop(Game& g, Editor& e) {
         // Letters typed into a field are no sound switches here, nor in a test play.
         keyState(g, kKeyM);
         keyState(g, kKeyN);
-        if (keyState(g, kKeyEscape) != 0) onescape(g, e);
+        // Once a press: an Escape still held when its box has closed must not leave too.
+        if (keyState(g, kKeyEscape) & 1) onescape(g, e);
         const bool f5 = keyState(g, kKeyF5) != 0;
         const bool f6 = keyState(g, kKeyF6) != 0;
         const bool f1 = keyState(g, kKeyF1) != 0;

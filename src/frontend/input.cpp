@@ -18,6 +18,10 @@ int keyOfPad(int key) {
             return kKeyLeft;
         case kPadRight:
             return kKeyRight;
+        case kPadUp:
+            return kKeyUp;
+        case kPadDown:
+            return kKeyDown;
         case kPadA:
         case kPadStart:
             return kKeyEnter;
