@@ -6,6 +6,7 @@
 
 #include "rules/events.h"
 #include "rules/history.h"
+#include "rules/moves.h"
 #include "rules/round.h"
 
 namespace rw {
@@ -19,11 +20,15 @@ struct RoundState {
     // How the last round ended (Unfinished: left with Esc), and its score then.
     rules::Outcome outcome = rules::Outcome::Running;
     int32_t finalScore = 0;
-    bool hinted = false;  // a hint was taken (none yet: kept for the highscore entry)
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
     uint32_t frames = 0;   // frames of the current round, after the slide-in
     uint32_t rewinds = 0;  // times the player went back in the current round
+    uint32_t hints = 0;    // hints taken in the current round (each costs kHintCost)
+    // The hint shown until its moment (or its move made); or that the last
+    // search found no win from where the round stood, or a win without more arrows.
+    bool hintShown = false, hintNoWin = false, hintRunOn = false;
+    rules::Move hintMove;
 };
 
 }  // namespace rw

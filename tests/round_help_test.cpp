@@ -18,8 +18,8 @@
 #include "levels/level.h"
 #include "levels/levellist.h"
 #include "levels/levelsource.h"
-#include "platform/resources.h"
 #include "platform/fileio.h"
+#include "platform/resources.h"
 #include "rules/headless.h"
 #include "rules/moves.h"
 
@@ -529,6 +529,101 @@ TEST(RoundKeys, TheCursorFollowsTheLastOneUsed) {
     EXPECT_EQ(g.round.play.board.at(4, 6), 'o');
     EXPECT_EQ(g.round.play.board.at(11, 8), ' ');
     EXPECT_EQ(g.round.play.board.stock[0], 3);
+}
+
+// --- hints ---
+
+// Hints followed from the start of a level, one after another, win it: each is
+// asked for while paused, its move made at its step with the cell cursor, and
+// the points each hint costs come off the score the moves alone make.
+TEST(RoundHint, HintsFollowedFromTheStartWin) {
+    for (int level : {1, 2, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Round t;
+        Game& g = t.g;
+        std::string text;
+        ASSERT_TRUE(builtinString(100 + level, text));
+        t.load(text);
+        bool paused = true, asked = false, answered = false;
+        uint32_t wait = 0;
+        t.each = [&] {
+            const uint32_t now = t.plat.now();
+            if (g.round.frames < 2 || now < wait) return;
+            if (g.round.outcome == rules::Outcome::Won) {
+                if (!answered) t.plat.typeChar(now + 300, 13);
+                answered = true;
+                return;
+            }
+            if (g.round.outcome != rules::Outcome::Running) return;
+            const RoundState& R = g.round;
+            if (asked && !R.hintShown && !R.hintRunOn) {
+                // The hint's move is made: ask again, paused.
+                asked = false;
+                if (!paused) t.plat.tap(now, kKeyPause, 1), paused = true;
+                wait = now + 50;
+                return;
+            }
+            if (R.hintRunOn && paused) {
+                t.plat.tap(now, kKeyPause, 1);  // no arrow more: on to the win
+                paused = false;
+                return;
+            }
+            if (!asked && paused) {
+                asked = true;
+                t.plat.tap(now, kKeyH, 1);
+                wait = now + 50;
+                return;
+            }
+            if (R.hintShown && R.steps() == R.hintMove.step) {
+                t.plat.tap(now, kKeySpace, 1);
+                wait = now + 20;
+            } else if (R.hintShown && paused) {
+                t.plat.tap(now, kKeyPause, 1);  // on to the hint's step
+                paused = false;
+            }
+        };
+        t.play();
+        ASSERT_EQ(g.round.outcome, rules::Outcome::Won);
+        EXPECT_GE(g.round.hints, 1u);
+        const rules::Played p =
+            rules::playRound(g.lvl, g.lvl.points->get(), g.round.history.moves(), 1u << 20);
+        EXPECT_EQ(p.end.outcome, rules::Outcome::Won);
+        EXPECT_EQ(g.round.finalScore, p.score - int32_t(g.round.hints) * 100);
+    }
+}
+
+// Where no win is left (the student one step from the fire, no arrow to lay),
+// H says so, costs nothing, and the line points to Backspace.
+TEST(RoundHint, ADoomedPositionSaysSo) {
+    Round t;
+    Game& g = t.g;
+    Room room;
+    for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
+    t.start(room.put(5, 8, 'F'), 900, {0, 0, 0, 0}, {{STUDENT, 4, 8, RIGHT}});
+    bool asked = false, noWin = false;
+    Surface shown;
+    t.each = [&] {
+        const uint32_t now = t.plat.now();
+        if (g.round.frames < 2) return;
+        if (!asked) {
+            asked = true;
+            t.plat.tap(now, kKeyH, 1);
+        } else if (g.round.hintNoWin && shown.width() == 0) {
+            noWin = true;
+            shown = t.plat.primary();
+            t.plat.tap(now + 100, kKeyEscape, 1);
+        }
+    };
+    t.play();
+    EXPECT_TRUE(noWin);
+    EXPECT_EQ(g.round.hints, 0u);
+    ASSERT_EQ(shown.width(), 640);
+    EXPECT_EQ(hintdiff(g, shown,
+                       {"Von hier aus ist kein Sieg", "zu finden.",
+                        "R\xFC"
+                        "cktaste: zur\xFC"
+                        "ck"}),
+              0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ const Page kPages[2] = {
       N_("← und →: langsamer und schneller   R: das Level neu starten"),
       N_("Rücktaste: zurückspulen – auf dem Bild der Niederlage etwa drei Sekunden zurück, in "
          "einer angehaltenen Runde je Druck einen Schritt"),
-      N_("W A S D: Feld wählen  Leertaste: legen  Q E: Art  (oder ein Gamepad)"),
+      N_("W A S D: Feld  Leertaste: legen  Q E: Art  H: Hinweis (100 Punkte)"),
       N_("Esc: die Runde beenden   F11: Vollbild   M: Musik   N: Geräusche"),
       N_("Im Menü: L zeigt die Lösung, F2 wechselt die Sprache. Viel Glück!")},
      N_("zurück zum Menü mit Mausklick, Enter oder Esc")},

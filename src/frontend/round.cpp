@@ -3,7 +3,10 @@
 #include "frontend/round.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "rules/frame.h"
 #include "rules/moves.h"
 #include "rules/round.h"
+#include "solve/solve.h"
 #include "sound/sound.h"
 
 namespace rw {
@@ -40,6 +44,12 @@ const Lines PAUSED = {N_("Pause – weiter mit Pause,"), N_("Enter oder Klick au
 const Lines DEMO = {N_("Vorführung der Lösung"), N_("Ende mit Esc oder Klick")};
 const Lines SHOWN = {N_("So ist das Level gelöst."), N_("Weiter mit Enter oder Klick")};
 const char* const GO_ON = N_("Enter weiter, Rücktaste zurück");
+const Lines HINTING = {N_("Suche einen Hinweis ..."), N_("Esc: abbrechen")};
+const Lines NO_WIN = {N_("Von hier aus ist kein Sieg"), N_("zu finden."), N_("Rücktaste: zurück")};
+const Lines RUN_ON = {N_("Kein Pfeil mehr nötig:"), N_("weiter mit Pause.")};
+// What a hint costs, taken from the score the round ends with.
+constexpr int32_t kHintCost = 100;
+constexpr double kHintSeconds = 10;
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
 void hintLines(Game& g, const Lines& lines) {
@@ -229,6 +239,96 @@ constexpr uint32_t kBackRepeatAfterMs = 350, kBackRepeatMs = 90;
 // A rewind from the loss picture goes back about this much round time.
 constexpr uint32_t kRewindMs = 3000;
 
+// A hint from where the round stands: the solver's search on a copy of the
+// round (its moves so far and its step), while the round waits, paused. The
+// next move of the win it finds is the hint; none: no win from here.
+
+// The level as the round began it, as the solver reads levels.
+LevelData levelDataOf(const Level& l) {
+    LevelData d;
+    d.title = l.title;
+    for (int r = 1; r <= rules::kMapRows; ++r) d.map[size_t(r - 1)] = l.grid[size_t(r)];
+    d.points = int16_t(l.points->get());
+    d.stock = l.stock;
+    for (int n = 1; n <= rules::kMaxPersons; ++n) {
+        const rules::Person& p = l.persons[size_t(n)];
+        if (p.kind != rules::Nobody)
+            d.persons.push_back({p.kind, int16_t(p.x / rules::kCellSize + 1),
+                                 int16_t(p.y / rules::kCellSize + 1), p.dir});
+    }
+    return d;
+}
+
+// Searches with the frame as it stands, "..." on it, until a win is found or
+// Escape gives up.
+enum class HintFound { Move, RunOn, None };
+HintFound searchHint(Game& g, const rules::Round& round, const rules::History& history,
+                     rules::Move& next) {
+    solve::Position at;
+    at.made = history.moves();
+    at.step = round.clock.steps;
+    const LevelData level = levelDataOf(g.lvl);
+    std::atomic<bool> stop{false};
+    solve::Options o;
+    o.seconds = kHintSeconds;
+    o.first = true;
+    o.stop = &stop;
+    std::future<solve::Found> search =
+        std::async(std::launch::async, [&] { return solve::solveFrom(level, at, o); });
+    hintLines(g, HINTING);
+    while (search.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        g.disp.surfPrimary->copyRect(0, 0, g.disp.surfFrame, kWholePicture, kCopyPlain);
+        g.plat.nextDue(g.plat.tickCount() + 20);
+        pumpGame(g);
+        InputEvent in;
+        while (nextEvent(g, in))
+            if (in.kind == InputEvent::Kind::KeyDown && (in.key == kKeyEscape || in.key == kPadB))
+                stop = true;
+    }
+    const solve::Found f = search.get();
+    if (stop || !f.won) return HintFound::None;
+    if (f.moves.size() <= at.made.size()) return HintFound::RunOn;
+    next = f.moves[at.made.size()];
+    return HintFound::Move;
+}
+
+// The hint's move made, or its moment gone by: the mark goes.
+bool hintOver(const rules::Round& round, const RoundState& R) {
+    const rules::Move& m = R.hintMove;
+    const char at = round.board.at(m.col, m.row);
+    const bool made = m.lay ? at == rules::kArrows[m.type] : at == ' ';
+    return made || round.clock.steps > m.step;
+}
+
+// The cell of the hint framed until its moment, and while paused what to do
+// there, when, and what it cost; or that there is no win from here.
+void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const RoundState& R) {
+    if (R.hintShown) {
+        const rules::Move& m = R.hintMove;
+        Surface& f = g.disp.surfFrame;
+        const uint32_t yellow = packRgb(f, 255, 220, 0);
+        const int32_t x = (m.col - 1) * rules::kCellSize, y = (m.row - 1) * rules::kCellSize;
+        f.fillRect(makeRect(x, y, 32, 3), yellow);
+        f.fillRect(makeRect(x, y + 29, 32, 3), yellow);
+        f.fillRect(makeRect(x, y, 3, 32), yellow);
+        f.fillRect(makeRect(x + 29, y, 3, 32), yellow);
+        if (!c.running) {
+            static const char* const kinds[4] = {N_("hoch"), N_("rechts"), N_("runter"),
+                                                 N_("links")};
+            const std::string what =
+                m.lay ? tr("Hinweis: Pfeil ") + tr(kinds[m.type]) : tr("Hinweis: Pfeil wegnehmen");
+            hintLines(g, {what + " (" + std::to_string(m.col) + ", " + std::to_string(m.row) + ")",
+                          tr("nach Schritt ") + std::to_string(m.step) + tr(", jetzt ") +
+                              std::to_string(round.clock.steps),
+                          tr("Ein Hinweis kostet 100 Punkte.")});
+        }
+    } else if (R.hintNoWin && !c.running) {
+        hintLines(g, NO_WIN);
+    } else if (R.hintRunOn && !c.running) {
+        hintLines(g, RUN_ON);
+    }
+}
+
 void normalEnd(Game& g) {
     waitForRelease(g);
     stopCrackle(g);
@@ -284,6 +384,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         round = rules::Round::start(g.lvl, g.lvl.points->get(), &ev);
         playEvents(g, ev, round.clock.animFrame);
         R.history.begin(round);
+        R.hints = 0;
+        R.hintShown = R.hintNoWin = R.hintRunOn = false;
         c = RoundControls{};
         stepDue = false;
         flame = 0;
@@ -319,20 +421,24 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             if (x.kind == rules::Event::Picture) {
                 D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
                 drawTopBar(g, round, c, flame, demo != nullptr);
+                drawHint(g, round, c, R);
             } else {
                 playEvent(g, x, round.clock.animFrame);
             }
         }
         if (e.outcome != rules::Outcome::Running) {
             R.outcome = e.outcome;
-            R.finalScore = round.score.get();
+            // Hints are paid for at the end: the moves alone score the round.
+            SafeNr paid = round.score;
+            paid.set(round.score.get() - int32_t(R.hints) * kHintCost);
+            R.finalScore = paid.get();
             if (e.outcome == rules::Outcome::Won) {
                 // A shown solution wins no place in the table.
                 if (demo) {
                     hintLines(g, SHOWN);
                     showUntilAnswer(g);
                 } else {
-                    enterHighscore(g, round.score);
+                    enterHighscore(g, paid);
                 }
                 normalEnd(g);
                 return;
@@ -464,6 +570,24 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                         c.arrowType = int16_t((c.arrowType + 1) % 4);
                 }
                 // R starts the level again at once.
+                if (press && in.key == kKeyH && !demo) {
+                    c.running = false;
+                    rules::Move next;
+                    const HintFound found = searchHint(g, round, R.history, next);
+                    R.hintNoWin = found == HintFound::None;
+                    R.hintRunOn = found == HintFound::RunOn;
+                    R.hintShown = found == HintFound::Move;
+                    if (R.hintShown) {
+                        ++R.hints;
+                        R.hintMove = next;
+                        if (next.lay) c.arrowType = next.type;
+                        cursor.col = next.col, cursor.row = next.row;
+                        cursor.shown = true;
+                    }
+                    clearEvents(g);
+                    break;
+                }
+                if (press) R.hintNoWin = R.hintRunOn = false;
                 if (press && (in.key == kKeyR || in.key == kPadY) && !demo) {
                     stopCrackle(g);
                     begin();
@@ -485,6 +609,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             normalEnd(g);
             return;
         }
+        if (R.hintShown && hintOver(round, R)) R.hintShown = false;
         // A direction held moves the cell cursor on.
         if (cursor.held >= 0 && int32_t(g.plat.tickCount() - cursor.nextMove) >= 0) {
             cursor.move(cursor.held);

@@ -39,6 +39,7 @@ enum : int {
     kKeyA = 65,  // W A S D (and the keypad's 8 4 2 6) move the cell cursor
     kKeyD = 68,
     kKeyE = 69,  // Q and E choose the arrow type
+    kKeyH = 72,  // a hint from where the round stands
     kKeyL = 76,  // the solution shown (letters have their capital's code)
     kKeyM = 77,  // music on and off
     kKeyN = 78,  // effects on and off

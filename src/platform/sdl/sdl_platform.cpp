@@ -82,6 +82,8 @@ int virtualKey(SDL_Keycode sym) {
             return kKeyQ;
         case SDLK_e:
             return kKeyE;
+        case SDLK_h:
+            return kKeyH;
         case SDLK_r:
             return kKeyR;
         case SDLK_F1:
