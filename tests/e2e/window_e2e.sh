@@ -10,14 +10,18 @@ game=${1:?usage: window_e2e.sh PATH/TO/rauchweg}
 . "$(dirname "$0")/kit.sh"
 e2e_begin xdotool import convert compare xprop
 e2e_xvfb 1600x1200
+# The game's window, waited for: $wid.
+window() {
+    wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --name '^Rauchweg$' 2>/dev/null | head -n1)
+        [ -n "$wid" ] && return 0
+        sleep 0.1
+    done
+    fail "no window named Rauchweg ($1)"
+}
 e2e_game --window
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Rauchweg$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no window named Rauchweg"
+window "at the first start"
 class=$(xprop -id "$wid" WM_CLASS)
 case "$class" in *'"de.rauchweg.rauchweg"'*) ;; *) fail "window class: $class" ;; esac
 xdotool windowmove "$wid" 0 0
@@ -97,13 +101,7 @@ sleep 1.5
 xdotool key Escape
 e2e_ends "Escape" 150
 e2e_game --window
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Rauchweg$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no window at the second start"
+window "at the second start"
 xdotool windowmove "$wid" 0 0
 # At 1000 x 700 the picture stands at scale 1, at (180, 110).
 e2e_menu 600 180 110
