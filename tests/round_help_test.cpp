@@ -27,7 +27,7 @@ namespace rw::test {
 namespace {
 
 constexpr int STUDENT = 2, ARSONIST = 1;
-constexpr int DOWN = 0, RIGHT = 1;
+constexpr int DOWN = 0, RIGHT = 1, LEFT_DIR = 3;
 
 // A walled room with a corridor in row 8; cells set with put.
 struct Room {
@@ -199,7 +199,10 @@ TEST(RoundHints, ALostRoundSaysWhy) {
         EXPECT_EQ(hintdiff(g, atRing, c.lines), 0);
         // The ring is still drawn over the picture the round ended with.
         const uint16_t red = uint16_t(packRgb(atRing, 255, 0, 0));
-        EXPECT_EQ(atRing.pixel(g.round.ringX + 16 + 20, g.round.ringY + 16), red);
+        // Its centre is kept 24 pixels inside the screen's edges.
+        const int cx = std::clamp(g.round.ringX + 16, 24, 616);
+        const int cy = std::clamp(g.round.ringY + 16, 24, 456);
+        EXPECT_EQ(atRing.pixel(cx + 20, cy), red);
     }
 }
 
@@ -257,6 +260,48 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
     }
     EXPECT_EQ(store.data, before) << "no highscore";
     EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
+}
+
+// The loss picture shows every person, also those after the one who lost in
+// the order of the walk, which stops drawing at him (level 10 without arrows
+// left 3 of its 15 persons on it).
+TEST(RoundHints, TheLossPictureShowsEveryPerson) {
+    Round t;
+    Game& g = t.g;
+    std::string text;
+    ASSERT_TRUE(builtinString(110, text));
+    t.load(text);
+    bool started = false, answered = false;
+    uint32_t ringAt = 0;
+    Surface atRing, level;
+    rules::Board board;
+    t.each = [&] {
+        if (g.round.frames == 0) return;
+        if (!started) {
+            started = true;
+            t.plat.tap(t.plat.now(), kKeyPause, 1);
+        }
+        // The loss picture as it waits for an answer.
+        if (ringAt == 0 && g.round.ringShown) ringAt = t.plat.now();
+        if (!answered && ringAt != 0 && t.plat.now() >= ringAt + 50) {
+            answered = true;
+            atRing = t.plat.primary();
+            level = g.disp.surfLevel;  // the map under the persons, as it stood then
+            board = g.round.play.board;
+            t.plat.tap(t.plat.now() + 50, kKeyEnter, 1);
+        }
+    };
+    t.play();
+    ASSERT_TRUE(answered);
+    const int who = g.round.play.ending.who;
+    int after = 0;
+    for (int n = 1; n <= rules::kMaxPersons; ++n) {
+        const rules::Person& p = board.persons[size_t(n)];
+        if (p.kind == rules::Nobody) continue;
+        after += n > who;
+        EXPECT_GT(differ(atRing, level, p.x, p.y, 32, 32), 50) << "person " << n;
+    }
+    EXPECT_GT(after, 0) << "some persons come after the one who lost";
 }
 
 // --- going back ---

@@ -309,16 +309,29 @@ TEST(RoundEnd, TimeOutRingsTheEndOfThePoints) {
     ASSERT_TRUE(t.g.round.ringShown);
     EXPECT_EQ(t.g.round.ringX, 600);
     EXPECT_EQ(t.g.round.ringY, 448);
-    // The ring: radius 20 around (616, 464), 4 pixels wide, in red.
+    // The ring: radius 20, 4 pixels wide, in red, round the points' corner but
+    // whole on the screen: its centre at (616, 456), not (616, 464).
     const Surface& shown = t.plat.primary();
     const uint16_t red = uint16_t(packRgb(shown, 255, 0, 0));
-    for (auto [dx, dy] : {std::pair{20, 0}, {-20, 0}, {0, -20}, {14, 14}}) {
-        EXPECT_EQ(shown.pixel(616 + dx, 464 + dy), red) << dx << "," << dy;
+    for (auto [dx, dy] : {std::pair{20, 0}, {-20, 0}, {0, -20}, {0, 20}, {14, 14}}) {
+        EXPECT_EQ(shown.pixel(616 + dx, 456 + dy), red) << dx << "," << dy;
     }
-    EXPECT_EQ(shown.pixel(616 + 19, 464), red) << "the pen is wider than one pixel";
-    EXPECT_EQ(shown.pixel(616 + 21, 464), red);
-    EXPECT_NE(shown.pixel(616 + 14, 464), red);
-    EXPECT_NE(shown.pixel(616 + 26, 464), red);
+    EXPECT_EQ(shown.pixel(616 + 19, 456), red) << "the pen is wider than one pixel";
+    EXPECT_EQ(shown.pixel(616 + 21, 456), red);
+    EXPECT_NE(shown.pixel(616 + 14, 456), red);
+    EXPECT_NE(shown.pixel(616 + 26, 456), red);
+    // The points as they ran out: 00000, not the 00001 of the picture before.
+    bool zero = false;
+    for (uint8_t flame = 0; flame < 4; ++flame) {
+        Surface want = shown;
+        drawText(t.g, want, flame, 224, 448, "Punkte: 00000", 32, false);
+        int off = 0;
+        for (int y = 448; y < 480; ++y)
+            for (int x = 224; x < 640; ++x)  // the ring's own pixels aside
+                off += shown.pixel(x, y) != want.pixel(x, y) && shown.pixel(x, y) != red;
+        zero = zero || off == 0;
+    }
+    EXPECT_TRUE(zero) << "the points row shows 00000";
 }
 
 TEST(RoundEnd, BuiltInLevel15IsLostByTimeAtItsFirstStep) {

@@ -2,6 +2,8 @@
 // waits for the player too.
 #include "frontend/person.h"
 
+#include <algorithm>
+
 #include "frontend/input.h"
 #include "game.h"
 #include "sound/sound.h"
@@ -43,7 +45,12 @@ LossAnswer showLossRing(Game& g, int16_t x, int16_t y, bool canGoBack) {
     Surface& frame = g.disp.surfFrame;
     frame.setPenWidth(4);
     frame.setPenColor(packRgb(frame, 255, 0, 0));
-    frame.drawCircle(x + 16, y + 16, 20);
+    // Around the person, but kept whole on the screen (the points' ring sits
+    // in its corner).
+    constexpr int32_t kRadius = 20, kPen = 4;
+    const int32_t cx = std::clamp<int32_t>(x + 16, kRadius + kPen, 640 - kRadius - kPen);
+    const int32_t cy = std::clamp<int32_t>(y + 16, kRadius + kPen, 480 - kRadius - kPen);
+    frame.drawCircle(cx, cy, kRadius);
     const LossAnswer a = waitForAnswer(g, canGoBack);
     stopCrackle(g);
     stopSound(g, rules::Sfx::Gong);

@@ -443,6 +443,12 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 normalEnd(g);
                 return;
             }
+            // The loss picture shows the round as it ended: every person (the
+            // walk stops drawing at the one who lost) and the points as they
+            // ran out, not as the last picture before the step had them.
+            D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
+            drawTopBar(g, round, c, flame, false);
+            paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
             hintLines(g, lossLines(round));
             const uint32_t lost = round.clock.steps;
             const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
