@@ -41,7 +41,8 @@ struct Frontend {
     std::string unfinished;      // why the menu's level cannot be played yet, or ""
     std::string menuNote;        // a note over the preview until menuNoteUntil
     uint32_t menuNoteUntil = 0;
-    bool testPlay = false;  // a round played from the level editor: no highscore
+    bool testPlay = false;       // a round played from the level editor: no highscore
+    double hintSeconds = 10;     // how long H searches for a win from where the round stands
     // Escape does not quit the menu until then, just back from a round.
     bool escapeQuiet = false;
     uint32_t escapeQuietUntil = 0;

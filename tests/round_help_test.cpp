@@ -589,7 +589,9 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
         std::string text;
         ASSERT_TRUE(builtinString(100 + level, text));
         t.load(text);
-        bool paused = true, asked = false, answered = false;
+        // The search runs in real time: a slow build (the sanitizers) gets all it needs.
+        g.front.hintSeconds = 300;
+        bool paused = true, asked = false, answered = false, noWin = false;
         uint32_t wait = 0;
         t.each = [&] {
             const uint32_t now = t.plat.now();
@@ -601,6 +603,12 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
             }
             if (g.round.outcome != rules::Outcome::Running) return;
             const RoundState& R = g.round;
+            if (R.hintNoWin && !noWin) {
+                noWin = true;  // a hint must find the win a followed hint leads to
+                t.plat.tap(now, kKeyEscape, 1);
+                return;
+            }
+            if (noWin) return;
             if (asked && !R.hintShown && !R.hintRunOn) {
                 // The hint's move is made: ask again, paused.
                 asked = false;
@@ -628,6 +636,7 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
             }
         };
         t.play();
+        EXPECT_FALSE(noWin);
         ASSERT_EQ(g.round.outcome, rules::Outcome::Won);
         EXPECT_GE(g.round.hints, 1u);
         const rules::Played p =
@@ -645,6 +654,7 @@ TEST(RoundHint, ADoomedPositionSaysSo) {
     Room room;
     for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
     t.start(room.put(5, 8, 'F'), 900, {0, 0, 0, 0}, {{STUDENT, 4, 8, RIGHT}});
+    g.front.hintSeconds = 2;  // nothing to find: a short search says so as well
     bool asked = false, noWin = false;
     Surface shown;
     t.each = [&] {

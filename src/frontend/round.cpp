@@ -49,7 +49,6 @@ const Lines NO_WIN = {N_("Von hier aus ist kein Sieg"), N_("zu finden."), N_("R√
 const Lines RUN_ON = {N_("Kein Pfeil mehr n√∂tig:"), N_("weiter mit Pause.")};
 // What a hint costs, taken from the score the round ends with.
 constexpr int32_t kHintCost = 100;
-constexpr double kHintSeconds = 10;
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
 void hintLines(Game& g, const Lines& lines) {
@@ -270,7 +269,7 @@ HintFound searchHint(Game& g, const rules::Round& round, const rules::History& h
     const LevelData level = levelDataOf(g.lvl);
     std::atomic<bool> stop{false};
     solve::Options o;
-    o.seconds = kHintSeconds;
+    o.seconds = g.front.hintSeconds;
     o.first = true;
     o.stop = &stop;
     std::future<solve::Found> search =
