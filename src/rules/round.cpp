@@ -1,6 +1,8 @@
 // The round as a value: its start, its frames and steps, the player's clicks.
 #include "rules/round.h"
 
+#include <algorithm>
+
 #include "levels/levelsource.h"
 
 namespace rw::rules {
@@ -37,8 +39,17 @@ Ending Round::frame(bool step, Events* ev) {
 }
 
 Ending Round::step(Events* ev) {
+    const size_t from = ev ? ev->size() : 0;
     Ending e = frame(true, ev);
     if (e.outcome != Outcome::Running) return e;
+    // The step's own picture is drawn over at once by the frame after it:
+    // what it would draw of the frame and its persons is left out.
+    if (ev)
+        ev->erase(std::remove_if(ev->begin() + std::ptrdiff_t(from), ev->end(),
+                                 [](const Event& x) {
+                                     return x.kind == Event::Picture || x.kind == Event::Drawn;
+                                 }),
+                  ev->end());
     Ending after = frame(false, ev);
     after.studentsOut = int16_t(after.studentsOut + e.studentsOut);
     return after;
