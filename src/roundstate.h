@@ -23,6 +23,7 @@ struct RoundState {
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
     uint32_t frames = 0;   // frames of the current round, after the slide-in
+    bool running = false;  // not paused, as the round's last frame left it
     uint32_t rewinds = 0;  // times the player went back in the current round
     uint32_t hints = 0;    // hints taken in the current round (each costs kHintCost)
     // The hint shown until its moment (or its move made); or that the last

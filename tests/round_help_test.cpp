@@ -591,7 +591,7 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
         t.load(text);
         // The search runs in real time: a slow build (the sanitizers) gets all it needs.
         g.front.hintSeconds = 300;
-        bool paused = true, asked = false, answered = false, noWin = false;
+        bool asked = false, answered = false, noWin = false;
         uint32_t wait = 0;
         t.each = [&] {
             const uint32_t now = t.plat.now();
@@ -603,6 +603,7 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
             }
             if (g.round.outcome != rules::Outcome::Running) return;
             const RoundState& R = g.round;
+            const bool paused = !R.running;
             if (R.hintNoWin && !noWin) {
                 noWin = true;  // a hint must find the win a followed hint leads to
                 t.plat.tap(now, kKeyEscape, 1);
@@ -612,13 +613,13 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
             if (asked && !R.hintShown && !R.hintRunOn) {
                 // The hint's move is made: ask again, paused.
                 asked = false;
-                if (!paused) t.plat.tap(now, kKeyPause, 1), paused = true;
+                if (!paused) t.plat.tap(now, kKeyPause, 1);
                 wait = now + 50;
                 return;
             }
             if (R.hintRunOn && paused) {
                 t.plat.tap(now, kKeyPause, 1);  // no arrow more: on to the win
-                paused = false;
+                wait = now + 50;
                 return;
             }
             if (!asked && paused) {
@@ -632,7 +633,7 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
                 wait = now + 20;
             } else if (R.hintShown && paused) {
                 t.plat.tap(now, kKeyPause, 1);  // on to the hint's step
-                paused = false;
+                wait = now + 50;
             }
         };
         t.play();

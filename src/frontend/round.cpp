@@ -615,6 +615,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             return;
         }
         if (R.hintShown && hintOver(round, R)) R.hintShown = false;
+        R.running = c.running;
         // A direction held moves the cell cursor on.
         if (cursor.held >= 0 && int32_t(g.plat.tickCount() - cursor.nextMove) >= 0) {
             cursor.move(cursor.held);
