@@ -11,10 +11,15 @@
 
 namespace rw {
 
+// What a player sets in a round beside the rules.
+struct RoundControls {
+    bool running = false;   // false: paused
+    int16_t arrowType = 0;  // 0..3, "orul"
+};
+
 struct RoundState {
     rules::Round play;       // the round itself: board, clocks, score, speed
     rules::History history;  // its way back
-    const rules::Round& now() const { return play; }
     uint32_t steps() const { return play.clock.steps; }
 
     // How the last round ended (Unfinished: left with Esc), and its score then.
@@ -22,10 +27,10 @@ struct RoundState {
     int32_t finalScore = 0;
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
-    uint32_t frames = 0;   // frames of the current round, after the slide-in
-    bool running = false;  // not paused, as the round's last frame left it
-    uint32_t rewinds = 0;  // times the player went back in the current round
-    uint32_t hints = 0;    // hints taken in the current round (each costs kHintCost)
+    uint32_t frames = 0;     // frames of the current round, after the slide-in
+    RoundControls controls;  // the player's: paused or not, the arrow type chosen
+    uint32_t rewinds = 0;    // times the player went back in the current round
+    uint32_t hints = 0;      // hints taken in the current round (each costs kHintCost)
     // The hint shown until its moment (or its move made); or that the last
     // search found no win from where the round stood, or a win without more arrows.
     bool hintShown = false, hintNoWin = false, hintRunOn = false;

@@ -93,6 +93,38 @@ struct Round : FrontGame {
         run([](Game& g) { playLevel(g); });
         plat.onPump = nullptr;
     }
+    // What the loss picture showed as it waited for an answer: the screen, the
+    // map under the persons and the board, as they stood then.
+    struct LossShown {
+        bool seen = false;
+        Surface picture, level;
+        rules::Board board;
+    };
+    // Sets the round going at once and plays it to its loss picture, which
+    // Enter answers.
+    LossShown playToLoss() {
+        LossShown shown;
+        bool started = false;
+        uint32_t ringAt = 0;
+        each = [&] {
+            if (g.round.frames == 0) return;
+            if (!started) {
+                started = true;
+                plat.tap(plat.now(), kKeyPause, 1);
+            }
+            if (ringAt == 0 && g.round.ringShown) ringAt = plat.now();
+            if (!shown.seen && ringAt != 0 && plat.now() >= ringAt + 50) {
+                shown.seen = true;
+                shown.picture = plat.primary();
+                shown.level = g.disp.surfLevel;
+                shown.board = g.round.play.board;
+                plat.tap(plat.now(), kKeyEnter, 1);
+            }
+        };
+        play();
+        each = nullptr;
+        return shown;
+    }
 };
 
 TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
@@ -176,26 +208,10 @@ TEST(RoundHints, ALostRoundSaysWhy) {
         Round t;
         Game& g = t.g;
         t.start(c.room, c.points, {0, 0, 0, 0}, c.persons);
-        bool started = false, answered = false;
-        uint32_t ringAt = 0;
-        Surface atRing;
-        t.each = [&] {
-            if (g.round.frames == 0) return;
-            if (!started) {
-                started = true;
-                t.plat.tap(t.plat.now(), kKeyPause, 1);
-            }
-            // The loss picture as it waits for an answer.
-            if (ringAt == 0 && g.round.ringShown) ringAt = t.plat.now();
-            if (!answered && ringAt != 0 && t.plat.now() >= ringAt + 50) {
-                answered = true;
-                atRing = t.plat.primary();
-                t.plat.tap(t.plat.now(), kKeyEnter, 1);
-            }
-        };
-        t.play();
+        const Round::LossShown shown = t.playToLoss();
+        const Surface& atRing = shown.picture;
         EXPECT_EQ(g.round.outcome, c.outcome);
-        ASSERT_TRUE(answered);
+        ASSERT_TRUE(shown.seen);
         EXPECT_EQ(hintdiff(g, atRing, c.lines), 0);
         // The ring is still drawn over the picture the round ended with.
         const uint16_t red = uint16_t(packRgb(atRing, 255, 0, 0));
@@ -271,28 +287,10 @@ TEST(RoundHints, TheLossPictureShowsEveryPerson) {
     std::string text;
     ASSERT_TRUE(builtinString(110, text));
     t.load(text);
-    bool started = false, answered = false;
-    uint32_t ringAt = 0;
-    Surface atRing, level;
-    rules::Board board;
-    t.each = [&] {
-        if (g.round.frames == 0) return;
-        if (!started) {
-            started = true;
-            t.plat.tap(t.plat.now(), kKeyPause, 1);
-        }
-        // The loss picture as it waits for an answer.
-        if (ringAt == 0 && g.round.ringShown) ringAt = t.plat.now();
-        if (!answered && ringAt != 0 && t.plat.now() >= ringAt + 50) {
-            answered = true;
-            atRing = t.plat.primary();
-            level = g.disp.surfLevel;  // the map under the persons, as it stood then
-            board = g.round.play.board;
-            t.plat.tap(t.plat.now() + 50, kKeyEnter, 1);
-        }
-    };
-    t.play();
-    ASSERT_TRUE(answered);
+    const Round::LossShown shown = t.playToLoss();
+    ASSERT_TRUE(shown.seen);
+    const Surface &atRing = shown.picture, &level = shown.level;
+    const rules::Board& board = shown.board;
     const int who = g.round.play.ending.who;
     int after = 0;
     for (int n = 1; n <= rules::kMaxPersons; ++n) {
@@ -603,7 +601,7 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
             }
             if (g.round.outcome != rules::Outcome::Running) return;
             const RoundState& R = g.round;
-            const bool paused = !R.running;
+            const bool paused = !R.controls.running;
             if (R.hintNoWin && !noWin) {
                 noWin = true;  // a hint must find the win a followed hint leads to
                 t.plat.tap(now, kKeyEscape, 1);

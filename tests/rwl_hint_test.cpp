@@ -9,6 +9,7 @@
 #include "levels/levelsource.h"
 #include "rules/moves.h"
 #include "rwl_kit.h"
+#include "world_kit.h"
 
 namespace rw {
 namespace {
@@ -17,17 +18,9 @@ struct Hint : test::RwlFixture {
     // The corridor down to the crossing of the one-arrow world: left is the
     // bomb, right the exit; he reaches the crossing at step 8.
     std::string level() {
-        std::string src = "title \"KREUZUNG\"\npoints 300\nstock 1 1 0 0\nmap\n";
-        const char* rows[] = {"WWWWWWWWW", "WW WWWWWW", "WW WWWWWW", "WH     ZW"};
-        for (int r = 0; r < 15; ++r) {
-            std::string row = r < 4 ? rows[r] : "";
-            row.resize(20, 'W');
-            src += "|" + row + "|\n";
-        }
-        src += "persons\nstudent 3 2 down\n";
-        std::string text, why;
-        EXPECT_TRUE(compileLevelSource(src, text, why)) << why;
-        return put("crossing.rwl", text);
+        const LevelData d = test::worldLevel({"WWWWWWWWW", "WW WWWWWW", "WW WWWWWW", "WH     ZW"},
+                                             "student 3 2 down", 300, {1, 1, 0, 0}, "KREUZUNG");
+        return put("crossing.rwl", writeLevelText(d));
     }
 };
 

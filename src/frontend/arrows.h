@@ -4,18 +4,13 @@
 
 #include <cstdint>
 
+#include "roundstate.h"
 #include "rules/history.h"
 #include "rules/round.h"
 
 namespace rw {
 
 struct Game;
-
-// What a player sets in a round beside the rules.
-struct RoundControls {
-    bool running = false;   // false: paused
-    int16_t arrowType = 0;  // 0..3, "orul"
-};
 
 // The top bar, left to right: one table for drawing it and for clicks on it.
 enum class BarItem : uint8_t { ArrowUp, ArrowRight, ArrowDown, ArrowLeft, Slower, Pause, Faster };

@@ -220,17 +220,23 @@ struct CellCursor {
     }
 };
 
+// A map cell framed in a colour, `width` pixels inside its edges.
+void frameCell(Surface& f, int16_t col, int16_t row, int32_t width, uint32_t colour) {
+    const int32_t x = (col - 1) * rules::kCellSize, y = (row - 1) * rules::kCellSize;
+    const int32_t size = rules::kCellSize;
+    f.fillRect(makeRect(x, y, size, width), colour);
+    f.fillRect(makeRect(x, y + size - width, size, width), colour);
+    f.fillRect(makeRect(x, y, width, size), colour);
+    f.fillRect(makeRect(x + size - width, y, width, size), colour);
+}
+
 // The cursor of the keys: the cell framed, and what a press would do there.
 void drawCellCursor(Game& g, const rules::Round& round, const RoundControls& c,
                     const CellCursor& k) {
     const int32_t x = (k.col - 1) * rules::kCellSize, y = (k.row - 1) * rules::kCellSize;
     drawCursor(g, round, c.arrowType, x + 12, std::max<int32_t>(y + 12, kTopBarHeight));
     Surface& f = g.disp.surfFrame;
-    const uint32_t white = packRgb(f, 255, 255, 255);
-    f.fillRect(makeRect(x, y, 32, 2), white);
-    f.fillRect(makeRect(x, y + 30, 32, 2), white);
-    f.fillRect(makeRect(x, y, 2, 32), white);
-    f.fillRect(makeRect(x + 30, y, 2, 32), white);
+    frameCell(f, k.col, k.row, 2, packRgb(f, 255, 255, 255));
 }
 
 // Backspace held in a paused round goes on stepping back at this pace.
@@ -305,12 +311,7 @@ void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const 
     if (R.hintShown) {
         const rules::Move& m = R.hintMove;
         Surface& f = g.disp.surfFrame;
-        const uint32_t yellow = packRgb(f, 255, 220, 0);
-        const int32_t x = (m.col - 1) * rules::kCellSize, y = (m.row - 1) * rules::kCellSize;
-        f.fillRect(makeRect(x, y, 32, 3), yellow);
-        f.fillRect(makeRect(x, y + 29, 32, 3), yellow);
-        f.fillRect(makeRect(x, y, 3, 32), yellow);
-        f.fillRect(makeRect(x + 29, y, 3, 32), yellow);
+        frameCell(f, m.col, m.row, 3, packRgb(f, 255, 220, 0));
         if (!c.running) {
             static const char* const kinds[4] = {N_("hoch"), N_("rechts"), N_("runter"),
                                                  N_("links")};
@@ -357,7 +358,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     }
 
     rules::Round& round = R.play;
-    RoundControls c;
+    RoundControls& c = R.controls;
     Hand hand;
     hand.moves = demo;
     bool demoStarted = false;
@@ -406,7 +407,6 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     // A Pause pressed in the menu or on the last loss picture, or a focus lost
     // before, must not start the round or change it before the player acts.
     forgetRoundKeys(g);
-    g.plat.focusLost();
     clearEvents(g);
 
     for (;;) {
@@ -615,7 +615,6 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             return;
         }
         if (R.hintShown && hintOver(round, R)) R.hintShown = false;
-        R.running = c.running;
         // A direction held moves the cell cursor on.
         if (cursor.held >= 0 && int32_t(g.plat.tickCount() - cursor.nextMove) >= 0) {
             cursor.move(cursor.held);
@@ -637,7 +636,6 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             if (slower && c.running) round.slower();
             if (faster && c.running) round.faster();
         }
-        g.plat.focusLost();
     }
 }
 

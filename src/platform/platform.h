@@ -137,9 +137,6 @@ public:
     }
     // The address of the page the game runs in (the browser), "" for none.
     virtual std::string pageAddress() { return {}; }
-    // True once for each time the window lost the keyboard focus (another
-    // window chosen, Alt+Tab, minimised) since the previous call.
-    virtual bool focusLost() = 0;
     // The oldest input not yet taken, filled in by the pumps; false when none is
     // left. A screen that does not read them lets them go with clearInput.
     bool nextInput(InputEvent& e);

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fileio.h"
+
 namespace rw {
 
 // ---------------------------------------------------------------- in memory
@@ -448,22 +450,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A settings file kept elsewhere and linked in (a synchronised folder, a
-// dotfiles repository) must stay linked: the new file is written beside the
-// file the link names and renamed over that, never over the link.
-std::string followLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string to(size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = readlink(path.c_str(), to.data(), to.size());
-        if (n <= 0 || size_t(n) >= to.size()) return path;
-        to.resize(size_t(n));
-        path = to[0] == '/' ? to : folderOf(path) + "/" + to;
-    }
-    return path;  // a loop of links: opening it fails with a clear reason
-}
-
 enum class Read { Ok, Absent, Failed, TooBig };
 
 // Only a regular file is read: a FIFO would block the game for good, a device
@@ -703,6 +689,9 @@ StoreResult change(const std::string& folder, const std::string& file, bool crea
         complain("cannot create the settings folder " + folder + ": " + std::strerror(err));
         return failed(folder, err);
     }
+    // A settings file kept elsewhere and linked in (a synchronised folder, a
+    // dotfiles repository) must stay linked: the new file is written beside the
+    // file the link names and renamed over that, never over the link.
     const std::string path = followLinks(file);
     struct stat st;
     if (!create && stat(path.c_str(), &st) != 0) return {};  // nothing was ever saved

@@ -510,11 +510,16 @@ TEST_F(SdlTest, LosingFocusLetsGoOfHeldKeys) {
     e.window.windowID = SDL_GetWindowID(plat->window());
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
-    EXPECT_FALSE(plat->focusLost());
     pump();
-    EXPECT_EQ(keyState(kKeyRight), 1) << "released, the press still counts";
-    EXPECT_TRUE(plat->focusLost());
-    EXPECT_FALSE(plat->focusLost()) << "told once per loss";
+    // The loss comes as an event of its own, once, after the key's press.
+    int losses = 0;
+    InputEvent in;
+    while (plat->nextInput(in)) {
+        losses += in.kind == InputEvent::Kind::FocusLost;
+        reader.take(in);
+    }
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(reader.keys.query(kKeyRight), 1) << "released, the press still counts";
 }
 
 TEST_F(SdlTest, TheWindowModeLastSwitchedToIsRememberedForTheNextStart) {

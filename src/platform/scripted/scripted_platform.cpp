@@ -79,7 +79,6 @@ void ScriptedPlatform::apply(const ScriptEvent& e) {
             break;
         case ScriptEvent::LoseFocus:
             if (focused) {
-                focusLost_ = true;
                 InputEvent in;
                 in.kind = InputEvent::Kind::FocusLost;
                 in.ms = clock_;
@@ -92,12 +91,6 @@ void ScriptedPlatform::apply(const ScriptEvent& e) {
             focused = true;
             break;
     }
-}
-
-bool ScriptedPlatform::focusLost() {
-    const bool lost = focusLost_;
-    focusLost_ = false;
-    return lost;
 }
 
 void ScriptedPlatform::pumpEvents() {

@@ -102,7 +102,6 @@ public:
 
     void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
-    bool focusLost() override;
     bool setClipboardText(const std::string& text) override {
         clipboard = text;
         return true;
@@ -169,7 +168,6 @@ private:
     std::set<int> held_;              // keys down now, so a second down is a repeat
     int32_t mx_ = 0, my_ = 0;
     bool lost_ = false;
-    bool focusLost_ = false;
     int nextBuffer_ = 1;
     bool musicOk_ = false;  // a playable piece was started and not stopped
     double musicLength_ = 0;

@@ -659,7 +659,6 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     // Keys let go elsewhere never send their release here: the
                     // reader lets go of them all.
                     queue(InputEvent::Kind::FocusLost, 0);
-                    focusLost_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateScaling();
@@ -744,12 +743,6 @@ std::string SdlPlatform::pageAddress() {
 #else
     return {};
 #endif
-}
-
-bool SdlPlatform::focusLost() {
-    const bool lost = focusLost_;
-    focusLost_ = false;
-    return lost;
 }
 
 void SdlPlatform::handleEvents() {

@@ -50,7 +50,6 @@ public:
     void nextDue(uint32_t tick) override { due_ = tick, hasDue_ = true; }
     void pointerPos(int32_t& x, int32_t& y) override { x = mx_, y = my_; }
     void pumpEvents() override;
-    bool focusLost() override;
     bool setClipboardText(const std::string& text) override;
     std::string pageAddress() override;
     // How many times the primary surface reached the screen.
@@ -142,7 +141,6 @@ private:
     bool fullscreen_ = true;
     StartMode startMode_ = StartMode::Remembered;
     std::string problem_;
-    bool focusLost_ = false;
     int effectsLevel_ = 100, musicLevel_ = 100;
     int32_t musicVol_ = 0;
     bool textureLost_ = false;
