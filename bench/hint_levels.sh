@@ -9,7 +9,9 @@ seconds=${2:-60}
 none=$(mktemp)
 trap 'rm -f "$none"' EXIT
 printf "| Level | Answer | Time | Score | Load |\n|---|---|---|---|---|\n"
-for n in $(seq 1 18); do
+# Every built-in level: @N until rwl knows no level N.
+for ((n = 1; ; ++n)); do
+    "$rwl" cat "@$n" >/dev/null 2>&1 || break
     line=$("$rwl" hint "@$n" --moves "$none" --step 0 --seconds "$seconds" 2>&1 >/dev/null | tail -1)
     load=$(cut -d' ' -f1 /proc/loadavg)
     # rwl hint: won after T s, R rounds on N threads; score S, M moves from step 0

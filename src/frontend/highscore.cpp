@@ -3,15 +3,20 @@
 #include "frontend/highscore.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "display/display.h"
 #include "display/text.h"
 #include "frontend/input.h"
+#include "frontend/round.h"
 #include "game.h"
 #include "levels/catalog.h"
 #include "levels/hiscore.h"
+#include "levels/replay.h"
 #include "rules/safenr.h"
+#include "sound/music.h"
+#include "sound/sound.h"
 
 namespace rw {
 
@@ -126,8 +131,104 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
 
     // Written into the table as stored now, so a second running game that won
     // this level meanwhile keeps its entry.
-    if (pos != 0) saveHighscores(g, points, name);
+    // The round's moves go beside the table, so the entry can be watched again.
+    if (pos != 0)
+        if (const int took = saveHighscores(g, points, name); took > 0)
+            keepReplay(g, took, g.round.hints, g.round.history.moves());
     g.front.levelNr = int16_t(g.front.levelNr % g.front.levelCount + 1);
+}
+
+namespace {
+
+// The table's rows: a name at the left, its points at the right, and between
+// them the marks of a kept round and of a round won with a hint.
+constexpr int32_t kRowsLeft = 32, kRowsTop = 100, kRowHeight = 32, kRowsRight = 608;
+
+int rowAt(int32_t x, int32_t y) {
+    if (x < kRowsLeft || x >= kRowsRight || y < kRowsTop + kRowHeight) return 0;
+    const int row = (y - kRowsTop) / kRowHeight;
+    return row >= 1 && row <= 9 ? row : 0;
+}
+
+void smallText(Game& g, Surface& frame, uint8_t font, int x, int y, const std::string& text) {
+    for (size_t k = 0; k < text.size(); ++k)
+        drawText(g, frame, font, int16_t(x + 8 * int(k)), int16_t(y), std::string(1, text[k]), 12,
+                 false);
+}
+
+void drawTable(Game& g, const std::array<EntryReplay, 10>& replays, int chosen, uint8_t blink) {
+    Surface& frame = g.disp.surfFrame;
+    frame.copyRect(0, 0, g.disp.surfHigh, kWholePicture, kCopyPlain);
+    const std::string heading = trFont("Bestenliste");
+    drawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
+    frame.fillRect(makeRect(kRowsLeft, kRowsTop, kRowsRight - kRowsLeft, 350),
+                   packRgb(frame, 128, 128, 128));
+    drawText(g, frame, Flame0, int16_t(kRowsLeft), int16_t(kRowsTop), g.lvl.title, 16, true);
+    for (int i = 1; i <= 9; ++i) {
+        const int16_t y = int16_t(kRowsTop + kRowHeight * i);
+        const uint8_t font = i == chosen ? blink : uint8_t(Black);
+        drawText(g, frame, font, int16_t(kRowsLeft), y, g.hiscore[size_t(i)].name, 32, true);
+        drawText(g, frame, font, 448, y, fiveDigits(g.hiscore[size_t(i)].pkt->get()), 32, true);
+        // The font's right arrow: this round can be played.
+        if (replays[size_t(i)].playable)
+            drawText(g, frame, font, 344, y, std::string(1, char(141)), 32, false);
+        if (replays[size_t(i)].hinted) smallText(g, frame, font, 380, y + 10, trFont("Hinweis"));
+    }
+    const std::string help = trFont("Klick oder Enter: die Runde ansehen – Esc: zurück");
+    smallText(g, frame, Flame0, 320 - 4 * int(help.size()), 462, help);
+    int32_t x, y;
+    g.plat.pointerPos(x, y);
+    frame.copyRect(x, y, g.disp.surfTiles, makeRect(32, 96, 32, 32), kCopyPlain | kCopyKeyed);
+    g.disp.surfPrimary->copyRect(0, 0, frame, kWholePicture, kCopyPlain);
+}
+
+}  // namespace
+
+void showHighscores(Game& g) {
+    std::array<EntryReplay, 10> replays = entryReplays(g);
+    int chosen = 1;
+    for (int i = 9; i >= 1; --i)
+        if (replays[size_t(i)].playable) chosen = i;
+    waitForRelease(g);
+    forgetPresses(g);
+    for (uint32_t pass = 0;; ++pass) {
+        drawTable(g, replays, chosen, uint8_t(pass / 2 % kFlamePhases));
+        // Presses wait in the key states, so a pass of its own time loses none.
+        const uint32_t due = g.plat.tickCount() + PASS_MS / 2;
+        do {
+            g.plat.nextDue(due);
+            pumpInput(g);
+        } while (int32_t(g.plat.tickCount() - due) < 0);
+        if (g.plat.displayLost() != 0) recoverDisplay(g, false);
+
+        int play = 0;
+        int32_t x, y;
+        if (leftButton(g, x, y) & 1) {
+            play = rowAt(x, y);
+            if (play == 0) break;  // a click beside the table goes back
+        }
+        if ((keyState(g, kKeyEscape) | keyState(g, kPadB) | keyState(g, kMouseRight)) & 1) break;
+        if ((keyState(g, kKeyUp) | keyState(g, kKeyW) | keyState(g, kPadUp)) & 1)
+            chosen = chosen > 1 ? chosen - 1 : 9;
+        if ((keyState(g, kKeyDown) | keyState(g, kKeyS) | keyState(g, kPadDown)) & 1)
+            chosen = chosen < 9 ? chosen + 1 : 1;
+        if ((keyState(g, kKeyEnter) | keyState(g, kKeySpace) | keyState(g, kPadA)) & 1)
+            play = chosen;
+        if (play == 0) continue;
+        chosen = play;
+        if (!replays[size_t(play)].playable) {
+            g.plat.beep();  // no round kept for this row
+            continue;
+        }
+        playSound(g, rules::Sfx::NextLevel);
+        g.music.setScene(BackgroundMusic::Scene::Round);
+        showSolution(g, replays[size_t(play)].moves);
+        g.music.setScene(BackgroundMusic::Scene::Menu);
+        waitForRelease(g);
+        forgetPresses(g);
+    }
+    waitForRelease(g);
+    forgetPresses(g);
 }
 
 }  // namespace rw

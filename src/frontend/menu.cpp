@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "display/text.h"
 #include "frontend/frontend.h"
+#include "frontend/highscore.h"
 #include "frontend/info.h"
 #include "frontend/input.h"
 #include "frontend/language.h"
@@ -331,6 +332,14 @@ void clickstar(Game& g, int32_t x, int32_t y) {
     waitForRelease(g);
 }
 
+// The level's table on a screen of its own, where its kept rounds can be played.
+void openhighscores(Game& g) {
+    playSound(g, rules::Sfx::Browse);
+    g.front.pendingKeys.clear();
+    showHighscores(g);
+    quietEscape(g);
+}
+
 // The overview: the level chosen there is the menu's next one, at once.
 void chooselevel(Game& g) {
     Frontend& f = g.front;
@@ -382,6 +391,9 @@ bool menuframe(Game& g) {
         } else if (insideRect(x, y, 400, 367, 634, 405)) {
             chooselevel(g);
             return true;
+        } else if (insideRect(x, y, 400, 120, 638, 359)) {
+            openhighscores(g);
+            return true;
         } else {
             waitForRelease(g);
         }
@@ -424,6 +436,10 @@ bool menuframe(Game& g) {
     }
     if (act == kKeyLeft && f.levelNr > 1) {
         changelevel(g, -1);
+        return true;
+    }
+    if (keyState(g, kKeyH) & 1 && f.slideOffset == 0) {
+        openhighscores(g);
         return true;
     }
     if (act == kKeyEnter && startround(g)) return true;
@@ -471,6 +487,7 @@ void menuLoop(Game& g) {
     keyState(g, kKeyM);
     keyState(g, kKeyN);
     keyState(g, kKeyL);
+    keyState(g, kKeyH);
     keyState(g, kKeyF2);
     while (!menuframe(g)) {
     }

@@ -18,6 +18,7 @@
 #include "frontend/person.h"
 #include "game.h"
 #include "levels/catalog.h"
+#include "levels/replay.h"
 #include "rules/frame.h"
 #include "rules/moves.h"
 #include "rules/round.h"
@@ -47,8 +48,6 @@ const char* const GO_ON = N_("Enter weiter, Rücktaste zurück");
 const Lines HINTING = {N_("Suche einen Hinweis ..."), N_("Esc: abbrechen")};
 const Lines NO_WIN = {N_("Von hier aus ist kein Sieg"), N_("zu finden."), N_("Rücktaste: zurück")};
 const Lines RUN_ON = {N_("Kein Pfeil mehr nötig:"), N_("weiter mit Pause.")};
-// What a hint costs, taken from the score the round ends with.
-constexpr int32_t kHintCost = 100;
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
 void hintLines(Game& g, const Lines& lines) {

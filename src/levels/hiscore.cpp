@@ -10,9 +10,25 @@
 
 namespace rw {
 
+const char* const kHiscoreApp = "Rauchweg";
+
+std::string readableTitle(const std::string& title) {
+    std::string out;
+    for (unsigned char c : title) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else if (c >= 0xA0) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    const size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
+}
+
 namespace {
 
-const char* const kApp = "Rauchweg";
+const char* const kApp = kHiscoreApp;
 const char* const kDefaultName = "- - - - -      ";      // a rank never played
 const char* const kPlaceholderName = "- - - - - -    ";  // a stored value of the wrong length
 
@@ -53,22 +69,6 @@ bool readEntry(const std::string& title, int16_t rank, const std::string& entry,
     // Points above 32767 never come from encode; they are as much a forgery
     // as a wrong check number.
     return points <= 32767 && encodeFor(title, rank, int16_t(points), name) == entry;
-}
-
-// The title as a person reads it in a message: the font's own glyphs and the
-// padding left out, the code page's letters in UTF-8.
-std::string readableTitle(const std::string& title) {
-    std::string out;
-    for (unsigned char c : title) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += char(c);
-        } else if (c >= 0xA0) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    const size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
 }
 
 std::string germanReason(int error) {
@@ -133,6 +133,15 @@ void repairhiscore(Game& g) {
 }
 
 }  // namespace
+
+std::string rankKey(int rank) {
+    return key(rank);
+}
+
+bool readStoredEntry(const std::string& title, int16_t rank, const std::string& value,
+                     int32_t& points, std::string& name) {
+    return readEntry(title, rank, value, points, name);
+}
 
 uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int16_t rank) {
     uint32_t h = kCheckStart;

@@ -34,6 +34,19 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
 // 1..17, with the rank added. encode and the check on load both use it.
 uint16_t hiscoreCheck(const std::string& title, const std::string& first17, int16_t rank);
 
+// A level title as a person reads it in a message: the font's own glyphs and
+// the padding left out, the code page's letters in UTF-8.
+std::string readableTitle(const std::string& title);
+
+// The application and the key of a rank in the settings store, for the tools.
+extern const char* const kHiscoreApp;
+std::string rankKey(int rank);
+
+// One stored value of a rank as points and name; false when it is a forgery.
+// A value of another length is no error: it reads as a placeholder of 0 points.
+bool readStoredEntry(const std::string& title, int16_t rank, const std::string& value,
+                     int32_t& points, std::string& name);
+
 // Gives entries 0..10 new, empty pkt holders, as every pass of the level loop
 // does before openLevel: whatever held the old numbers is let go.
 void freshHolders(Game& g);

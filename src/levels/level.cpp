@@ -20,6 +20,7 @@ void openLevel(Game& g, const std::string& lvl) {
     if (!l.points) l.points = std::make_unique<SafeNr>();
     for (int n = 1; n <= MAX_PERSONS; ++n) l.persons[n] = Person{};
     if (!l.malformed.empty()) {
+        l.text.clear();
         // Enough to show the level in the menu with its reason; nothing here can
         // start a round or reach the settings store under a title of garbage.
         l.title = lvl.substr(0, 20);
@@ -36,6 +37,7 @@ void openLevel(Game& g, const std::string& lvl) {
         return;
     }
     setLevel(g, d);
+    l.text = lvl;
     loadHighscores(g);
 }
 
@@ -43,6 +45,7 @@ void setLevel(Game& g, const LevelData& d) {
     Level& l = g.lvl;
     if (!l.points) l.points = std::make_unique<SafeNr>();
     l.malformed.clear();
+    l.text.clear();
     l.title = d.title;
     l.points->set(d.points);
     rules::setBoard(l, d);

@@ -21,6 +21,7 @@ struct Level : rules::Board {
     std::string title = std::string(20, '\0');
     std::unique_ptr<SafeNr> points;
     std::string malformed;  // empty, or why the loaded text is malformed
+    std::string text;       // the level file's bytes as loaded ("" for a level of the editor)
 };
 
 // Why a level text is malformed, or "" when it is sound.

@@ -119,6 +119,16 @@ bool Platform::makeFolder(const std::string& path, std::string& why) {
     return true;
 }
 
+bool Platform::removeFile(const std::string& path, std::string& why) {
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    why = std::strerror(errno);
+    return false;
+}
+
+std::string Platform::settingsFolder() {
+    return FileSettings::defaultFolder();
+}
+
 double Platform::rnd() {
     // xorshift64*: small, and the same sequence on every machine.
     rndState_ ^= rndState_ >> 12;

@@ -179,6 +179,10 @@ public:
     virtual bool writeFile(const std::string& path, const std::string& bytes, std::string& why);
     // Creates a folder and the folders above it that are missing.
     virtual bool makeFolder(const std::string& path, std::string& why);
+    // Deletes a file; one that is not there counts as deleted.
+    virtual bool removeFile(const std::string& path, std::string& why);
+    // The folder of the settings store's file, where the highscores are kept.
+    virtual std::string settingsFolder();
 
     // --- randomness ---
     virtual uint32_t secondsSinceMidnight() = 0;

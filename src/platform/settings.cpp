@@ -381,6 +381,24 @@ bool parse(std::string_view text, Doc& doc, std::string& why) {
         why);
 }
 
+}  // namespace
+
+bool parseSettingsText(const std::string& text, std::map<std::string, SettingsStore::Keys>& out,
+                       std::string& why) {
+    Doc doc;
+    if (!parse(text, doc, why)) return false;
+    out.clear();
+    for (const Section& s : doc.sections) {
+        if (!s.header) continue;
+        SettingsStore::Keys& keys = out[s.name];
+        for (const Line& l : s.lines)
+            if (l.pair) keys[l.key] = l.value;  // later keys win, as on load
+    }
+    return true;
+}
+
+namespace {
+
 std::string format(const Doc& doc) {
     std::string out;
     for (const Section& s : doc.sections) {

@@ -39,6 +39,12 @@ public:
     virtual StoreResult remove(const std::string& app, const std::string& section) = 0;
 };
 
+// The sections of a settings file's text as FileSettings reads them, without
+// touching the disk (a tool that only looks). False with a reason for a
+// damaged text.
+bool parseSettingsText(const std::string& text, std::map<std::string, SettingsStore::Keys>& out,
+                       std::string& why);
+
 // For tests and headless play: nothing touches the disk.
 class MemorySettings : public SettingsStore {
 public:

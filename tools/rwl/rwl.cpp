@@ -46,6 +46,7 @@ constexpr const char* kUsage =
        "  hint LEVEL --moves FILE --step N  moves that win from a step of a round\n"
        "  png LEVEL -o FILE [OPTION]...  the round's picture, at its start or a step\n"
        "  code LEVEL                 a level as a one-line code to share\n"
+       "  verify [SETTINGS_FILE]     every highscore played again from its kept round\n"
        "  decode CODE [-o FILE]      the level file a code (or a link with one) holds\n"
        "  help [COMMAND]             this help, or the help of a command\n"
        "\n"
@@ -124,6 +125,15 @@ const Command kCommands[] = {
         "  -o, --output=FILE  the level file to write\n"
         "Exit status 1 when the code is mistyped, cut short, of another version or\n"
         "holds a malformed level (the reason on the standard error).\n")},
+    {"verify", rwlVerify,
+     N_("Usage: rwl verify [SETTINGS_FILE]\n"
+        "Plays every entry of every highscore table in the settings file (default\n"
+        "$XDG_CONFIG_HOME/rauchweg/Rauchweg.ini) again from the round the game kept\n"
+        "for it in the folder replays beside the file, and prints each entry with its\n"
+        "verdict: confirmed, no replay, replay damaged, or does not give its score.\n"
+        "Nothing is written.\n"
+        "Exit status 0 when every entry is confirmed, 1 when any is not, 2 when the\n"
+        "settings file cannot be read.\n")},
     {"show", show,
      N_("Usage: rwl show LEVEL\n"
         "Prints the level as a readable level source, after a comment line that counts\n"

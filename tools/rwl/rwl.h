@@ -71,6 +71,9 @@ int rwlUsageError(const std::string& command, const std::string& message);
 int rwlCode(int argc, char** argv);
 int rwlDecode(int argc, char** argv);
 
+// "rwl verify ..." (verify.cpp): argv[0] is "verify".
+int rwlVerify(int argc, char** argv);
+
 // "rwl play ..." (play.cpp): argv[0] is "play".
 int rwlPlay(int argc, char** argv);
 

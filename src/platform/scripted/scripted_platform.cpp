@@ -205,6 +205,16 @@ bool ScriptedPlatform::writeFile(const std::string& path, const std::string& byt
     return true;
 }
 
+bool ScriptedPlatform::removeFile(const std::string& path, std::string& why) {
+    auto it = files.find(path);
+    if (it != files.end() && it->second == kFolderMark) {
+        why = "is a folder";
+        return false;
+    }
+    if (it != files.end()) files.erase(it);
+    return true;
+}
+
 bool ScriptedPlatform::makeFolder(const std::string& path, std::string& why) {
     auto it = files.find(path);
     if (it != files.end() && it->second != kFolderMark) {

@@ -132,6 +132,9 @@ public:
     // Into `files`; a path listed in failWrites is refused, as a full disk would.
     bool writeFile(const std::string& path, const std::string& bytes, std::string& why) override;
     bool makeFolder(const std::string& path, std::string& why) override;
+    bool removeFile(const std::string& path, std::string& why) override;
+    std::string settingsFolder() override { return configFolder; }
+    std::string configFolder = "/home/player/.config/rauchweg";
     std::vector<std::string> failWrites;
     std::vector<std::string> folders;  // made by makeFolder
     uint32_t secondsSinceMidnight() override { return timeOfDay; }

@@ -726,6 +726,12 @@ bool SdlPlatform::writeFile(const std::string& path, const std::string& bytes, s
     web::persist();
     return true;
 }
+
+bool SdlPlatform::removeFile(const std::string& path, std::string& why) {
+    if (!Platform::removeFile(path, why)) return false;
+    web::persist();
+    return true;
+}
 #endif
 
 bool SdlPlatform::setClipboardText(const std::string& text) {

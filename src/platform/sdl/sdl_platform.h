@@ -68,6 +68,7 @@ public:
     }
     // Written to the browser's storage too, or a reload forgets the file.
     bool writeFile(const std::string& path, const std::string& bytes, std::string& why) override;
+    bool removeFile(const std::string& path, std::string& why) override;
 #endif
 
     // --- settings and folders ---
