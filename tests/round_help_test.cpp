@@ -645,6 +645,46 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
     }
 }
 
+// A hint found, the pointer glides from where it stood to the hint's cell, as
+// the hand of a shown solution does, and the cell cursor waits there after it:
+// while it glides the cell shows the hint's frame alone, then the cursor's too.
+TEST(RoundHint, ThePointerGlidesToTheHintsCell) {
+    Round t;
+    Game& g = t.g;
+    t.load(builtin(1));
+    g.front.hintSeconds = 300;
+    bool asked = false;
+    uint32_t foundAt = 0;
+    Surface gliding, arrived;
+    t.each = [&] {
+        const uint32_t now = t.plat.now();
+        if (g.round.frames < 2) return;
+        if (!asked) {
+            asked = true;
+            t.plat.tap(now, kKeyH, 1);
+        } else if (g.round.hintShown && foundAt == 0) {
+            foundAt = now;
+        } else if (foundAt != 0 && gliding.width() == 0 && now >= foundAt + 16) {
+            gliding = t.plat.primary();
+        } else if (foundAt != 0 && arrived.width() == 0 && now >= foundAt + 600) {
+            arrived = t.plat.primary();
+            t.plat.tap(now, kKeyEscape, 1);
+        }
+    };
+    t.play();
+    ASSERT_EQ(arrived.width(), 640);
+    const rules::Move& m = g.round.hintMove;
+    const int x = (m.col - 1) * 32, y = (m.row - 1) * 32;
+    const uint16_t yellow = uint16_t(packRgb(arrived, 255, 220, 0));
+    const uint16_t white = uint16_t(packRgb(arrived, 255, 255, 255));
+    EXPECT_EQ(gliding.pixel(x, y + 16), yellow) << "the hint's frame, the pointer on its way";
+    EXPECT_EQ(arrived.pixel(x, y + 16), white) << "the cell cursor once it has arrived";
+    // On its way the pointer stands neither where it started (the mouse, at the
+    // bottom right) nor on the cell.
+    EXPECT_GT(differ(gliding, arrived, 0, 32, 640, 416) - differ(gliding, arrived, x, y, 32, 32),
+              0);
+}
+
 // Where no win is left (the student one step from the fire, no arrow to lay),
 // H says so, costs nothing, and the line points to Backspace.
 TEST(RoundHint, ADoomedPositionSaysSo) {

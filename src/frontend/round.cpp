@@ -123,6 +123,15 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
         hintLines(g, PAUSED);
 }
 
+// The pointer on its way from (fromX, fromY) to a cell's middle, `t` of `span`
+// milliseconds along: the hand of a shown solution and a hint's pointer go so.
+void glideTo(int32_t fromX, int32_t fromY, int16_t col, int16_t row, uint32_t t, uint32_t span,
+             int32_t& x, int32_t& y) {
+    const int32_t tx = (col - 1) * 32 + 12, ty = (row - 1) * 32 + 12;
+    x = fromX + int32_t((int64_t(tx) - fromX) * t / span);
+    y = fromY + int32_t((int64_t(ty) - fromY) * t / span);
+}
+
 // The hand of a shown solution: it glides to the cell of each move, clicks there
 // when it arrives, and holds the next step back until the moves of this one are
 // done, so the round goes exactly as a headless round of the same moves.
@@ -151,9 +160,7 @@ struct Hand {
         // As quick as the round: a step's time per move, within what the eye follows.
         const uint32_t span = std::clamp<uint32_t>(round.stepDelay, 60, 300);
         const uint32_t t = std::min(now - since, span);
-        const int32_t tx = (m.col - 1) * 32 + 12, ty = (m.row - 1) * 32 + 12;
-        x = fromX + int32_t((int64_t(tx) - fromX) * t / span);
-        y = fromY + int32_t((int64_t(ty) - fromY) * t / span);
+        glideTo(fromX, fromY, m.col, m.row, t, span, x, y);
         g.plat.nextDue(now + 16);
         if (t < span) return false;
         rules::Events ev;
@@ -296,6 +303,32 @@ HintFound searchHint(Game& g, const rules::Round& round, const rules::History& h
     return HintFound::Move;
 }
 
+// A hint found, the pointer glides from where it was to the hint's cell, as
+// the hand of a shown solution does; the cell cursor waits there after it.
+struct HintGlide {
+    bool on = false;
+    int32_t fromX = 0, fromY = 0;
+    int16_t col = 0, row = 0;
+    uint32_t since = 0, span = 0;
+
+    void start(int32_t x, int32_t y, const rules::Move& m, uint32_t now, uint32_t stepDelay) {
+        on = true;
+        fromX = x, fromY = y;
+        col = m.col, row = m.row;
+        since = now;
+        span = std::clamp<uint32_t>(stepDelay, 60, 300);
+    }
+    // Where the pointer is drawn now; false once it has arrived (or the
+    // mouse moved, which takes the pointer back).
+    bool at(uint32_t now, int32_t& x, int32_t& y) {
+        if (!on) return false;
+        const uint32_t t = std::min(now - since, span);
+        glideTo(fromX, fromY, col, row, t, span, x, y);
+        on = t < span;
+        return true;
+    }
+};
+
 // The hint's move made, or its moment gone by: the mark goes.
 bool hintOver(const rules::Round& round, const RoundState& R) {
     const rules::Move& m = R.hintMove;
@@ -368,6 +401,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     bool backHeld = false;
     uint32_t backNext = 0;
     CellCursor cursor;
+    HintGlide glide;
     rules::Events ev;
 
     // The level picture follows the round from here, also after a lost display.
@@ -474,7 +508,9 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         } else {
             g.plat.pointerPos(mx, my);
         }
-        if (!demo && cursor.shown)
+        if (!demo && glide.at(g.plat.tickCount(), mx, my))
+            drawCursor(g, round, c.arrowType, mx, my);
+        else if (!demo && cursor.shown)
             drawCellCursor(g, round, c, cursor);
         else
             drawCursor(g, round, c.arrowType, mx, my);
@@ -489,6 +525,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         if (hand.busy(round.clock.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
         if (backHeld && !c.running) g.plat.nextDue(backNext);
         if (cursor.held >= 0) g.plat.nextDue(cursor.nextMove);
+        if (glide.on) g.plat.nextDue(g.plat.tickCount() + 16);
         pumpGame(g);
 
         if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
@@ -536,7 +573,10 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 }
             } else if (in.kind == Kind::Motion) {
                 // The mouse moved: its pointer is the cursor again.
-                if (!demo) cursor.pointerAt(in.x, in.y);
+                if (!demo) {
+                    cursor.pointerAt(in.x, in.y);
+                    glide.on = false;
+                }
             } else if (in.kind == Kind::KeyDown || in.kind == Kind::KeyUp) {
                 const bool down = in.kind == Kind::KeyDown;
                 if (in.key == kKeyLeft || in.key == kPadLeftTrigger)
@@ -585,6 +625,11 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                         ++R.hints;
                         R.hintMove = next;
                         if (next.lay) c.arrowType = next.type;
+                        int32_t fromX = mx, fromY = my;
+                        if (cursor.shown)
+                            fromX = (cursor.col - 1) * rules::kCellSize + 12,
+                            fromY = (cursor.row - 1) * rules::kCellSize + 12;
+                        glide.start(fromX, fromY, next, g.plat.tickCount(), round.stepDelay);
                         cursor.col = next.col, cursor.row = next.row;
                         cursor.shown = true;
                     }
