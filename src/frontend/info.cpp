@@ -59,7 +59,7 @@ const Page kPages[2] = {
          "einer angehaltenen Runde je Druck einen Schritt"),
       N_("W A S D: Feld  Leertaste: legen  Q E: Art  H: Hinweis (100 Punkte)"),
       N_("Esc: die Runde beenden   F11: Vollbild   M: Musik   N: Geräusche"),
-      N_("Im Menü: L zeigt die Lösung, F2 wechselt die Sprache. Viel Glück!")},
+      N_("Im Menü: L zeigt die Lösung, H die Bestenliste, F2 die Sprache.")},
      N_("zurück zum Menü mit Mausklick, Enter oder Esc")},
 };
 
