@@ -451,6 +451,21 @@ async function main() {
     check(/^\[.*Klein aber fein.*\]\nRank1=/m.test(ini) && bytes.substr(2, 4) === 'Mira',
       'after the reload the highscore file holds the name, typed on the keyboard and in the name field, under the level');
     check(points === expected, `the saved points are the solution's score (${points}, expected ${expected})`);
+    // The round behind the entry lives in the same storage, beside the table.
+    const replays = await page2.evaluate(() => {
+      const dir = '/home/web_user/.config/rauchweg/replays';
+      try {
+        return Module.rauchwegFS.readdir(dir).filter((f) => f.endsWith('.replay'))
+          .map((f) => Module.rauchwegFS.readFile(dir + '/' + f, { encoding: 'utf8' }));
+      } catch (e) {
+        return [];
+      }
+    });
+    const won = parseMoves(fs.readFileSync(path.join(solutionsDir, '01.moves'), 'utf8'));
+    const words = ['up', 'right', 'down', 'left'];
+    check(replays.length === 1 &&
+      won.every((m) => replays[0].includes(`\n${m.step} lay ${m.col} ${m.row} ${words[m.type]}\n`)),
+      'after the reload the round of the entry is kept beside the highscore file, move by move');
     const settings = path.join(work, 'settings');
     fs.mkdirSync(settings, { recursive: true });
     fs.writeFileSync(path.join(settings, 'Rauchweg.ini'), ini);
