@@ -57,7 +57,7 @@ struct Kept : FrontGame {
     int keep(int32_t points, const std::string& name, const std::vector<rules::Move>& moves,
              uint32_t hints = 0) {
         const int took = saveHighscores(g, points, name);
-        if (took > 0) keepReplay(g, took, hints, moves);
+        if (took > 0) keepReplay(g, points, name, hints, moves);
         load(level);
         return took;
     }
@@ -158,6 +158,23 @@ TEST(Replays, RowsThatMoveFindTheirRounds) {
     shown = entryReplays(g);
     for (int rank = 1; rank <= 9; ++rank) EXPECT_TRUE(shown[size_t(rank)].playable) << rank;
     EXPECT_EQ(g.hiscore[4].name.substr(0, 3), "Bea");
+}
+
+// Another running game may put a better result in between the save and the
+// replay: the replay still goes to the row its result took, wherever it is now.
+TEST(Replays, ARowMovedByAnotherGameKeepsItsRound) {
+    Kept t;
+    Game& g = t.g;
+    const std::vector<rules::Move> win = solutionMoves(1);
+    const int32_t full = scoreOf(g, win);
+    ASSERT_EQ(saveHighscores(g, full - 100, "Uwe"), 1);
+    ASSERT_EQ(saveHighscores(g, full, "Other"), 1);  // the other game's, without a round here
+    keepReplay(g, full - 100, "Uwe", 1, win);
+    t.load(t.level);
+    const std::array<EntryReplay, 10> shown = entryReplays(g);
+    EXPECT_FALSE(shown[1].playable);
+    EXPECT_TRUE(shown[2].playable);
+    EXPECT_TRUE(shown[2].hinted);
 }
 
 // A replay file that is missing, damaged, forged or of another level costs the

@@ -133,8 +133,8 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
     // this level meanwhile keeps its entry.
     // The round's moves go beside the table, so the entry can be watched again.
     if (pos != 0)
-        if (const int took = saveHighscores(g, points, name); took > 0)
-            keepReplay(g, took, g.round.hints, g.round.history.moves());
+        if (saveHighscores(g, points, name) > 0)
+            keepReplay(g, points, name, g.round.hints, g.round.history.moves());
     g.front.levelNr = int16_t(g.front.levelNr % g.front.levelCount + 1);
 }
 

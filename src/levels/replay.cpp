@@ -198,11 +198,17 @@ ReplayCheck checkReplay(const std::string& fileText, const std::string& title, c
     return {ReplayVerdict::Confirmed, ""};
 }
 
-void keepReplay(Game& g, int rank, uint32_t hints, const std::vector<rules::Move>& moves) {
+void keepReplay(Game& g, int32_t points, const std::string& name, uint32_t hints,
+                const std::vector<rules::Move>& moves) {
     const std::string& title = g.lvl.title;
     const std::string folder = replayFolderOf(g.plat.settingsFolder());
     const std::array<TableRow, 10> rows =
         tableRows(g.plat.settings().section(kHiscoreApp, title), title);
+    std::string stored = name.substr(0, 15);
+    stored.resize(15, ' ');
+    int rank = 0;
+    for (int k = 1; k <= 9; ++k)
+        if (rows[size_t(k)].name == stored && rows[size_t(k)].points == points) rank = k;
     std::string why;
     if (rank >= 1 && rank <= 9 && !g.lvl.text.empty() && g.plat.makeFolder(folder, why)) {
         Replay r;

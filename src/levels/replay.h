@@ -75,10 +75,13 @@ struct ReplayCheck {
 ReplayCheck checkReplay(const std::string& fileText, const std::string& title, const TableRow& row,
                         const std::string* levelText, Replay* out = nullptr);
 
-// After a result took `rank` in the current level's stored table: writes its
-// replay, and deletes the replays of entries that left the table. A replay
-// that cannot be written costs the entry nothing; it is kept without one.
-void keepReplay(Game& g, int rank, uint32_t hints, const std::vector<rules::Move>& moves);
+// After a result (points, name) went into the current level's stored table:
+// writes its replay, and deletes the replays of entries that left the table.
+// The row is looked up as stored now (another running game may have moved
+// it); of equal rows the lowest is the newest. A replay that cannot be
+// written costs the entry nothing; it is kept without one.
+void keepReplay(Game& g, int32_t points, const std::string& name, uint32_t hints,
+                const std::vector<rules::Move>& moves);
 
 // The replays of the current level's table as loaded (g.hiscore), each checked
 // against its entry and the level; index = rank.
