@@ -451,6 +451,30 @@ TEST_F(Verify, ABadOrMissingRoundIsNamed) {
     }
 }
 
+// Without an argument the player's own settings file is verified; more than
+// one is bad usage.
+TEST_F(Verify, TheDefaultFileAndBadUsage) {
+    std::filesystem::create_directories(dir / "cfg");
+    std::filesystem::create_directory_symlink(dir, dir / "cfg" / "rauchweg");
+    struct Case {
+        std::string command;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"XDG_CONFIG_HOME=" + (dir / "cfg").string() + " " RW_BINARY_DIR "/rwl verify", 0,
+         "2 confirmed, 0 not"},
+        {"XDG_CONFIG_HOME=" + (dir / "none").string() + " " RW_BINARY_DIR "/rwl verify", 2, ""},
+        {RW_BINARY_DIR "/rwl verify " + ini + " " + ini, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        int status = 0;
+        const std::string out = run(c.command + " 2>/dev/null", status);
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
+}
+
 TEST_F(Verify, AForgedEntryAndAnUnreadableFile) {
     // A letter of an entry's name changed in the file: its check value gives it away.
     LevelData d;
