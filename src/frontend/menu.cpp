@@ -344,6 +344,21 @@ void chooselevel(Game& g) {
     f.slideStep = 0;
 }
 
+// A pad's own buttons for what its aliases of the keys do not reach: X the
+// info pages, Back the other language, the shoulders the effects and the
+// music. True when it left the frame loop.
+bool padbuttons(Game& g) {
+    if (keyState(g, kPadBack) & 1) switchlanguage(g);
+    switchSound(g, (keyState(g, kPadRightShoulder) & 1) != 0,
+                (keyState(g, kPadLeftShoulder) & 1) != 0);
+    if ((keyState(g, kPadX) & 1) && g.front.slideOffset == 0) {
+        g.front.pendingKeys.clear();
+        info(g);
+        return true;
+    }
+    return false;
+}
+
 // One menu frame; true when it leaves the frame loop.
 bool menuframe(Game& g) {
     Frontend& f = g.front;
@@ -389,6 +404,7 @@ bool menuframe(Game& g) {
 
     soundKeys(g);
     if (keyState(g, kKeyF2) & 1) switchlanguage(g);
+    if (padbuttons(g)) return true;
     const bool shift = keyState(g, kKeyShift) < 0;
     const bool ctrl = keyState(g, kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
