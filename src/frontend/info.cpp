@@ -59,6 +59,9 @@ const Page kPages[2] = {
          "einer angehaltenen Runde je Druck einen Schritt"),
       N_("W A S D: Feld  Leertaste: legen  Q E: Art  H: Hinweis (100 Punkte)"),
       N_("Esc: die Runde beenden   F11: Vollbild   M: Musik   N: Geräusche"),
+      N_("Gamepad: Steuerkreuz oder Stick: Feld  A: legen  B: zurück  LB RB: Art  Start: Pause  "
+         "LT RT: Tempo  X: zurückspulen  Y: neu  Back: Hinweis; im Menü X: Info  Y: Lösung  "
+         "Back: Sprache  LB RB: Geräusche, Musik"),
       N_("Im Menü: L zeigt die Lösung, F2 wechselt die Sprache. Viel Glück!")},
      N_("zurück zum Menü mit Mausklick, Enter oder Esc")},
 };
