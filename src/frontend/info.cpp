@@ -2,6 +2,7 @@
 // Escape goes back to the menu from either.
 #include "frontend/info.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct Page {
     const char* heading;
     std::vector<const char*> paragraphs;
     const char* footer;
+    // From this paragraph on the keys are named; a player whose last press was
+    // a pad's reads its buttons in their place, since both do not fit.
+    size_t keysFrom = SIZE_MAX;
+    std::vector<const char*> pad;
 };
 
 const Page kPages[2] = {
@@ -38,7 +43,9 @@ const Page kPages[2] = {
       N_("– ein Brandstifter den Ausgang erreicht (er schließt ihn ab),"),
       N_("– ein Schüler einem Brandstifter begegnet,"), N_("– die Punkte aufgebraucht sind."),
       N_("Ein Brandstifter, der ins Feuer oder auf eine Bombe läuft, ist aus dem Spiel.")},
-     N_("weiter mit Mausklick oder Enter")},
+     N_("weiter mit Mausklick oder Enter"),
+     SIZE_MAX,
+     {}},
     {N_("Felder und Tasten"),
      {N_("Wände und Tische: Niemand kommt hindurch; wer darauf zuläuft, biegt ab. Boden: Hier "
          "laufen alle, und hier legst du deine Pfeile."),
@@ -59,11 +66,15 @@ const Page kPages[2] = {
          "einer angehaltenen Runde je Druck einen Schritt"),
       N_("W A S D: Feld  Leertaste: legen  Q E: Art  H: Hinweis (100 Punkte)"),
       N_("Esc: die Runde beenden   F11: Vollbild   M: Musik   N: Geräusche"),
-      N_("Gamepad: Steuerkreuz oder Stick: Feld  A: legen  B: zurück  LB RB: Art  Start: Pause  "
-         "LT RT: Tempo  X: zurückspulen  Y: neu  Back: Hinweis; im Menü X: Info  Y: Lösung  "
-         "Back: Sprache  LB RB: Geräusche, Musik"),
       N_("Im Menü: L zeigt die Lösung, F2 wechselt die Sprache. Viel Glück!")},
-     N_("zurück zum Menü mit Mausklick, Enter oder Esc")},
+     N_("zurück zum Menü mit Mausklick, Enter oder Esc"),
+     4,
+     {N_("Steuerkreuz oder Stick: Feld   A: legen oder zurücknehmen"),
+      N_("Start: anhalten und weiter   LB RB: Art   LT RT: langsamer, schneller"),
+      N_("X: zurückspulen   Y: neu starten   Back: Hinweis (100 Punkte)"),
+      N_("B: die Runde beenden. Im Menü: A spielt, Y zeigt die Lösung, X öffnet INFO, "
+         "runter die Übersicht (LB RB blättern), Back wechselt die Sprache, LB und RB "
+         "schalten Geräusche und Musik. Viel Glück!")}},
 };
 
 constexpr int kLeft = 40, kWidth = 560;
@@ -107,15 +118,20 @@ void composeinfo(Game& g, int page, Surface& out) {
                  false);
     int y = 60;
     const size_t width = size_t(kWidth / kAdvance);
-    for (size_t n = 0; n < p.paragraphs.size(); ++n) {
+    std::vector<const char*> paragraphs = p.paragraphs;
+    if (g.input.padLast && p.keysFrom < paragraphs.size()) {
+        paragraphs.resize(p.keysFrom);
+        paragraphs.insert(paragraphs.end(), p.pad.begin(), p.pad.end());
+    }
+    for (size_t n = 0; n < paragraphs.size(); ++n) {
         // A paragraph that starts with a dash is an item of a list: its lines
         // after the first stand under its words, and no gap parts it from the next.
-        const std::string text = trFont(p.paragraphs[n]);
+        const std::string text = trFont(paragraphs[n]);
         const bool item = isItem(text);
         const std::vector<std::string> lines = wrapped(text, width - (item ? 2 : 0));
         for (size_t k = 0; k < lines.size(); ++k, y += kLead)
             line(g, out, kLeft + (item && k > 0 ? 2 * kAdvance : 0), y, lines[k]);
-        const bool nextItem = n + 1 < p.paragraphs.size() && isItem(trFont(p.paragraphs[n + 1]));
+        const bool nextItem = n + 1 < paragraphs.size() && isItem(trFont(paragraphs[n + 1]));
         if (!nextItem) y += kGap;
     }
     const std::string footer = trFont(p.footer);
