@@ -25,6 +25,8 @@
 //      levels, its link on the clipboard; Esc goes back to the game, which
 //      lists the level.
 //  13. A profile that blocks site data starts the game and says nothing is kept.
+//  15. A gamepad of the page's own (the Gamepad API): its D-pad moves the menu,
+//      its A starts a round.
 // Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
 //   LEVELS_DIR: compiled levels (.rwl) of a native build
 // WEB_SHOTS=folder keeps the screenshots.
@@ -758,6 +760,51 @@ async function laterSections(browser, origin, g, page) {
       '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).map((c) => String.fromCharCode(c)).join(''));
     check(back === saved, 'the link holds the saved level, byte for byte');
   }
+
+  // --- 15. a gamepad, through the browser's Gamepad API as SDL reads it: a
+  // standard-mapping pad of the page's own, plugged in once the menu is up;
+  // its D-pad moves the menu on a level, its A starts the round.
+  await page.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: 'Rauchweg test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+      mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 1 };
+    let pads = [];
+    Object.defineProperty(navigator, 'getGamepads', { value: () => pads, configurable: true });
+    window.rwTestPad = {
+      plugIn() {
+        pads = [pad];
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      // The browser counts a new state by its timestamp; SDL looks at nothing else.
+      button(n, down) {
+        buttons[n] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
+  const press = async (n) => {
+    await page.evaluate((b) => window.rwTestPad.button(b, true), n);
+    await g.waitPumps(6);
+    await page.evaluate((b) => window.rwTestPad.button(b, false), n);
+    await g.waitPumps(6);
+  };
+  await g.open('?testclock');
+  await g.reachAtLeast(1500, 'the menu, for the pad');
+  const padMenu = await g.picture('pad-menu');
+  await page.evaluate(() => window.rwTestPad.plugIn());
+  await g.waitPumps(10);
+  await press(15);  // the D-pad's right
+  await g.reachAtLeast((await g.clock()) + 1500, 'the slide to the next level');
+  const padNext = await g.picture('pad-menu-next');
+  // The counter under the preview says "Level 2 von N" now.
+  check(differing(padNext, padMenu, 50, 344, 200, 16) > 30 &&
+    differing(padNext, padMenu, 50, 140, 320, 200) > 1000, 'the pad\'s D-pad moves the menu to the next level');
+  await press(0);  // A
+  await g.reachAtLeast((await g.clock()) + 1500, 'the round started by the pad');
+  const padRound = await g.picture('pad-round');
+  check(differing(padRound, padNext, 0, 0, 640, 32) > 1000, 'the pad\'s A starts the round (its top bar is up)');
 }
 
 // --- 13. a profile that blocks every site's data
