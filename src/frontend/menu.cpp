@@ -12,6 +12,7 @@
 #include "frontend/info.h"
 #include "frontend/input.h"
 #include "frontend/language.h"
+#include "frontend/notice.h"
 #include "frontend/overview.h"
 #include "frontend/round.h"
 #include "game.h"
@@ -290,9 +291,10 @@ bool showsolution(Game& g) {
     std::string why;
     if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves, why)) {
         if (!why.empty()) {
-            g.plat.messageBox("Rauchweg", tr("Die Lösung dieses Levels lässt sich nicht zeigen.\n\n"
-                                             "Datei: ") +
-                                              why);
+            tellPlayer(g, "Rauchweg",
+                       tr("Die Lösung dieses Levels lässt sich nicht zeigen.\n\n"
+                          "Datei: ") +
+                           why);
         } else {
             g.plat.beep();
             if (g.lvl.malformed.empty() && g.front.unfinished.empty())
