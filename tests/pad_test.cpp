@@ -47,8 +47,8 @@ std::vector<rules::Move> solution(int level) {
     return moves;
 }
 
-// Each of the menu's controls with the pad: what it reached, then B quits
-// (after the quiet second that follows a round).
+// Each of the menu's controls with the pad, and what it reached; then B quits,
+// and not before.
 TEST(Pad, EveryControlOfTheMenuIsReached) {
     struct Case {
         const char* name;

@@ -507,8 +507,12 @@ void padmenurun(Game& g, Editor& e, int item);
 
 void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
     if (e.box == Editor::Box::Pad) {
+        // A click on an item runs it too; elsewhere the menu stays.
         for (int k = 0; k < int(e.view.lines.size()); ++k)
-            if (inside(dialogLineRect(e.view, k), x, y)) padmenurun(g, e, k);
+            if (inside(dialogLineRect(e.view, k), x, y)) {
+                padmenurun(g, e, k);
+                return;
+            }
         return;
     }
     if (e.box == Editor::Box::Message) {
