@@ -203,8 +203,22 @@ TEST(Editor, APadAlonePaintsWritesTheFieldsAndSaves) {
     m.pad(kPadDown, 2);       // Sichern
     m.pad(kPadA);             // a new file: the note where it went
     m.pad(kPadA);             // closed
-    m.pad(kPadB);             // nothing unsaved: leaves
+    m.pad(kPadStart);
+    m.pad(kPadDown, 10);  // Hilfe
+    m.pad(kPadA);         // the pad's buttons
+    m.pad(kPadA);
+    m.pad(kPadB);                                 // nothing unsaved: leaves
+    std::vector<std::vector<std::string>> boxes;  // each box's lines as it first showed
+    m.plat.onPump = [&] {
+        if (m.e.box == Editor::Box::Message && m.e.padSeen == Editor::Box::Message &&
+            (boxes.empty() || boxes.back() != m.e.view.lines))
+            boxes.push_back(m.e.view.lines);
+        return false;
+    };
     m.edit();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].back(), "A: weiter") << "the note says how a pad goes on";
+    EXPECT_EQ(boxes[1][0], "Steuerkreuz  Feld") << "the help names the pad's buttons";
     const LevelData& d = m.e.doc.data();
     EXPECT_EQ(d.map[7][6], 'W');
     ASSERT_EQ(d.persons.size(), 1u);

@@ -194,7 +194,7 @@ std::vector<std::string> pieces(const std::string& text) {
     return out;
 }
 
-void help(Editor& e) {
+void help(Game& g, Editor& e) {
     std::vector<std::string> lines = {tr("Strg+S   sichern"),
                                       tr("Strg+Z   rückgängig"),
                                       tr("Strg+Y   wiederholen"),
@@ -207,6 +207,11 @@ void help(Editor& e) {
                                       tr("Rechtsklick  Person drehen"),
                                       tr("Esc      beenden"),
                                       ""};
+    // A player with a pad reads its buttons instead.
+    if (g.input.padLast)
+        lines = {tr("Steuerkreuz  Feld"),    tr("A      malen"),         tr("LB RB  Pinsel"),
+                 tr("X      Person drehen"), tr("Y      in die Felder"), tr("Back   rückgängig"),
+                 tr("Start  Menü"),          tr("B      zurück"),        ""};
     for (const std::string& l :
          pieces(e.path.empty() ? tr("Datei: noch keine") : tr("Datei: ") + e.path))
         lines.push_back(l);
@@ -846,7 +851,7 @@ void padmenurun(Game& g, Editor& e, int item) {
             e.redraw = true;
             break;
         case PadItem::Help:
-            help(e);
+            help(g, e);
             break;
         case PadItem::Leave:
             leave(e);
@@ -948,9 +953,13 @@ void padcontrols(Game& g, Editor& e) {
     const bool lb = pressed(kPadLeftShoulder), rb = pressed(kPadRightShoulder);
     const bool start = pressed(kPadStart), back = pressed(kPadBack);
     if (e.box != e.padSeen) {
-        // A new box: its first answer is chosen for a pad that was used last.
+        // A new box: its first answer is chosen for a pad that was used last,
+        // and a box that only tells says how the pad goes on.
         int first, last;
         e.view.chosen = g.input.padLast && answerlines(e, first, last) ? first : -1;
+        if (g.input.padLast && e.box == Editor::Box::Message && !e.view.lines.empty() &&
+            e.view.lines.back() == de(tr("Enter: weiter")))
+            e.view.lines.back() = de(tr("A: weiter"));
         e.padSeen = e.box;
         e.redraw = true;
     }
@@ -1210,7 +1219,7 @@ void editorLoop(Game& g, Editor& e) {
         if (e.box == Editor::Box::None && !e.done) {
             if (f5) testPlayLevel(g, e);
             if (f6) solvelevel(g, e);
-            if (f1) help(e);
+            if (f1) help(g, e);
         }
         while (!e.typed.empty() && !e.done) {
             const int16_t c = e.typed.front();
