@@ -221,6 +221,7 @@ TEST(Language, TheInfoPagesTextStaysAboveTheFooterInBothLanguages) {
             if (page == 3) {
                 EXPECT_EQ(differ(composed, keysPage, 40, 60, 560, 200), 0) << "the same fields";
                 EXPECT_GT(differ(composed, keysPage, 40, 320, 560, 100), 500) << "other controls";
+                EXPECT_GT(differ(composed, keysPage, 40, 446, 560, 16), 50) << "another footer";
             }
             const Surface& picture = page == 1 ? f.g.disp.surfInfo1 : f.g.disp.surfInfo2;
             EXPECT_GT(differ(composed, picture, 40, 60, 560, 40), 200) << "text at the top";

@@ -26,6 +26,7 @@ struct Page {
     // a pad's reads its buttons in their place, since both do not fit.
     size_t keysFrom = SIZE_MAX;
     std::vector<const char*> pad;
+    const char* padFooter;
 };
 
 const Page kPages[2] = {
@@ -45,7 +46,8 @@ const Page kPages[2] = {
       N_("Ein Brandstifter, der ins Feuer oder auf eine Bombe läuft, ist aus dem Spiel.")},
      N_("weiter mit Mausklick oder Enter"),
      SIZE_MAX,
-     {}},
+     {},
+     N_("weiter mit A")},
     {N_("Felder und Tasten"),
      {N_("Wände und Tische: Niemand kommt hindurch; wer darauf zuläuft, biegt ab. Boden: Hier "
          "laufen alle, und hier legst du deine Pfeile."),
@@ -74,7 +76,8 @@ const Page kPages[2] = {
       N_("X: zurückspulen   Y: neu starten   Back: Hinweis (100 Punkte)"),
       N_("B: die Runde beenden. Im Menü: A spielt, Y zeigt die Lösung, X öffnet INFO, "
          "runter die Übersicht (LB RB blättern), Back wechselt die Sprache, LB und RB "
-         "schalten Geräusche und Musik. Viel Glück!")}},
+         "schalten Geräusche und Musik. Viel Glück!")},
+     N_("zurück zum Menü mit A oder B")},
 };
 
 constexpr int kLeft = 40, kWidth = 560;
@@ -134,7 +137,7 @@ void composeinfo(Game& g, int page, Surface& out) {
         const bool nextItem = n + 1 < paragraphs.size() && isItem(trFont(paragraphs[n + 1]));
         if (!nextItem) y += kGap;
     }
-    const std::string footer = trFont(p.footer);
+    const std::string footer = trFont(g.input.padLast ? p.padFooter : p.footer);
     line(g, out, kLeft + kWidth - kAdvance * int(footer.size()), 448, footer);
 }
 
