@@ -45,6 +45,9 @@ struct EditGame : FrontGame {
         t += 20 * uint32_t(s.size());
     }
     void esc() { plat.tap(next(), kKeyEscape); }
+    void pad(int code, int times = 1) {
+        for (int n = 0; n < times; ++n) plat.tap(next(), code, 5);
+    }
     void edit() {
         run([this](Game& g) { editorLoop(g, e); });
     }
@@ -149,7 +152,7 @@ TEST(Editor, TheKeysAloneMoveTheCellPaintPlacePersonsAndReachTheFields) {
     for (int k = 0; k < 3; ++k) m.key('a');  // from (10, 8) to (7, 8)
     m.key(' ');                              // a wall there
     m.key('w');
-    m.key(' ');  // and on (7, 7)
+    m.key(' ');                                                 // and on (7, 7)
     for (int k = 0; k < kStudentItem - kWall; ++k) m.key('e');  // on to the student
     m.key('d');
     m.key(' ');  // a student on (8, 7)
@@ -170,6 +173,99 @@ TEST(Editor, TheKeysAloneMoveTheCellPaintPlacePersonsAndReachTheFields) {
     EXPECT_EQ(d.persons[0].row, 7);
     EXPECT_NE(d.persons[0].dir, 0) << "turned by R";
     EXPECT_EQ(d.title.substr(1, 9), "Ohne Maus");
+}
+
+// A pad alone: the D-pad moves the framed cell, A paints, the shoulders choose
+// the brush, X turns a person, Y goes into the fields, where the D-pad writes
+// and the shoulders go on; Start's menu saves, and B leaves.
+TEST(Editor, APadAlonePaintsWritesTheFieldsAndSaves) {
+    EditGame m;
+    m.pad(kPadLeft, 3);  // from (10, 8) to (7, 8)
+    m.pad(kPadA);        // a wall there
+    m.pad(kPadRightShoulder, kStudentItem - kWall);
+    m.pad(kPadUp);
+    m.pad(kPadA);       // a student on (7, 7)
+    m.pad(kPadX);       // turned
+    m.pad(kPadY);       // the title
+    m.pad(kPadX, 12);   // "Neuer Level" erased, and once more on nothing
+    m.pad(kPadUp, 16);  // P
+    m.pad(kPadRight);   // A
+    m.pad(kPadRight);
+    m.pad(kPadUp, 3);          // D
+    m.pad(kPadRightShoulder);  // on to the points
+    m.pad(kPadUp, 3);
+    m.pad(kPadRight);          // and ten more
+    m.pad(kPadRightShoulder);  // the first stock count
+    m.pad(kPadDown);
+    m.pad(kPadLeftShoulder);  // back to the points, the stock count kept
+    m.pad(kPadA);             // done
+    m.pad(kPadStart);         // the menu
+    m.pad(kPadDown, 2);       // Sichern
+    m.pad(kPadA);             // a new file: the note where it went
+    m.pad(kPadA);             // closed
+    m.pad(kPadStart);
+    m.pad(kPadDown, 10);  // Hilfe
+    m.pad(kPadA);         // the pad's buttons
+    m.pad(kPadA);
+    m.pad(kPadB);                                 // nothing unsaved: leaves
+    std::vector<std::vector<std::string>> boxes;  // each box's lines as it first showed
+    m.plat.onPump = [&] {
+        if (m.e.box == Editor::Box::Message && m.e.padSeen == Editor::Box::Message &&
+            (boxes.empty() || boxes.back() != m.e.view.lines))
+            boxes.push_back(m.e.view.lines);
+        return false;
+    };
+    m.edit();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].back(), "A: weiter") << "the note says how a pad goes on";
+    EXPECT_EQ(boxes[1][0], "Steuerkreuz  Feld") << "the help names the pad's buttons";
+    const LevelData& d = m.e.doc.data();
+    EXPECT_EQ(d.map[7][6], 'W');
+    ASSERT_EQ(d.persons.size(), 1u);
+    EXPECT_EQ((std::array<int, 3>{d.persons[0].kind, d.persons[0].col, d.persons[0].row}),
+              (std::array<int, 3>{2, 7, 7}));
+    EXPECT_NE(d.persons[0].dir, 0) << "turned by X";
+    EXPECT_EQ(m.e.doc.titleChars(), "PAD");
+    EXPECT_EQ(d.points, 1013);
+    EXPECT_EQ(d.stock[0], 4);
+    ASSERT_EQ(m.e.path, m.path("pad.rwl"));
+    EXPECT_EQ(m.plat.files[m.e.path], m.e.doc.text());
+    EXPECT_FALSE(m.e.doc.modified());
+}
+
+// A failed save with a pad: its message closes with A and the changes stay;
+// B asks about them, and the pad's choice of "go on editing" keeps the editor;
+// the menu's save tried again stores them once the disk takes them.
+TEST(Editor, APadTriesAFailedSaveAgainAndAnswersTheLeavingBox) {
+    EditGame m;
+    m.plat.failWrites = {m.path("neuer-level.rwl")};
+    m.pad(kPadA);  // a wall on (10, 8)
+    m.pad(kPadStart);
+    m.pad(kPadDown, 2);
+    m.pad(kPadA);  // refused: a message
+    bool refused = false;
+    m.plat.onPump = [&] {
+        if (!refused && m.e.box == Editor::Box::Message) {
+            refused = m.e.view.heading == "Nicht gesichert";
+            m.plat.failWrites.clear();
+        }
+        return false;
+    };
+    m.pad(kPadA);        // closed
+    m.pad(kPadB);        // unsaved: asks
+    m.pad(kPadDown, 5);  // down to its last answer, and no further
+    m.pad(kPadA);        // go on editing
+    m.pad(kPadStart);
+    m.pad(kPadDown, 2);
+    m.pad(kPadA);  // stored this time
+    m.pad(kPadA);
+    m.pad(kPadB);
+    m.edit();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(m.e.path, m.path("neuer-level.rwl"));
+    EXPECT_EQ(m.plat.files[m.e.path], m.e.doc.text());
+    EXPECT_EQ(m.e.doc.data().map[7][9], 'W');
+    EXPECT_FALSE(m.e.doc.modified());
 }
 
 TEST(Editor, FieldsAreTypedInPlaceAndStored) {
@@ -636,7 +732,7 @@ TEST(Editor, AWinIsKeptAsTheSolutionWhenAsked) {
             m.plat.tap(m.next(), kKeyF5);
             m.t += 1000;                                       // the slide
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // "up": none in stock
-            m.plat.keyDown(m.next(), kMouseRight);              // "right" chosen
+            m.plat.keyDown(m.next(), kMouseRight);             // "right" chosen
             m.plat.keyUp(m.next(), kMouseRight);
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // laid
             m.plat.click(m.next(), 1 * 32 + 10, 4 * 32 + 10);  // taken back

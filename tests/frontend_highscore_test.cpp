@@ -265,6 +265,38 @@ TEST(Highscore, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
     EXPECT_EQ(s.stored(2), encode(s.g, 2, 250, "C"));
 }
 
+// A player with a pad alone cannot answer the system's box: the failure is
+// told in the game's picture instead, and the pad's A closes it.
+TEST(Highscore, AFailedSaveIsToldToAPadPlayerInTheGamesOwnBox) {
+    Screen s;
+    s.table({100, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    s.store.full = true;
+    const uint32_t t = s.plat.now();
+    s.plat.tap(t + 200, kPadUp, 5);  // A
+    s.plat.tap(t + 400, kPadA, 5);   // stored: refused
+    s.plat.tap(t + 1500, kPadA, 5);  // the box closed
+    Surface table;
+    bool boxSeen = false, gone = false;
+    s.plat.onPump = [&] {
+        const uint32_t now = s.plat.now();
+        if (now > t + 300 && now < t + 390) table = *s.g.disp.surfPrimary;
+        // The box stands over the middle of the table until the A that closes it.
+        if (now > t + 700 && now < t + 1500 && table.width() > 0)
+            boxSeen = differ(*s.g.disp.surfPrimary, table, 100, 200, 440, 80) > 2000;
+        return false;
+    };
+    SafeNr pkt;
+    pkt.set(200);
+    s.run([&](Game& g) { enterHighscore(g, pkt); });
+    gone = differ(*s.g.disp.surfPrimary, table, 100, 200, 440, 80) < 2000;
+    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(gone) << "the picture under the box is back";
+    EXPECT_TRUE(s.plat.messages.empty()) << "no system box";
+    EXPECT_GE(s.plat.now(), t + 1500) << "the box waited for its answer";
+    ASSERT_EQ(s.g.unsavedScores.size(), 1u);
+    EXPECT_EQ(s.g.unsavedScores[0].name, "A");
+}
+
 TEST(Highscore, ALeftClickLeavesTooKeepingTheNameSoFar) {
     Screen s;
     s.table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});

@@ -211,9 +211,18 @@ TEST(Language, TheInfoPagesTextStaysAboveTheFooterInBothLanguages) {
     FrontGame f;
     for (Language lang : {Language::German, Language::English}) {
         setLanguage(lang);
-        for (int page : {1, 2}) {
+        Surface keysPage;
+        for (int page : {1, 2, 3}) {
+            // Page 2 again as a pad's player reads it, with its buttons for the keys.
+            f.g.input.padLast = page == 3;
             Surface composed;
-            composeinfo(f.g, page, composed);
+            composeinfo(f.g, page == 3 ? 2 : page, composed);
+            if (page == 2) keysPage = composed;
+            if (page == 3) {
+                EXPECT_EQ(differ(composed, keysPage, 40, 60, 560, 200), 0) << "the same fields";
+                EXPECT_GT(differ(composed, keysPage, 40, 320, 560, 100), 500) << "other controls";
+                EXPECT_GT(differ(composed, keysPage, 40, 446, 560, 16), 50) << "another footer";
+            }
             const Surface& picture = page == 1 ? f.g.disp.surfInfo1 : f.g.disp.surfInfo2;
             EXPECT_GT(differ(composed, picture, 40, 60, 560, 40), 200) << "text at the top";
             EXPECT_EQ(differ(composed, picture, 30, 425, 580, 20), 0)

@@ -686,38 +686,41 @@ TEST(RoundHint, ThePointerGlidesToTheHintsCell) {
 }
 
 // Where no win is left (the student one step from the fire, no arrow to lay),
-// H says so, costs nothing, and the line points to Backspace.
+// H (or a pad's Back) says so, costs nothing, and the line points to Backspace.
 TEST(RoundHint, ADoomedPositionSaysSo) {
-    Round t;
-    Game& g = t.g;
-    Room room;
-    for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
-    t.start(room.put(5, 8, 'F'), 900, {0, 0, 0, 0}, {{STUDENT, 4, 8, RIGHT}});
-    g.front.hintSeconds = 2;  // nothing to find: a short search says so as well
-    bool asked = false, noWin = false;
-    Surface shown;
-    t.each = [&] {
-        const uint32_t now = t.plat.now();
-        if (g.round.frames < 2) return;
-        if (!asked) {
-            asked = true;
-            t.plat.tap(now, kKeyH, 1);
-        } else if (g.round.hintNoWin && shown.width() == 0) {
-            noWin = true;
-            shown = t.plat.primary();
-            t.plat.tap(now + 100, kKeyEscape, 1);
-        }
-    };
-    t.play();
-    EXPECT_TRUE(noWin);
-    EXPECT_EQ(g.round.hints, 0u);
-    ASSERT_EQ(shown.width(), 640);
-    EXPECT_EQ(hintdiff(g, shown,
-                       {"Von hier aus ist kein Sieg", "zu finden.",
-                        "R\xFC"
-                        "cktaste: zur\xFC"
-                        "ck"}),
-              0);
+    for (int ask : {int(kKeyH), int(kPadBack)}) {
+        SCOPED_TRACE(ask == kKeyH ? "H" : "a pad's Back");
+        Round t;
+        Game& g = t.g;
+        Room room;
+        for (int c = 2; c <= 19; ++c) room.put(c, 7, 'W').put(c, 9, 'W');
+        t.start(room.put(5, 8, 'F'), 900, {0, 0, 0, 0}, {{STUDENT, 4, 8, RIGHT}});
+        g.front.hintSeconds = 2;  // nothing to find: a short search says so as well
+        bool asked = false, noWin = false;
+        Surface shown;
+        t.each = [&] {
+            const uint32_t now = t.plat.now();
+            if (g.round.frames < 2) return;
+            if (!asked) {
+                asked = true;
+                t.plat.tap(now, ask, 1);
+            } else if (g.round.hintNoWin && shown.width() == 0) {
+                noWin = true;
+                shown = t.plat.primary();
+                t.plat.tap(now + 100, kKeyEscape, 1);
+            }
+        };
+        t.play();
+        EXPECT_TRUE(noWin);
+        EXPECT_EQ(g.round.hints, 0u);
+        ASSERT_EQ(shown.width(), 640);
+        EXPECT_EQ(hintdiff(g, shown,
+                           {"Von hier aus ist kein Sieg", "zu finden.",
+                            "R\xFC"
+                            "cktaste: zur\xFC"
+                            "ck"}),
+                  0);
+    }
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ void dialog(Game& g, const EditScreen& s) {
         const Rect r = dialogLineRect(s, int(k));
         drawText(g, f, Black, int16_t(r.left), int16_t(r.top + 2), s.lines[k].substr(0, 28), 16,
                  false);
+        if (int(k) == s.chosen) frame(f, r, 2, packRgb(f, 255, 255, 255));
     }
 }
 

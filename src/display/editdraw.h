@@ -41,6 +41,7 @@ struct EditScreen {
     int hoverCol = 0, hoverRow = 0;  // the map cell under the pointer, 0 = none
     std::string heading;             // a message box when not empty
     std::vector<std::string> lines;
+    int chosen = -1;  // the box's line a pad would pick, framed; -1 none
     int32_t mx = 0, my = 0;
     bool pointer = true;
 };

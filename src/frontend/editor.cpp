@@ -5,8 +5,8 @@
 #include "frontend/editor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -73,6 +73,7 @@ void message(Editor& e, const std::string& heading, std::vector<std::string> lin
 
 void closebox(Editor& e) {
     e.box = Editor::Box::None;
+    e.view.chosen = -1;
     e.view.heading.clear();
     e.view.lines.clear();
     e.redraw = true;
@@ -193,7 +194,7 @@ std::vector<std::string> pieces(const std::string& text) {
     return out;
 }
 
-void help(Editor& e) {
+void help(Game& g, Editor& e) {
     std::vector<std::string> lines = {tr("Strg+S   sichern"),
                                       tr("Strg+Z   rückgängig"),
                                       tr("Strg+Y   wiederholen"),
@@ -206,6 +207,11 @@ void help(Editor& e) {
                                       tr("Rechtsklick  Person drehen"),
                                       tr("Esc      beenden"),
                                       ""};
+    // A player with a pad reads its buttons instead.
+    if (g.input.padLast)
+        lines = {tr("Steuerkreuz  Feld"),    tr("A      malen"),         tr("LB RB  Pinsel"),
+                 tr("X      Person drehen"), tr("Y      in die Felder"), tr("Back   rückgängig"),
+                 tr("Start  Menü"),          tr("B      zurück"),        ""};
     for (const std::string& l :
          pieces(e.path.empty() ? tr("Datei: noch keine") : tr("Datei: ") + e.path))
         lines.push_back(l);
@@ -354,6 +360,7 @@ void testPlayLevel(Game& g, Editor& e) {
     // Keys and clicks of the round are not the editor's.
     e.typed.clear();
     forgetRoundKeys(g);
+    forgetPadPresses(g);
     for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
     e.leftDown = e.rightDown = e.stroke = false;
     showLevel(g, e);
@@ -400,6 +407,7 @@ void leave(Editor& e) {
 void settle(Game& g, Editor& e) {
     e.typed.clear();
     forgetRoundKeys(g);
+    forgetPadPresses(g);
     for (int vk : {kMouseLeft, kMouseRight, kKeyF1, kKeyF5, kKeyF6}) keyState(g, vk);
     e.leftDown = e.rightDown = e.stroke = false;
 }
@@ -500,7 +508,18 @@ void boxkey(Game& g, Editor& e, int16_t c) {
     }
 }
 
+void padmenurun(Game& g, Editor& e, int item);
+
 void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
+    if (e.box == Editor::Box::Pad) {
+        // A click on an item runs it too; elsewhere the menu stays.
+        for (int k = 0; k < int(e.view.lines.size()); ++k)
+            if (inside(dialogLineRect(e.view, k), x, y)) {
+                padmenurun(g, e, k);
+                return;
+            }
+        return;
+    }
     if (e.box == Editor::Box::Message) {
         closebox(e);
         return;
@@ -659,7 +678,8 @@ void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
 // the person there, F goes into the fields (Tab on through them, Enter done).
 void cursorkey(Game& g, Editor& e, int16_t c) {
     const char k = char(std::tolower(uint8_t(c)));
-    int col = e.view.hoverCol > 0 ? e.view.hoverCol : 10, row = e.view.hoverCol > 0 ? e.view.hoverRow : 8;
+    int col = e.view.hoverCol > 0 ? e.view.hoverCol : 10,
+        row = e.view.hoverCol > 0 ? e.view.hoverRow : 8;
     const int top = e.view.bars ? 2 : 1, bottom = e.view.bars ? 14 : 15;
     const int dc = k == 'a' ? -1 : k == 'd' ? 1 : 0, dr = k == 'w' ? -1 : k == 's' ? 1 : 0;
     if (dc != 0 || dr != 0) {
@@ -760,6 +780,218 @@ void pointer(Game& g, Editor& e) {
     }
     if (e.stroke && (col != e.lastCol || row != e.lastRow)) paintLine(g, e, col, row);
     e.redraw = true;
+}
+
+// What a pad reaches of the keys' work: the functions of the F keys and of
+// Ctrl, in a box that its D-pad chooses from and its A runs.
+enum class PadItem { Play, Check, Save, Solve, Open, New, Undo, Redo, Link, Bars, Help, Leave };
+const struct {
+    PadItem item;
+    const char* text;
+} kPadMenu[] = {
+    {PadItem::Play, N_("Probespiel")},
+    {PadItem::Check, N_("Prüfen")},
+    {PadItem::Save, N_("Sichern")},
+    {PadItem::Solve, N_("Lösung suchen")},
+    {PadItem::Open, N_("Level öffnen")},
+    {PadItem::New, N_("Neuer Level")},
+    {PadItem::Undo, N_("Rückgängig machen")},
+    {PadItem::Redo, N_("Wiederholen")},
+    {PadItem::Link, N_("Link zum Level")},
+    {PadItem::Bars, N_("Leisten weg und her")},
+    {PadItem::Help, N_("Hilfe")},
+    {PadItem::Leave, N_("Editor beenden")},
+};
+constexpr int kPadItems = int(sizeof kPadMenu / sizeof kPadMenu[0]);
+
+void padmenu(Game& g, Editor& e) {
+    commitField(g, e);
+    e.box = Editor::Box::Pad;
+    e.view.heading = trFont("Menü");
+    e.view.lines.clear();
+    for (const auto& m : kPadMenu) e.view.lines.push_back(trFont(m.text));
+    e.view.chosen = 0;
+    e.padSeen = e.box;
+    e.redraw = true;
+}
+
+void padmenurun(Game& g, Editor& e, int item) {
+    if (item < 0 || item >= kPadItems) return;
+    closebox(e);
+    switch (kPadMenu[item].item) {
+        case PadItem::Play:
+            testPlayLevel(g, e);
+            break;
+        case PadItem::Check:
+            check(g, e);
+            break;
+        case PadItem::Save:
+            editorSave(g, e);
+            break;
+        case PadItem::Solve:
+            solvelevel(g, e);
+            break;
+        case PadItem::Open:
+            openfromlist(g, e);
+            break;
+        case PadItem::New:
+            keychar(g, e, 14);
+            break;
+        case PadItem::Undo:
+            undo(g, e, true);
+            break;
+        case PadItem::Redo:
+            undo(g, e, false);
+            break;
+        case PadItem::Link:
+            sharelevel(g, e);
+            break;
+        case PadItem::Bars:
+            e.view.bars = !e.view.bars;
+            e.redraw = true;
+            break;
+        case PadItem::Help:
+            help(g, e);
+            break;
+        case PadItem::Leave:
+            leave(e);
+            break;
+    }
+}
+
+// The lines of a box that a pad chooses from, first and last; false for a box
+// that only tells.
+bool answerlines(const Editor& e, int& first, int& last) {
+    const int n = int(e.view.lines.size());
+    switch (e.box) {
+        case Editor::Box::Pad:
+            first = 0, last = n - 1;
+            return true;
+        case Editor::Box::Keep:
+            first = n - 2, last = n - 1;
+            return true;
+        case Editor::Box::Leave:
+        case Editor::Box::Open:
+            first = n - 3, last = n - 1;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A pad's A on the chosen line of a box: what the key of that answer does.
+void padanswer(Game& g, Editor& e) {
+    int first, last;
+    if (!answerlines(e, first, last)) {
+        closebox(e);  // a box that only tells closes, as with Enter
+        return;
+    }
+    const int k = std::clamp(e.view.chosen, first, last) - first;
+    switch (e.box) {
+        case Editor::Box::Pad:
+            padmenurun(g, e, k);
+            break;
+        case Editor::Box::Keep:
+            boxkey(g, e, k == 0 ? 'j' : 'n');
+            break;
+        default:
+            // Save, discard, or back to editing.
+            if (k == 2)
+                closebox(e);
+            else
+                boxkey(g, e, k == 0 ? 's' : 'v');
+            break;
+    }
+}
+
+// A number field's value stepped by a pad, kept to what its digits hold.
+void padnumber(Editor& e, int by) {
+    const EditField f = e.view.field;
+    const int most = f == EditField::Points ? 99999 : 999;
+    const int v = e.view.input.empty() ? 0 : std::atoi(e.view.input.c_str());
+    e.view.input = std::to_string(std::clamp(v + by, 0, most));
+}
+
+// The pad in a field: the D-pad writes (a title's letters as on the highscore
+// screen, a number up and down by 1, right and left by 10), the shoulders go
+// to the field before or after, A or Start takes it; B gives it up as Esc does.
+void padfield(Game& g, Editor& e, int dir, bool a, bool start, bool lb, bool rb, bool x) {
+    const EditField f = e.view.field;
+    bool changed = false;
+    if (f == EditField::Title) {
+        if (x) dir = kPadX;
+        if (dir != 0) changed = padLetter(e.view.input, dir, kTitleChars);
+    } else if (dir != 0) {
+        const int by = dir == kPadUp ? 1 : dir == kPadDown ? -1 : dir == kPadRight ? 10 : -10;
+        padnumber(e, by);
+        changed = true;
+    }
+    if (changed) {
+        e.view.fresh = false;
+        e.view.caret = true;
+        e.caretDue = g.plat.tickCount() + kCaretMs;
+        e.redraw = true;
+    }
+    if (rb) {
+        typechar(g, e, 9);
+    } else if (lb) {
+        commitField(g, e);
+        startfield(g, e, f == EditField::Title ? EditField::Stock3 : EditField(int(f) - 1));
+    } else if (a || start) {
+        commitField(g, e);
+    }
+}
+
+// The editor with a pad alone: the D-pad or the stick moves the framed cell, A
+// paints it, the shoulders choose the brush, X turns a person, Y goes into the
+// fields, Back undoes, Start opens the menu of everything else; in a box the
+// D-pad chooses an answer and A gives it.
+void padcontrols(Game& g, Editor& e) {
+    const int dir = e.padRepeat.poll(g);
+    auto pressed = [&](int code) { return (keyState(g, code) & 1) != 0; };
+    const bool a = pressed(kPadA), x = pressed(kPadX), y = pressed(kPadY);
+    const bool lb = pressed(kPadLeftShoulder), rb = pressed(kPadRightShoulder);
+    const bool start = pressed(kPadStart), back = pressed(kPadBack);
+    if (e.box != e.padSeen) {
+        // A new box: its first answer is chosen for a pad that was used last,
+        // and a box that only tells says how the pad goes on.
+        int first, last;
+        e.view.chosen = g.input.padLast && answerlines(e, first, last) ? first : -1;
+        if (g.input.padLast && e.box == Editor::Box::Message && !e.view.lines.empty() &&
+            e.view.lines.back() == de(tr("Enter: weiter")))
+            e.view.lines.back() = de(tr("A: weiter"));
+        e.padSeen = e.box;
+        e.redraw = true;
+    }
+    if (e.box != Editor::Box::None) {
+        int first, last;
+        if ((dir == kPadUp || dir == kPadDown) && answerlines(e, first, last)) {
+            // The first press of a box not chosen in yet chooses its first answer.
+            e.view.chosen =
+                e.view.chosen < first
+                    ? first
+                    : std::clamp(e.view.chosen + (dir == kPadDown ? 1 : -1), first, last);
+            e.redraw = true;
+        }
+        if (a)
+            padanswer(g, e);
+        else if (start && e.box == Editor::Box::Pad)
+            closebox(e);
+        return;
+    }
+    if (e.view.field != EditField::None) {
+        padfield(g, e, dir, a, start, lb, rb, x);
+        return;
+    }
+    static const char kMoves[] = {'w', 's', 'a', 'd'};  // kPadUp, kPadDown, kPadLeft, kPadRight
+    if (dir != 0) cursorkey(g, e, kMoves[dir - kPadUp]);
+    if (a) cursorkey(g, e, ' ');
+    if (lb) cursorkey(g, e, 'q');
+    if (rb) cursorkey(g, e, 'e');
+    if (x) cursorkey(g, e, 'r');
+    if (y) cursorkey(g, e, 'f');
+    if (back) undo(g, e, true);
+    if (start) padmenu(g, e);
 }
 
 }  // namespace
@@ -928,7 +1160,10 @@ void editorLoop(Game& g, Editor& e) {
         }
         // Nothing changes on its own but the caret; the pump sleeps until input.
         const uint32_t now = g.plat.tickCount();
-        g.plat.nextDue(e.view.field != EditField::None ? e.caretDue : now + 1000);
+        uint32_t due = e.view.field != EditField::None ? e.caretDue : now + 1000;
+        // A pad direction held steps on.
+        if (e.padRepeat.held != 0 && int32_t(e.padRepeat.next - due) < 0) due = e.padRepeat.next;
+        g.plat.nextDue(due);
         pumpInput(g);
         if (g.plat.displayLost() != 0) {
             recoverDisplay(g, false);
@@ -984,13 +1219,14 @@ void editorLoop(Game& g, Editor& e) {
         if (e.box == Editor::Box::None && !e.done) {
             if (f5) testPlayLevel(g, e);
             if (f6) solvelevel(g, e);
-            if (f1) help(e);
+            if (f1) help(g, e);
         }
         while (!e.typed.empty() && !e.done) {
             const int16_t c = e.typed.front();
             e.typed.pop_front();
             keychar(g, e, c);
         }
+        if (!e.done) padcontrols(g, e);
     }
     if (e.stroke) e.doc.end();
     g.plat.onKeyPress = keyPress;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/editdraw.h"
+#include "frontend/input.h"
 #include "levels/leveldoc.h"
 #include "rules/moves.h"
 
@@ -20,8 +21,10 @@ struct Editor {
     std::string path;  // where it is stored; empty: a new file named after the title
     EditScreen view;   // what the picture shows besides the level
     // Open: unsaved changes before another level is opened; Keep: a win to
-    // keep as the level's solution.
-    enum class Box { None, Leave, Message, Open, Keep } box = Box::None;
+    // keep as the level's solution; Pad: what a pad reaches of the keys' work.
+    enum class Box { None, Leave, Message, Open, Keep, Pad } box = Box::None;
+    Box padSeen = Box::None;  // the box the pad's choice was made for
+    PadRepeat padRepeat;
     std::vector<rules::Move> keep;  // the win the Keep box asks about
     int32_t keepScore = 0;
     bool leftDown = false, rightDown = false, stroke = false;

@@ -29,11 +29,30 @@ constexpr uint32_t PASS_MS = 100;
 // The letters of a name on the screen's rows (the stored record has room for more).
 constexpr size_t kNameMax = 9;
 
+bool padpressed(const Game& g);
+
 void pacepass(Game& g, uint32_t due) {
     do {
         g.plat.nextDue(due);
         pumpInput(g);
-    } while (int32_t(g.plat.tickCount() - due) < 0 && g.front.lastKey == 0);
+    } while (int32_t(g.plat.tickCount() - due) < 0 && g.front.lastKey == 0 && !padpressed(g));
+    clearEvents(g);
+}
+
+// A pad writes the name with its D-pad (or stick) and erases with X or B,
+// since it has no letters; true when the name changed.
+bool padname(Game& g, PadRepeat& repeat, std::string& name) {
+    const int dir = repeat.poll(g);
+    bool changed = dir != 0 && padLetter(name, dir, kNameMax);
+    if ((keyState(g, kPadX) | keyState(g, kPadB)) & 1) changed = padLetter(name, kPadX, kNameMax);
+    return changed;
+}
+
+// A pad's press ends the pass's wait at once, as a typed key does.
+bool padpressed(const Game& g) {
+    for (const InputEvent& e : g.input.events)
+        if (e.kind == InputEvent::Kind::KeyDown && e.key >= kPadUp) return true;
+    return false;
 }
 
 }  // namespace
@@ -42,7 +61,9 @@ void highback(Game& g, Surface& frame) {
     frame.copyRect(0, 0, g.disp.surfHigh, kWholePicture, kCopyPlain);
     const std::string heading = trFont("Geschafft!");
     drawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
-    const std::string help = trFont("Namen eintippen – weiter mit Enter oder Mausklick");
+    const std::string help =
+        g.input.padLast ? trFont("Steuerkreuz hoch/runter: Buchstabe, → dazu, ← weg, A fertig")
+                        : trFont("Namen eintippen – weiter mit Enter oder Mausklick");
     const int left = 320 - 4 * int(help.size());
     for (size_t k = 0; k < help.size(); ++k)
         drawText(g, frame, Flame0, int16_t(left + 8 * int(k)), 462, std::string(1, help[k]), 12,
@@ -75,6 +96,10 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
     }
 
     g.front.lastKey = 0;
+    // The presses of the round are not letters of the name.
+    forgetPadPresses(g);
+    clearEvents(g);
+    PadRepeat repeat;
     std::string name;
     uint8_t blink = 0;
     Surface& frame = d.surfFrame;
@@ -90,7 +115,8 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
                 drawText(g, frame, Black, 448, y, fiveDigits(hs[i].pkt->get()), 32, true);
             } else {
                 drawText(g, frame, blink, 32, y, name, 32, true);
-                const int32_t l = int32_t(name.size());
+                // A pad turns the last letter: the line stands under it.
+                const int32_t l = int32_t(name.size()) - (g.input.padLast && !name.empty());
                 frame.setPenColor(packRgb(frame, 255, 255, 255));
                 frame.setPenWidth(2);
                 // A full name has no place for the cursor: the mark after it says so.
@@ -121,8 +147,9 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
             }
             g.front.lastKey = 0;
         }
+        if (pos != 0) padname(g, repeat, name);
         if (keyState(g, kMouseLeft) != 0) break;
-        // A pad has no letters: its A or Start takes the name as it stands.
+        // A or Start takes the name as it stands.
         if ((keyState(g, kPadA) | keyState(g, kPadStart)) != 0) break;
         // The button was up just now, so a press the wait sees is a new click.
         if (waitForRelease(g)) break;

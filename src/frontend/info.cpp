@@ -2,6 +2,7 @@
 // Escape goes back to the menu from either.
 #include "frontend/info.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct Page {
     const char* heading;
     std::vector<const char*> paragraphs;
     const char* footer;
+    // From this paragraph on the keys are named; a player whose last press was
+    // a pad's reads its buttons in their place, since both do not fit.
+    size_t keysFrom = SIZE_MAX;
+    std::vector<const char*> pad;
+    const char* padFooter;
 };
 
 const Page kPages[2] = {
@@ -38,7 +44,10 @@ const Page kPages[2] = {
       N_("– ein Brandstifter den Ausgang erreicht (er schließt ihn ab),"),
       N_("– ein Schüler einem Brandstifter begegnet,"), N_("– die Punkte aufgebraucht sind."),
       N_("Ein Brandstifter, der ins Feuer oder auf eine Bombe läuft, ist aus dem Spiel.")},
-     N_("weiter mit Mausklick oder Enter")},
+     N_("weiter mit Mausklick oder Enter"),
+     SIZE_MAX,
+     {},
+     N_("weiter mit A")},
     {N_("Felder und Tasten"),
      {N_("Wände und Tische: Niemand kommt hindurch; wer darauf zuläuft, biegt ab. Boden: Hier "
          "laufen alle, und hier legst du deine Pfeile."),
@@ -60,7 +69,15 @@ const Page kPages[2] = {
       N_("W A S D: Feld  Leertaste: legen  Q E: Art  H: Hinweis (100 Punkte)"),
       N_("Esc: die Runde beenden   F11: Vollbild   M: Musik   N: Geräusche"),
       N_("Im Menü: L zeigt die Lösung, H die Bestenliste, F2 die Sprache.")},
-     N_("zurück zum Menü mit Mausklick, Enter oder Esc")},
+     N_("zurück zum Menü mit Mausklick, Enter oder Esc"),
+     4,
+     {N_("Steuerkreuz oder Stick: Feld   A: legen oder zurücknehmen"),
+      N_("Start: anhalten und weiter   LB RB: Art   LT RT: langsamer, schneller"),
+      N_("X: zurückspulen   Y: neu starten   Back: Hinweis (100 Punkte)"),
+      N_("B: die Runde beenden. Im Menü: A spielt, Y zeigt die Lösung, X öffnet INFO, "
+         "runter die Übersicht, hoch die Bestenliste, Back wechselt die Sprache, LB und RB "
+         "schalten Geräusche und Musik. Viel Glück!")},
+     N_("zurück zum Menü mit A oder B")},
 };
 
 constexpr int kLeft = 40, kWidth = 560;
@@ -104,18 +121,23 @@ void composeinfo(Game& g, int page, Surface& out) {
                  false);
     int y = 60;
     const size_t width = size_t(kWidth / kAdvance);
-    for (size_t n = 0; n < p.paragraphs.size(); ++n) {
+    std::vector<const char*> paragraphs = p.paragraphs;
+    if (g.input.padLast && p.keysFrom < paragraphs.size()) {
+        paragraphs.resize(p.keysFrom);
+        paragraphs.insert(paragraphs.end(), p.pad.begin(), p.pad.end());
+    }
+    for (size_t n = 0; n < paragraphs.size(); ++n) {
         // A paragraph that starts with a dash is an item of a list: its lines
         // after the first stand under its words, and no gap parts it from the next.
-        const std::string text = trFont(p.paragraphs[n]);
+        const std::string text = trFont(paragraphs[n]);
         const bool item = isItem(text);
         const std::vector<std::string> lines = wrapped(text, width - (item ? 2 : 0));
         for (size_t k = 0; k < lines.size(); ++k, y += kLead)
             line(g, out, kLeft + (item && k > 0 ? 2 * kAdvance : 0), y, lines[k]);
-        const bool nextItem = n + 1 < p.paragraphs.size() && isItem(trFont(p.paragraphs[n + 1]));
+        const bool nextItem = n + 1 < paragraphs.size() && isItem(trFont(paragraphs[n + 1]));
         if (!nextItem) y += kGap;
     }
-    const std::string footer = trFont(p.footer);
+    const std::string footer = trFont(g.input.padLast ? p.padFooter : p.footer);
     line(g, out, kLeft + kWidth - kAdvance * int(footer.size()), 448, footer);
 }
 

@@ -29,6 +29,10 @@ int keyOfPad(int key) {
             return kKeyEscape;
         case kPadY:
             return kKeyL;
+        case kPadLeftShoulder:
+            return kKeyPageUp;
+        case kPadRightShoulder:
+            return kKeyPageDown;
         default:
             return 0;
     }
@@ -44,6 +48,7 @@ void Input::take(const InputEvent& e) {
             // A down while the key is already down is a repeat, not a new press.
             keys.press(e.key);
             if (int k = keyOfPad(e.key)) keys.press(k);
+            if (!e.repeat) padLast = e.key >= kPadUp;
             if (e.key == kMouseLeft && !e.repeat) pressX = e.x, pressY = e.y;
             break;
         case Kind::KeyUp:
@@ -101,6 +106,64 @@ int16_t leftButton(Game& g, int32_t& x, int32_t& y) {
         g.plat.pointerPos(x, y);
     }
     return s;
+}
+
+int PadRepeat::poll(Game& g) {
+    const uint32_t now = g.plat.tickCount();
+    int fresh = 0;
+    for (int code : {kPadUp, kPadDown, kPadLeft, kPadRight}) {
+        const int16_t s = keyState(g, code);
+        if ((s & 1) && fresh == 0) fresh = code;
+        if (s >= 0 && held == code) held = 0;
+    }
+    if (fresh != 0) {
+        held = fresh;
+        next = now + kAfterMs;
+        return fresh;
+    }
+    if (held != 0 && int32_t(now - next) >= 0) {
+        next = now + kEveryMs;
+        return held;
+    }
+    return 0;
+}
+
+bool padLetter(std::string& text, int control, size_t maxLength) {
+    // The letters a name is most often made of first; the font's umlauts in its code.
+    static const std::string kWheel =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xD6\xDC"
+        "0123456789 -.";
+    const int n = int(kWheel.size());
+    switch (control) {
+        case kPadUp:
+        case kPadDown: {
+            const int by = control == kPadUp ? 1 : -1;
+            if (text.empty()) {
+                text += kWheel[by > 0 ? 0 : size_t(n - 1)];
+                return true;
+            }
+            const size_t at = kWheel.find(text.back());
+            // A typed letter the wheel does not hold turns from its start.
+            const int k = at == std::string::npos ? (by > 0 ? -1 : 0) : int(at);
+            text.back() = kWheel[size_t((k + by + n) % n)];
+            return true;
+        }
+        case kPadRight:
+            if (text.size() >= maxLength) return false;
+            text += kWheel[0];
+            return true;
+        case kPadLeft:
+        case kPadX:
+            if (text.empty()) return false;
+            text.pop_back();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void forgetPadPresses(Game& g) {
+    for (int code = kPadUp; code <= kPadBack; ++code) keyState(g, code);
 }
 
 void forgetRoundKeys(Game& g) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "frontend/keystates.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@ struct Input {
     std::deque<InputEvent> events;   // not yet read by a screen that reads them all
     KeyStates keys;                  // held, and pressed since the last look
     int32_t pressX = 0, pressY = 0;  // where the left button went down last
+    bool padLast = false;            // the last press was a pad's, not a key's or a button's
     // One event from the platform into all of the above.
     void take(const InputEvent& e);
 };
@@ -38,7 +40,28 @@ int16_t keyState(Game& g, int vk);
 // down when that press is new, else where the pointer is now.
 int16_t leftButton(Game& g, int32_t& x, int32_t& y);
 
+// A pad sends no repeats: a direction held on the D-pad or the stick steps on
+// after a moment, as a held key does.
+struct PadRepeat {
+    static constexpr uint32_t kAfterMs = 300, kEveryMs = 90;
+    int held = 0;  // the pad direction held, 0 none
+    uint32_t next = 0;
+    // The direction (kPadUp .. kPadRight) that acts now: a new press, or the
+    // one held once its repeat is due; 0 for none. It looks at all four on
+    // every call, so a screen that calls it each pass keeps no stale press.
+    int poll(Game& g);
+};
+
+// What a pad does to a name or title, which it cannot type: up and down turn
+// the last letter through the alphabet, the digits and a few signs (in a fresh
+// place from its first or its last), right adds a place, left and X take the
+// last one away. Text in the font's code; true when it changed.
+bool padLetter(std::string& text, int control, size_t maxLength);
+
 void forgetRoundKeys(Game& g);
+// Every pad control's press not yet looked at is let go, for a screen that
+// starts to read them after one that did not.
+void forgetPadPresses(Game& g);
 // Every press not yet read, looked at or queued, is let go: a screen that reads
 // its input as events leaves nothing behind for the next one to act on.
 void forgetPresses(Game& g);

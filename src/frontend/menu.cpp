@@ -13,6 +13,7 @@
 #include "frontend/info.h"
 #include "frontend/input.h"
 #include "frontend/language.h"
+#include "frontend/notice.h"
 #include "frontend/overview.h"
 #include "frontend/round.h"
 #include "game.h"
@@ -291,9 +292,10 @@ bool showsolution(Game& g) {
     std::string why;
     if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves, why)) {
         if (!why.empty()) {
-            g.plat.messageBox("Rauchweg", tr("Die Lösung dieses Levels lässt sich nicht zeigen.\n\n"
-                                             "Datei: ") +
-                                              why);
+            tellPlayer(g, "Rauchweg",
+                       tr("Die Lösung dieses Levels lässt sich nicht zeigen.\n\n"
+                          "Datei: ") +
+                           why);
         } else {
             g.plat.beep();
             if (g.lvl.malformed.empty() && g.front.unfinished.empty())
@@ -353,6 +355,21 @@ void chooselevel(Game& g) {
     f.slideStep = 0;
 }
 
+// A pad's own buttons for what its aliases of the keys do not reach: X the
+// info pages, Back the other language, the shoulders the effects and the
+// music. True when it left the frame loop.
+bool padbuttons(Game& g) {
+    if (keyState(g, kPadBack) & 1) switchlanguage(g);
+    switchSound(g, (keyState(g, kPadRightShoulder) & 1) != 0,
+                (keyState(g, kPadLeftShoulder) & 1) != 0);
+    if ((keyState(g, kPadX) & 1) && g.front.slideOffset == 0) {
+        g.front.pendingKeys.clear();
+        info(g);
+        return true;
+    }
+    return false;
+}
+
 // One menu frame; true when it leaves the frame loop.
 bool menuframe(Game& g) {
     Frontend& f = g.front;
@@ -401,6 +418,7 @@ bool menuframe(Game& g) {
 
     soundKeys(g);
     if (keyState(g, kKeyF2) & 1) switchlanguage(g);
+    if (padbuttons(g)) return true;
     const bool shift = keyState(g, kKeyShift) < 0;
     const bool ctrl = keyState(g, kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
@@ -438,7 +456,8 @@ bool menuframe(Game& g) {
         changelevel(g, -1);
         return true;
     }
-    if (keyState(g, kKeyH) & 1 && f.slideOffset == 0) {
+    // Up mirrors Down (the overview): the one way a pad reaches the table.
+    if ((keyState(g, kKeyH) & 1 || act == kKeyUp) && f.slideOffset == 0) {
         openhighscores(g);
         return true;
     }

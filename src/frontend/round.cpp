@@ -614,7 +614,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                         c.arrowType = int16_t((c.arrowType + 1) % 4);
                 }
                 // R starts the level again at once.
-                if (press && in.key == kKeyH && !demo) {
+                if (press && (in.key == kKeyH || in.key == kPadBack) && !demo) {
                     c.running = false;
                     rules::Move next;
                     const HintFound found = searchHint(g, round, R.history, next);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frontend/notice.h"
 #include "game.h"
 #include "levels/catalog.h"
 
@@ -119,16 +120,17 @@ void repairhiscore(Game& g) {
     }
     if (!g.unrepairedTables.insert(title).second) return;  // told once per run
     // Short lines: the system's box does not wrap them.
-    g.plat.messageBox("Rauchweg", tr("Die Bestenliste des Levels „") + readableTitle(title) +
-                                      tr("“\n"
-                                         "ist verändert worden und muss gelöscht werden,\n"
-                                         "doch das Löschen ließ sich nicht speichern.\n\n"
-                                         "Datei: ") +
-                                      r.file + tr("\nGrund: ") + germanReason(r.error) +
-                                      tr("\n\n"
-                                         "Das Spiel geht mit einer leeren Bestenliste\n"
-                                         "für diesen Level weiter; beim nächsten Laden\n"
-                                         "des Levels wird das Löschen wieder versucht."));
+    tellPlayer(g, "Rauchweg",
+               tr("Die Bestenliste des Levels „") + readableTitle(title) +
+                   tr("“\n"
+                      "ist verändert worden und muss gelöscht werden,\n"
+                      "doch das Löschen ließ sich nicht speichern.\n\n"
+                      "Datei: ") +
+                   r.file + tr("\nGrund: ") + germanReason(r.error) +
+                   tr("\n\n"
+                      "Das Spiel geht mit einer leeren Bestenliste\n"
+                      "für diesen Level weiter; beim nächsten Laden\n"
+                      "des Levels wird das Löschen wieder versucht."));
     forgetBoxKeys(g);
 }
 
@@ -273,14 +275,15 @@ int saveHighscores(Game& g, int32_t points, const std::string& name) {
     if (r.ok) return took;
     g.unsavedScores.push_back(now);
     // A full or read-only disk must not cost a result without a word.
-    g.plat.messageBox("Rauchweg", tr("Dein Ergebnis im Level „") + readableTitle(now.title) +
-                                      tr("“\n"
-                                         "ließ sich nicht speichern.\n\n"
-                                         "Datei: ") +
-                                      r.file + tr("\nGrund: ") + germanReason(r.error) +
-                                      tr("\n\n"
-                                         "Es bleibt im Speicher, solange das Spiel läuft,\n"
-                                         "und wird beim nächsten Speichern wieder versucht."));
+    tellPlayer(g, "Rauchweg",
+               tr("Dein Ergebnis im Level „") + readableTitle(now.title) +
+                   tr("“\n"
+                      "ließ sich nicht speichern.\n\n"
+                      "Datei: ") +
+                   r.file + tr("\nGrund: ") + germanReason(r.error) +
+                   tr("\n\n"
+                      "Es bleibt im Speicher, solange das Spiel läuft,\n"
+                      "und wird beim nächsten Speichern wieder versucht."));
     forgetBoxKeys(g);
     return 0;
 }

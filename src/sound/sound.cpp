@@ -173,6 +173,10 @@ void soundKeys(Game& g) {
     // Only a fresh press switches: a key held down must not flicker the sound.
     const bool music = (keyState(g, kKeyM) & 1) != 0;
     const bool effects = (keyState(g, kKeyN) & 1) != 0;
+    switchSound(g, music, effects);
+}
+
+void switchSound(Game& g, bool music, bool effects) {
     if (!music && !effects) return;
     Sound& s = g.snd;
     if (music) {

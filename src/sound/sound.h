@@ -40,5 +40,7 @@ void pausedCrackle(Game& g);
 void loadSoundLevels(Game& g);
 // M switches the music, N the effects, on or off, remembered in the settings.
 void soundKeys(Game& g);
+// The music, the effects or both on or off, as M and N do; the choice is saved.
+void switchSound(Game& g, bool music, bool effects);
 
 }  // namespace rw

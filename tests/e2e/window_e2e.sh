@@ -2,7 +2,8 @@
 # End to end: the window at any size. Dragged to several sizes, the picture is
 # scaled by the largest whole step that fits and centred on black; a click on a
 # cell at double size lays the arrow on that cell; the size is there again at
-# the next start; the window's class is the desktop file's id.
+# the next start; the window's class is the desktop file's id; a handheld's
+# 1280 x 800 full screen at scale 1 on black or, chosen, fitted smoothly.
 # Usage: window_e2e.sh PATH/TO/rauchweg     (exit 77: skipped, no Xvfb)
 set -u
 game=${1:?usage: window_e2e.sh PATH/TO/rauchweg}
@@ -109,4 +110,86 @@ geo=$(xdotool getwindowgeometry "$wid" | grep Geometry)
 case "$geo" in *1000x700*) ;; *) fail "the second start's window: $geo" ;; esac
 xdotool key Escape
 e2e_ends "Escape" 100
-echo "ok: whole steps at four sizes, a click on its cell at double size, the size remembered"
+
+# A handheld's screen of 1280 x 800, full screen: by default scale 1 with a
+# black border round the picture (at 320, 160); with Scaling=smooth fitted to
+# the height, 5/3 (1067 x 800 from x 107). In both a click lands on its cell.
+kill "$xpid" 2>/dev/null
+wait "$xpid" 2>/dev/null
+xpid=""
+e2e_xvfb 1280x800
+settings="$work/config/rauchweg/KRM2003.ini"
+for mode in whole smooth; do
+    if [ "$mode" = smooth ]; then
+        num=5 den=3 ox=107 oy=0
+        if grep -q '^\[Settings\]' "$settings" 2>/dev/null; then
+            sed -i '/^\[Settings\]/a Scaling=smooth' "$settings"
+        else
+            printf '[Settings]\nScaling=smooth\n' >>"$settings"
+        fi
+    else
+        num=1 den=1 ox=320 oy=160
+    fi
+    # A point and a size of the picture on the screen.
+    sx() { echo $((ox + $1 * num / den)); }
+    sy() { echo $((oy + $1 * num / den)); }
+    sz() { echo $(($1 * num / den)); }
+    e2e_game --fullscreen
+    ok=""
+    for _ in $(seq 100); do
+        sleep 0.2
+        shot "handheld-$mode-menu"
+        # The grey highscore box and the level's preview, where this scale puts them.
+        if above "$(mean "handheld-$mode-menu" "$(sz 239)x$(sz 80)+$(sx 400)+$(sy 280)")" 0.2 &&
+            above "$(mean "handheld-$mode-menu" "$(sz 320)x$(sz 80)+$(sx 50)+$(sy 140)")" 0.05; then
+            ok=1
+            break
+        fi
+    done
+    [ -n "$ok" ] || fail "$mode at 1280x800: no menu at scale $num/$den from ($ox, $oy)"
+    sleep 0.5
+    shot "handheld-$mode-menu"
+    geo=$(xdotool getdisplaygeometry)
+    [ "$geo" = "1280 800" ] || fail "the screen is $geo"
+    # Black beside the picture (and above and below it at scale 1).
+    left=$(mean "handheld-$mode-menu" "$((ox - 4))x780+0+10")
+    above "$left" 0.01 && fail "$mode: the border left of the picture is not black ($left)"
+    if [ "$oy" -gt 0 ]; then
+        top=$(mean "handheld-$mode-menu" "1260x$((oy - 4))+10+0")
+        above "$top" 0.01 && fail "$mode: the border above the picture is not black ($top)"
+    fi
+    right=$(mean "handheld-$mode-menu" "$((1280 - $(sx 640) - 4))x780+$(($(sx 640) + 4))+10")
+    above "$right" 0.01 && fail "$mode: the border right of the picture is not black ($right)"
+    # START, then a click on column 10, row 8.
+    xdotool mousemove "$(sx 210)" "$(sy 386)" click 1
+    for _ in $(seq 100); do
+        sleep 0.2
+        shot "handheld-$mode-round"
+        n=$(changed "handheld-$mode-menu" "handheld-$mode-round" "$(sz 640)x$(sz 32)+$(sx 0)+$(sy 0)")
+        [ "${n:-0}" -gt "$(sz 10000)" ] 2>/dev/null && break
+    done
+    sleep 1
+    cx=$(sx $((9 * 32))) cy=$(sy $((7 * 32))) cell=$(sz 32)
+    xdotool mousemove "$cx" "$(sy 440)"
+    sleep 0.5
+    shot "handheld-$mode-before"
+    xdotool mousemove "$(sx $((9 * 32 + 16)))" "$(sy $((7 * 32 + 16)))" click 1
+    sleep 0.2
+    xdotool mousemove "$cx" "$(sy 440)"
+    n=0
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot "handheld-$mode-after"
+        n=$(changed "handheld-$mode-before" "handheld-$mode-after" "${cell}x${cell}+$cx+$cy")
+        [ "${n:-0}" -gt "$(sz 150)" ] 2>/dev/null && break
+    done
+    [ "${n:-0}" -gt "$(sz 150)" ] 2>/dev/null || fail "$mode: the click on (10, 8) laid nothing there ($n pixels)"
+    m=$(changed "handheld-$mode-before" "handheld-$mode-after" "${cell}x${cell}+$((cx + cell + 2))+$cy")
+    [ "${m:-0}" -lt 30 ] 2>/dev/null || fail "$mode: the cell beside (10, 8) changed too ($m pixels)"
+    xdotool key Escape
+    sleep 1.5
+    xdotool key Escape
+    e2e_ends "Escape ($mode)" 150
+done
+echo "ok: whole steps at four sizes, a click on its cell at double size, the size remembered;"
+echo "    at 1280x800 full screen scale 1 on black and the smooth fit, a click on its cell in both"

@@ -451,6 +451,9 @@ TEST_F(SdlTest, APadPluggedInPlaysAndPulledOutLetsGo) {
         SDL_JoystickUpdate();
         pump();
     };
+    auto button = [&](SDL_GameControllerButton b) {
+        return [&, b](bool d) { SDL_JoystickSetVirtualButton(joy, b, d); };
+    };
     struct Case {
         const char* name;
         std::function<void(bool)> act;  // down, then up
@@ -478,6 +481,29 @@ TEST_F(SdlTest, APadPluggedInPlaysAndPulledOutLetsGo) {
              SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, d ? 32767 : -32768);
          },
          kPadRightTrigger},
+        {"left trigger",
+         [&](bool d) {
+             SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERLEFT, d ? 32767 : -32768);
+         },
+         kPadLeftTrigger},
+        {"stick down",
+         [&](bool d) { SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, d ? 30000 : 0); },
+         kPadDown},
+        {"stick left",
+         [&](bool d) {
+             SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, d ? -30000 : 0);
+         },
+         kPadLeft},
+        // The buttons the screens give a work of their own: every one has its code.
+        {"X", button(SDL_CONTROLLER_BUTTON_X), kPadX},
+        {"Y", button(SDL_CONTROLLER_BUTTON_Y), kPadY},
+        {"B", button(SDL_CONTROLLER_BUTTON_B), kPadB},
+        {"Back", button(SDL_CONTROLLER_BUTTON_BACK), kPadBack},
+        {"left shoulder", button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), kPadLeftShoulder},
+        {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), kPadRightShoulder},
+        {"D-pad up", button(SDL_CONTROLLER_BUTTON_DPAD_UP), kPadUp},
+        {"D-pad down", button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), kPadDown},
+        {"D-pad right", button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), kPadRight},
     };
     for (const Case& c : cases) {
         c.act(true);

@@ -25,6 +25,9 @@
 //      levels, its link on the clipboard; Esc goes back to the game, which
 //      lists the level.
 //  13. A profile that blocks site data starts the game and says nothing is kept.
+//  15. A gamepad of the page's own (the Gamepad API): its D-pad moves the menu,
+//      its A starts a round; level 1 won with it alone, the winner's name
+//      written with its D-pad and saved.
 // Usage: node web_e2e.js WEB_MENU_FRAME BUILD_WEB_DIR SOLUTIONS_DIR LEVELS_DIR
 //   LEVELS_DIR: compiled levels (.rwl) of a native build
 // WEB_SHOTS=folder keeps the screenshots.
@@ -267,6 +270,22 @@ class Game {
   }
 }
 
+// The highscore screen: its table is a box of one flat colour, which neither
+// the round's map nor the menu has there.
+function highscoreShown(p) {
+  const count = new Map();
+  let most = 0;
+  for (let y = 110; y < 440; y += 4)
+    for (let x = 40; x < 600; x += 4) {
+      const i = (y * 640 + x) * 3;
+      const k = (p.rgb[i] >> 3) << 11 | (p.rgb[i + 1] >> 2) << 5 | p.rgb[i + 2] >> 3;
+      const c = (count.get(k) || 0) + 1;
+      count.set(k, c);
+      most = Math.max(most, c);
+    }
+  return most > 0.5 * (83 * 140);
+}
+
 function parseMoves(text) {
   const moves = [];
   for (const line of text.split('\n')) {
@@ -397,19 +416,7 @@ async function main() {
     while (Date.now() < until) {
       await sleep(100);
       const p = await g.picture('highscore');
-      // The highscore screen: its table is a box of one flat colour, which
-      // neither the round's map nor the menu has there.
-      const count = new Map();
-      let most = 0;
-      for (let y = 110; y < 440; y += 4)
-        for (let x = 40; x < 600; x += 4) {
-          const i = (y * 640 + x) * 3;
-          const k = (p.rgb[i] >> 3) << 11 | (p.rgb[i + 1] >> 2) << 5 | p.rgb[i + 2] >> 3;
-          const c = (count.get(k) || 0) + 1;
-          count.set(k, c);
-          most = Math.max(most, c);
-        }
-      if (most > 0.5 * (83 * 140)) {
+      if (highscoreShown(p)) {
         high = p;
         break;
       }
@@ -772,6 +779,103 @@ async function laterSections(browser, origin, g, page) {
     const saved = await page.evaluate(() => Array.from(Module.rauchwegFS.readFile(
       '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).map((c) => String.fromCharCode(c)).join(''));
     check(back === saved, 'the link holds the saved level, byte for byte');
+  }
+
+  // --- 15. a gamepad, through the browser's Gamepad API as SDL reads it: a
+  // standard-mapping pad of the page's own, plugged in once the menu is up;
+  // its D-pad moves the menu on a level, its A starts the round.
+  await page.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: 'Rauchweg test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+      mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 1 };
+    let pads = [];
+    Object.defineProperty(navigator, 'getGamepads', { value: () => pads, configurable: true });
+    window.rwTestPad = {
+      plugIn() {
+        pads = [pad];
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      // The browser counts a new state by its timestamp; SDL looks at nothing else.
+      button(n, down) {
+        buttons[n] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
+  const press = async (n) => {
+    await page.evaluate((b) => window.rwTestPad.button(b, true), n);
+    await g.waitPumps(6);
+    await page.evaluate((b) => window.rwTestPad.button(b, false), n);
+    await g.waitPumps(6);
+  };
+  await g.open('?testclock');
+  await g.reachAtLeast(1500, 'the menu, for the pad');
+  const padMenu = await g.picture('pad-menu');
+  await page.evaluate(() => window.rwTestPad.plugIn());
+  await g.waitPumps(10);
+  await press(15);  // the D-pad's right
+  await g.reachAtLeast((await g.clock()) + 1500, 'the slide to the next level');
+  const padNext = await g.picture('pad-menu-next');
+  // The counter under the preview says "Level 2 von N" now.
+  check(differing(padNext, padMenu, 50, 344, 200, 16) > 30 &&
+    differing(padNext, padMenu, 50, 140, 320, 200) > 1000, 'the pad\'s D-pad moves the menu to the next level');
+  await press(0);  // A
+  await g.reachAtLeast((await g.clock()) + 1500, 'the round started by the pad');
+  const padRound = await g.picture('pad-round');
+  check(differing(padRound, padNext, 0, 0, 640, 32) > 1000, 'the pad\'s A starts the round (its top bar is up)');
+  // B leaves it; level 1 won with the pad alone, and the winner's name written with it.
+  const [padA, padB, padRB, padStart, padUp, padDown, padLeft, padRight] = [0, 1, 5, 9, 12, 13, 14, 15];
+  const presses = async (n, times) => {
+    for (let k = 0; k < times; k++) await press(n);
+  };
+  await press(padB);
+  await g.reachAtLeast((await g.clock()) + 1500, 'the menu after the pad\'s round');
+  for (let n = 0; n < 3; n++) {
+    await presses(padLeft, 1);
+    await g.reachAtLeast((await g.clock()) + 1500, 'a slide to the level before');
+  }
+  await press(padA);
+  await g.reachAtLeast((await g.clock()) + 1500, 'level 1 started by the pad');
+  // The clock stands still while the D-pad is pressed: the test clock leaps to
+  // the next moment due, which for a held direction is its next repeat.
+  await g.holdAhead(0);
+  let col = 10, row = 8, type = 0;
+  for (const m of parseMoves(fs.readFileSync(path.join(solutionsDir, '01.moves'), 'utf8'))) {
+    await presses(m.col > col ? padRight : padLeft, Math.abs(m.col - col));
+    await presses(m.row > row ? padDown : padUp, Math.abs(m.row - row));
+    if (m.lay) await presses(padRB, (m.type - type + 4) % 4), type = m.type;
+    await press(padA);
+    col = m.col, row = m.row;
+  }
+  await g.setLimit(0xffffffff);
+  await press(padStart);
+  let padHigh = null;
+  for (const until = Date.now() + 60000; Date.now() < until && !padHigh;) {
+    await sleep(100);
+    const p = await g.picture('pad-highscore');
+    if (highscoreShown(p)) padHigh = p;
+  }
+  check(padHigh !== null, 'level 1 is won with the pad alone and the highscore screen shows');
+  if (padHigh) {
+    await g.holdAhead(0);
+    await presses(padUp, 18);  // R
+    await press(padRight);
+    await presses(padUp, 22);  // W
+    await g.picture('pad-highscore-named');
+    const stored = await page.evaluate(() => Module.rauchwegStored);
+    await press(padA);
+    await g.setLimit(0xffffffff);
+    await page.waitForFunction((n) => Module.rauchwegStored > n, { timeout: 10000 }, stored);
+    const ini = await page.evaluate(() =>
+      Module.rauchwegFS.readFile('/home/web_user/.config/rauchweg/Rauchweg.ini', { encoding: 'utf8' }));
+    // Level 1 was won before (section 2) with the same score: the pad's win goes below it.
+    const section = ini.slice(ini.search(/^\[.*Klein aber fein.*\]$/m));
+    const rank2 = (section.match(/^Rank2=(.*)$/m) || [])[1] || '';
+    const bytes = rank2.replace(/\\x([0-9A-Fa-f]{2})/g, (_, h) => String.fromCharCode(parseInt(h, 16)));
+    check(bytes.substr(2, 3) === 'RW ' || bytes.substr(2) === 'RW',
+      'the name written with the pad\'s D-pad is saved: ' + JSON.stringify(bytes.substr(2, 9)));
   }
 }
 
