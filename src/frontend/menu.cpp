@@ -436,7 +436,7 @@ bool menuframe(Game& g) {
     // Rights move three levels. A key merely held through it acts again after
     // it, as before, one level per transition.
     int act = 0;
-    for (int vk : {kKeyRight, kKeyLeft, kKeyEnter, kKeyL, kKeyDown}) {
+    for (int vk : {kKeyRight, kKeyLeft, kKeyEnter, kKeyL, kKeyDown, kKeyUp}) {
         const int16_t s = keyState(g, vk);
         if (s == 0) continue;
         if (f.slideOffset == 0 && act == 0 && f.pendingKeys.empty())
