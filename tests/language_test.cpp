@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "display/loading.h"
 #include "frontend/info.h"
 #include "frontend_kit.h"
 #include "levels/catalog.h"
@@ -89,7 +90,30 @@ TEST_F(German, EachLanguageSpeaksItsCatalogueAndGermanStaysAsWritten) {
     EXPECT_EQ(tr("Punkte: "), "Punkte: ");
     EXPECT_EQ(trFont("Ein Schüler ist ins Feuer"), "Ein Sch\xFCler ist ins Feuer");
     EXPECT_EQ(trFont("Pause – weiter mit Pause,"), "Pause \x96 weiter mit Pause,");
-    EXPECT_EQ(tr("Loading GFX"), "Loading GFX");
+}
+
+// The loading screen's capital walks along the first word of either language's
+// text, wrapping at its end; the last steps show none.
+TEST_F(German, TheLoadingScreenSpeaksThePlayersLanguage) {
+    struct Case {
+        Language lang;
+        const char* text;
+        size_t k;
+        const char* want;
+    } cases[] = {
+        {Language::German, "Lade Grafik", 0, "Lade Grafik"},
+        {Language::German, "Lade Grafik", 5, "lAde Grafik"},
+        {Language::German, "Lade Klänge", 6, "laDe Kl\xE4nge"},
+        {Language::German, "Lade  Ton", kNoCapital, "lade  Ton"},
+        {Language::English, "Lade Grafik", 1, "lOading GFX"},
+        {Language::English, "Lade Klänge", 6, "loadinG SFX"},
+        {Language::English, "Lade Musik", 4, "loadIng music"},
+        {Language::English, "Lade  Ton", kNoCapital, "loading  DS"},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.lang);
+        EXPECT_EQ(loadingstep(c.text, c.k), c.want) << languageName(c.lang) << ": " << c.text;
+    }
 }
 
 TEST(Language, AMalformedCatalogueIsRefusedWithoutReadingPastItsEnd) {
