@@ -93,7 +93,7 @@ TEST_F(German, EachLanguageSpeaksItsCatalogueAndGermanStaysAsWritten) {
 }
 
 // The loading screen's capital walks along the first word of either language's
-// text, wrapping at its end; the last steps show none.
+// text, wrapping at its end; some steps show none.
 TEST_F(German, TheLoadingScreenSpeaksThePlayersLanguage) {
     struct Case {
         Language lang;
@@ -101,14 +101,15 @@ TEST_F(German, TheLoadingScreenSpeaksThePlayersLanguage) {
         size_t k;
         const char* want;
     } cases[] = {
-        {Language::German, "Lade Grafik", 0, "Lade Grafik"},
-        {Language::German, "Lade Grafik", 5, "lAde Grafik"},
-        {Language::German, "Lade Klänge", 6, "laDe Kl\xE4nge"},
-        {Language::German, "Lade  Ton", kNoCapital, "lade  Ton"},
-        {Language::English, "Lade Grafik", 1, "lOading GFX"},
-        {Language::English, "Lade Klänge", 6, "loadinG SFX"},
-        {Language::English, "Lade Musik", 4, "loadIng music"},
-        {Language::English, "Lade  Ton", kNoCapital, "loading  DS"},
+        {Language::German, "Grafiken laden", 0, "Grafiken laden"},
+        {Language::German, "Grafiken laden", 5, "grafiKen laden"},
+        {Language::German, "Effekte laden", 6, "effektE laden"},
+        {Language::German, "Effekte laden", 8, "eFfekte laden"},
+        {Language::German, "Ton starten", kNoCapital, "ton starten"},
+        {Language::English, "Grafiken laden", 1, "lOading GFX"},
+        {Language::English, "Effekte laden", 6, "loadinG SFX"},
+        {Language::English, "Melodien laden", 4, "loadIng music"},
+        {Language::English, "Ton starten", kNoCapital, "loading  DS"},
     };
     for (const Case& c : cases) {
         setLanguage(c.lang);

@@ -5,8 +5,8 @@
 #include "frontend/editor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -172,8 +172,7 @@ void undo(Game& g, Editor& e, bool back) {
 void check(Game& g, Editor& e) {
     commitField(g, e);
     std::vector<std::string> lines;
-    for (const LevelWarning& w : levelWarnings(e.doc.data()))
-        lines.push_back(currentLanguage() == Language::English ? warningText(w) : warningTextDe(w));
+    for (const LevelWarning& w : levelWarnings(e.doc.data())) lines.push_back(warningLine(w));
     if (lines.empty()) lines.push_back(tr("Keine Warnungen."));
     message(e, tr("Prüfung"), lines);
 }
@@ -659,7 +658,8 @@ void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
 // the person there, F goes into the fields (Tab on through them, Enter done).
 void cursorkey(Game& g, Editor& e, int16_t c) {
     const char k = char(std::tolower(uint8_t(c)));
-    int col = e.view.hoverCol > 0 ? e.view.hoverCol : 10, row = e.view.hoverCol > 0 ? e.view.hoverRow : 8;
+    int col = e.view.hoverCol > 0 ? e.view.hoverCol : 10,
+        row = e.view.hoverCol > 0 ? e.view.hoverRow : 8;
     const int top = e.view.bars ? 2 : 1, bottom = e.view.bars ? 14 : 15;
     const int dc = k == 'a' ? -1 : k == 'd' ? 1 : 0, dr = k == 'w' ? -1 : k == 's' ? 1 : 0;
     if (dc != 0 || dr != 0) {

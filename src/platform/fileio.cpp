@@ -15,6 +15,8 @@
 #include <iostream>
 #include <vector>
 
+#include "levels/levelsource.h"
+
 namespace rw {
 
 namespace {
@@ -28,15 +30,15 @@ std::string folderOf(const std::string& path) {
 // Why a file of this type is neither read nor written. (A folder's reason
 // has always read differently on the two ways.)
 std::string notRegular(mode_t mode, bool writing = false) {
-    if (S_ISDIR(mode)) return writing ? std::strerror(EISDIR) : "is a folder";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    return "is not a regular file";
+    if (S_ISDIR(mode)) return writing ? std::strerror(EISDIR) : lt("is a folder");
+    if (S_ISFIFO(mode)) return lt("is a FIFO, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return lt("is a device, not a regular file");
+    if (S_ISSOCK(mode)) return lt("is a socket, not a regular file");
+    return lt("is not a regular file");
 }
 
 std::string tooLarge(size_t cap) {
-    return "larger than " + sizeWords(cap) + ", too large for this kind of file";
+    return lt("larger than ") + sizeWords(cap) + lt(", too large for this kind of file");
 }
 
 // Up to cap + 1 bytes, so that a file that grows past the cap while it is
@@ -88,9 +90,10 @@ bool writeAll(int fd, const std::string& bytes, int& err) {
 }  // namespace
 
 std::string sizeWords(size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
-    return std::to_string(bytes) + " bytes";
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return std::to_string(bytes >> 20) + lt(" MB");
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + lt(" KB");
+    return std::to_string(bytes) + lt(" bytes");
 }
 
 std::string followLinks(std::string path) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "levels/levelsource.h"
 #include "platform/fileio.h"
 #include "platform/resources.h"
 
@@ -106,7 +107,7 @@ bool Platform::makeFolder(const std::string& path, std::string& why) {
         struct stat st;
         if (stat(part.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) {
-                why = part + " is not a folder";
+                why = part + lt(" is not a folder");
                 return false;
             }
             continue;

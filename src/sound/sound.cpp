@@ -64,11 +64,11 @@ int loadEffect(Game& g, int nr) {
 
 void openSound(Game& g) {
     Sound& s = g.snd;
-    showLoading(g, loadingstep(N_("Lade  Ton"), kNoCapital), 50);
+    showLoading(g, loadingstep(N_("Ton starten"), kNoCapital), 50);
     s.device = g.plat.soundOpen();
     if (!s.device) return;  // no device: the whole game stays silent
     // The capital walks one letter every second effect at first, then every one.
-    const char* const step = N_("Lade Klänge");
+    const char* const step = N_("Effekte laden");
     showLoading(g, loadingstep(step, 0), 25);
     s.sfx[0] = loadEffect(g, 0);
     showLoading(g, loadingstep(step, 0), 25);
