@@ -11,12 +11,25 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 pot=po/rauchweg.pot
-[ "${1:-}" = --check ] && pot=$(mktemp) && trap 'rm -f "$pot"' EXIT
+# The browser page's scripts, for xgettext's JavaScript reader: index.html with
+# only its script's lines kept (the rest blank), under the same names.
+web=$(mktemp -d)
+trap 'rm -rf "$web"' EXIT
+mkdir -p "$web/src/platform/web"
+awk '/<\/script>/ { on = 0 } { print on ? $0 : "" } /<script>/ { on = 1 }' \
+    src/platform/web/index.html >"$web/src/platform/web/index.html"
+cp src/platform/web/pre.js src/platform/web/sw.js "$web/src/platform/web/"
+pagefiles="src/platform/web/index.html src/platform/web/pre.js src/platform/web/sw.js"
+[ "${1:-}" = --check ] && pot=$(mktemp) && trap 'rm -rf "$pot" "$web"' EXIT
 find src tools/rwl -name '*.cpp' | LC_ALL=C sort |
     xgettext --files-from=- --output="$pot" --language=C++ --from-code=UTF-8 \
         --keyword= --keyword=tr --keyword=trFont --keyword=N_ --keyword=lt --add-comments=TRANSLATORS: \
         --add-location=file --sort-by-file --package-name=rauchweg \
         --msgid-bugs-address=dev@rauchweg.de
+# shellcheck disable=SC2086  # the list of files is words
+xgettext --join-existing --output="$pot" --directory="$web" --language=JavaScript \
+    --from-code=UTF-8 --keyword= --keyword=t --keyword=N_ --add-location=file --sort-by-file \
+    $pagefiles
 if [ "${1:-}" = --check ]; then
     status=0
     # Every text of the player's sources: the marked ones are in the template,
@@ -24,12 +37,15 @@ if [ "${1:-}" = --check ]; then
     # a row (", ", "%05ld") are no words.
     ids() { msgcat --no-wrap "$1" 2>/dev/null | sed -n 's/^msgid "\(..*\)"$/\1/p' | LC_ALL=C sort -u; }
     all=$(mktemp -d)
-    trap 'rm -rf "$pot" "$all"' EXIT
+    trap 'rm -rf "$pot" "$all" "$web"' EXIT
     grep -v '^//' po/untranslated.txt | LC_ALL=C sort -u >"$all/listed"
     # shellcheck disable=SC2046  # the list of files is words
     ls $(sed -n 's|^// files: ||p' po/untranslated.txt) |
         xgettext --files-from=- --output="$all/all.pot" --language=C++ --from-code=UTF-8 \
             --extract-all --no-location 2>/dev/null
+    # shellcheck disable=SC2086  # the list of files is words
+    xgettext --join-existing --output="$all/all.pot" --directory="$web" --language=JavaScript \
+        --from-code=UTF-8 --extract-all --no-location $pagefiles 2>/dev/null
     ids "$all/all.pot" >"$all/all"
     ids "$pot" >"$all/marked"
     LC_ALL=C comm -23 "$all/all" "$all/marked" | LC_ALL=C comm -23 - "$all/listed" |
