@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -13,6 +15,7 @@
 #include "frontend_kit.h"
 #include "levels/catalog.h"
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 
 namespace rw::test {
 namespace {
@@ -172,6 +175,28 @@ TEST(Language, EveryLetterOfBothLanguagesIsInEveryFaceOfTheFont) {
                     ink += font.pixel(32 * face + x, 32 * (c - 32) + y) != font.colorKey();
             EXPECT_GT(ink, 8) << "code " << int(c) << " in face " << face;
         }
+    }
+}
+
+// The faults of the files a player names speak the game's language too, the
+// system's errors among them; an error without words of ours keeps the system's.
+TEST_F(German, AFileFaultIsToldInThePlayersLanguage) {
+    struct Case {
+        Language lang;
+        const char* missing;
+        const char* folder;
+    } cases[] = {
+        {Language::German, "Datei oder Ordner nicht vorhanden", "ist ein Ordner"},
+        {Language::English, "No such file or directory", "is a folder"},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.lang);
+        std::string out, why;
+        EXPECT_FALSE(readInput("/nonexistent/rauchweg.rwl", 100, out, why));
+        EXPECT_EQ(why, c.missing);
+        EXPECT_FALSE(readInput("/", 100, out, why));
+        EXPECT_EQ(why, c.folder);
+        EXPECT_EQ(errorWords(EXDEV), std::strerror(EXDEV));
     }
 }
 

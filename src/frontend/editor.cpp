@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -879,7 +880,7 @@ bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
     }
     if (!g.plat.readWhole(file, kLevelFileBytes, text, why)) {
         // A file that is not there yet is where the new level will be stored.
-        if (why == "No such file or directory") {
+        if (why == errorWords(ENOENT)) {
             why.clear();
             return true;
         }

@@ -2,6 +2,7 @@
 // and the pacing of its frames.
 #include "frontend/menu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -271,7 +272,7 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves, std::string& why) {
         const std::string movesFile = file.substr(0, file.size() - 4) + ".moves";
         // Read only up to the cap: a huge file beside a level must not freeze the menu.
         if (!g.plat.readWhole(movesFile, kMovesFileBytes, text, why)) {
-            why = why == "No such file or directory" ? "" : movesFile + "\nGrund: " + why;
+            why = why == errorWords(ENOENT) ? "" : movesFile + "\nGrund: " + why;
             return false;
         }
         if (!rules::parseMoves(text, moves, why)) {

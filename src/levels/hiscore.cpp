@@ -7,6 +7,7 @@
 
 #include "game.h"
 #include "levels/catalog.h"
+#include "platform/fileio.h"
 
 namespace rw {
 
@@ -89,7 +90,7 @@ std::string germanReason(int error) {
         case 0:
             return tr("unbekannt");
         default:
-            return std::strerror(error);
+            return errorWords(error);
     }
 }
 

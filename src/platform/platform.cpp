@@ -113,7 +113,7 @@ bool Platform::makeFolder(const std::string& path, std::string& why) {
             continue;
         }
         if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = part + ": " + std::strerror(errno);
+            why = part + ": " + errorWords(errno);
             return false;
         }
     }

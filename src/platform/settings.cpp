@@ -464,7 +464,7 @@ Read readAll(const std::string& path, std::string& out, std::string& why, int& e
     if (fd < 0) {
         error = errno;
         if (error == ENOENT) return Read::Absent;
-        why = std::strerror(error);
+        why = errorWords(error);
         return Read::Failed;
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -484,7 +484,7 @@ Read readAll(const std::string& path, std::string& out, std::string& why, int& e
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             error = errno;
-            why = std::strerror(error);
+            why = errorWords(error);
             close(fd);
             return Read::Failed;
         }
@@ -564,7 +564,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     bool ok() const { return fd_ >= 0; }
     StoreResult failure() const {
-        complain(lt("cannot lock the settings file ") + path_ + ": " + std::strerror(error_));
+        complain(lt("cannot lock the settings file ") + path_ + ": " + errorWords(error_));
         return failed(path_, error_);
     }
 
@@ -588,7 +588,7 @@ void moveAside(const std::string& path, const std::string& why) {
                  lt(" and the game goes on with empty settings"));
     else
         complain(lt("the settings file ") + path + lt(" is damaged (") + why +
-                 lt(") and could not be moved aside: ") + std::strerror(errno));
+                 lt(") and could not be moved aside: ") + errorWords(errno));
 }
 
 using Parser = std::function<bool(std::string& text, std::string& why)>;
@@ -657,7 +657,7 @@ StoreResult store(const std::string& path, const Doc& doc) {
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
-        complain(lt("cannot write the settings file ") + tmp + ": " + std::strerror(err));
+        complain(lt("cannot write the settings file ") + tmp + ": " + errorWords(err));
         return failed(path, err);
     }
     // A file that was readable by others (kept in a shared place) stays so.
@@ -668,7 +668,7 @@ StoreResult store(const std::string& path, const Doc& doc) {
     if (close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
     if (!ok) {
-        complain(lt("cannot save the settings file ") + path + ": " + std::strerror(err));
+        complain(lt("cannot save the settings file ") + path + ": " + errorWords(err));
         unlink(tmp.c_str());
         return failed(path, err);
     }
@@ -689,7 +689,7 @@ StoreResult change(const std::string& folder, const std::string& file, bool crea
                    FileSettings::Traffic& traffic) {
     if (create && !makeFolders(folder)) {
         const int err = errno;
-        complain(lt("cannot create the settings folder ") + folder + ": " + std::strerror(err));
+        complain(lt("cannot create the settings folder ") + folder + ": " + errorWords(err));
         return failed(folder, err);
     }
     // A settings file kept elsewhere and linked in (a synchronised folder, a
