@@ -275,6 +275,42 @@ TEST(Language, TheInfoPagesTextStaysAboveTheFooterInBothLanguages) {
     setLanguage(Language::German);
 }
 
+// The editor's boxes show 28 letters a line and 19 of a heading; the rest is
+// cut off.
+TEST(Language, TheEditorsBoxesFitTheirTextsInBothLanguages) {
+    const char* const lines[] = {"Strg+S   sichern",
+                                 "Strg+Z   rückgängig",
+                                 "Strg+Y   wiederholen",
+                                 "Strg+N   neuer Level",
+                                 "Strg+O   Level öffnen",
+                                 "Strg+Umschalt+C  Link",
+                                 "F5       Probespiel",
+                                 "F6       Lösung suchen",
+                                 "Tab      Leisten weg und her",
+                                 "Rechtsklick  Person drehen",
+                                 "Esc      beenden",
+                                 "Die Änderungen sind nicht",
+                                 "S    sichern und beenden",
+                                 "V    verwerfen und beenden",
+                                 "Esc  weiter bearbeiten",
+                                 "J    als Lösung sichern (L)",
+                                 "N    nicht sichern",
+                                 "Kein Schüler im Level",
+                                 "Kein Ausgang im Level",
+                                 "Punkte zahlen keinen Pfeil"};
+    const char* const headings[] = {
+        "Nicht gesichert!", "Gesichert, unfertig", "Gesichert als", "Link zum Level", "Gewinnbar!",
+        "Keine Lösung",     "Nicht geöffnet",      "Prüfung",       "Tasten"};
+    for (Language lang : {Language::German, Language::English}) {
+        setLanguage(lang);
+        for (const char* l : lines)
+            EXPECT_LE(trFont(l).size(), 28u) << languageName(lang) << ": " << l;
+        for (const char* h : headings)
+            EXPECT_LE(trFont(h).size(), 19u) << languageName(lang) << ": " << h;
+    }
+    setLanguage(Language::German);
+}
+
 // The round's hint and loss lines have room for 27 letters each.
 TEST(Language, TheRoundsHintLinesFitTheirRowInBothLanguages) {
     const char* const lines[] = {"Pause – weiter mit Pause,",
