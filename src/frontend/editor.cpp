@@ -371,8 +371,8 @@ void testPlayLevel(Game& g, Editor& e) {
         return;
     }
     asksolution(e, tr("Gewonnen!"),
-                {"Punkte " + std::to_string(again.score) + ", " +
-                 std::to_string(g.round.history.moves().size()) + " Klicks"},
+                {tr("Punkte ") + std::to_string(again.score) + ", " +
+                 std::to_string(g.round.history.moves().size()) + tr(" Klicks")},
                 g.round.history.moves(), again.score);
 }
 
@@ -460,7 +460,7 @@ bool keepsolution(Game& g, Editor& e) {
     if (!g.plat.writeFile(file, text, why)) {
         std::vector<std::string> lines = pieces(file);
         for (const std::string& l : pieces(why)) lines.push_back(l);
-        message(e, "Nicht gesichert", lines);
+        message(e, tr("Nicht gesichert"), lines);
         return false;
     }
     status(e, tr("Lösung: ") + shortname(file));

@@ -272,11 +272,11 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves, std::string& why) {
         const std::string movesFile = file.substr(0, file.size() - 4) + ".moves";
         // Read only up to the cap: a huge file beside a level must not freeze the menu.
         if (!g.plat.readWhole(movesFile, kMovesFileBytes, text, why)) {
-            why = why == errorWords(ENOENT) ? "" : movesFile + "\nGrund: " + why;
+            why = why == errorWords(ENOENT) ? "" : movesFile + tr("\nGrund: ") + why;
             return false;
         }
         if (!rules::parseMoves(text, moves, why)) {
-            why = movesFile + "\nGrund: " + why;
+            why = movesFile + tr("\nGrund: ") + why;
             return false;
         }
         return true;
@@ -466,7 +466,7 @@ void menuLoop(Game& g) {
     g.front.solvedCount = countsolved(g);
     std::string label;
     if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||
-        label != "UNFERTIG")
+        label != trFont("UNFERTIG"))
         g.front.unfinished.clear();
     // The letters of a highscore name are not the sound switches, nor L.
     keyState(g, kKeyM);

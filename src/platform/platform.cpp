@@ -84,7 +84,7 @@ bool Platform::readWhole(const std::string& path, size_t cap, std::string& out, 
     std::string text;
     if (!readFile(path, text, why, cap + 1)) return false;
     if (text.size() > cap) {
-        why = "larger than " + sizeWords(cap) + ", too large for this kind of file";
+        why = lt("larger than ") + sizeWords(cap) + lt(", too large for this kind of file");
         return false;
     }
     out = std::move(text);
