@@ -298,6 +298,12 @@ TEST(Language, TheEditorsBoxesFitTheirTextsInBothLanguages) {
                                  "Kein Schüler im Level",
                                  "Kein Ausgang im Level",
                                  "Punkte zahlen keinen Pfeil"};
+    // The status line under the map: 21 letters.
+    const char* const statuses[] = {
+        "Nicht nachspielbar", "Max. 100 Personen", "Lösung nicht behalten",
+        "Neuer Level",        "Probespiel (F5)",   "Prüfen",
+        "Sichern (Strg+S)",   "Pfeil rechts fest", "Pfeil runter lose",
+        "Brandstifter",       "Probespiel beendet"};
     const char* const headings[] = {
         "Nicht gesichert!", "Gesichert, unfertig", "Gesichert als", "Link zum Level", "Gewinnbar!",
         "Keine Lösung",     "Nicht geöffnet",      "Prüfung",       "Tasten"};
@@ -307,6 +313,8 @@ TEST(Language, TheEditorsBoxesFitTheirTextsInBothLanguages) {
             EXPECT_LE(trFont(l).size(), 28u) << languageName(lang) << ": " << l;
         for (const char* h : headings)
             EXPECT_LE(trFont(h).size(), 19u) << languageName(lang) << ": " << h;
+        for (const char* t : statuses)
+            EXPECT_LE(trFont(t).size(), 21u) << languageName(lang) << ": " << t;
     }
     setLanguage(Language::German);
 }

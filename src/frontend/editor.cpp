@@ -367,7 +367,7 @@ void testPlayLevel(Game& g, Editor& e) {
     const rules::Played again =
         rules::playRound(board, level.points, g.round.history.moves(), 1u << 20);
     if (again.end.outcome != rules::Outcome::Won || again.badMove) {
-        status(e, tr("Gewonnen, nicht nachspielbar"));
+        status(e, tr("Nicht nachspielbar"));
         return;
     }
     asksolution(e, tr("Gewonnen!"),
@@ -479,7 +479,7 @@ void boxkey(Game& g, Editor& e, int16_t c) {
         } else if (c == 'n' || c == 'N' || c == 13 || c == ' ') {
             // Enter closes it as it closes a message: nothing is kept unasked.
             closebox(e);
-            status(e, tr("Lösung nicht gesichert"));
+            status(e, tr("Lösung nicht behalten"));
         }
         return;
     }
@@ -585,7 +585,7 @@ void mapclick(Game& g, Editor& e, int col, int row) {
         if (at >= 0) {
             e.doc.removePerson(at);
         } else if (!e.doc.placePerson(col, row, tool == kStudentItem ? 2 : 1, 0)) {
-            status(e, tr("Höchstens 100 Personen"));
+            status(e, tr("Max. 100 Personen"));
             return;
         }
         showLevel(g, e);
