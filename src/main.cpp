@@ -55,12 +55,15 @@ int main(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     {
-        // The help speaks the language the game will speak.
-        rw::FileSettings settings(rw::FileSettings::defaultFolder());
-        rw::setLanguage(rw::startlanguage(settings, [](const char* name) {
+        // The help speaks the language the game will speak; a fault of the
+        // settings file, read to learn it, the desktop's.
+        const auto getenv = [](const char* name) {
             const char* v = std::getenv(name);
             return std::string(v ? v : "");
-        }));
+        };
+        rw::setLanguage(rw::languageOfEnvironment(getenv));
+        rw::FileSettings settings(rw::FileSettings::defaultFolder());
+        rw::setLanguage(rw::startlanguage(settings, getenv));
     }
     auto mode = rw::SdlPlatform::StartMode::Remembered;
     bool edit = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "display/loading.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
@@ -37,13 +38,12 @@ struct World {
 
 // Which of the four music loading texts the screen shows, or -1.
 int musictext(Game& g) {
-    static const char* texts[] = {"Loading music", "loAding music", "loadIng music",
-                                  "loadinG music"};
     if (!g.disp.surfPrimary || g.disp.surfFont.width() == 0) return -1;  // not up yet
     const Surface& scr = *g.disp.surfPrimary;
     Surface black(640, 480, scr.format());
     for (int i = 0; i < 4; ++i) {
-        Surface ref = withtext(g, black, 0, 144, 224, texts[i], 32, false);
+        const std::string text = loadingstep("Melodien laden", size_t(2 * i));
+        Surface ref = withtext(g, black, 0, 144, 224, text, 32, false);
         if (differ(scr, ref, 0, 200, 640, 80) == 0) return i;
     }
     return -1;

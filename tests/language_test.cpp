@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 
+#include "display/loading.h"
 #include "frontend/info.h"
 #include "frontend_kit.h"
 #include "levels/catalog.h"
 #include "levels/levelsource.h"
+#include "platform/fileio.h"
 
 namespace rw::test {
 namespace {
@@ -89,7 +93,31 @@ TEST_F(German, EachLanguageSpeaksItsCatalogueAndGermanStaysAsWritten) {
     EXPECT_EQ(tr("Punkte: "), "Punkte: ");
     EXPECT_EQ(trFont("Ein Schüler ist ins Feuer"), "Ein Sch\xFCler ist ins Feuer");
     EXPECT_EQ(trFont("Pause – weiter mit Pause,"), "Pause \x96 weiter mit Pause,");
-    EXPECT_EQ(tr("Loading GFX"), "Loading GFX");
+}
+
+// The loading screen's capital walks along the first word of either language's
+// text, wrapping at its end; some steps show none.
+TEST_F(German, TheLoadingScreenSpeaksThePlayersLanguage) {
+    struct Case {
+        Language lang;
+        const char* text;
+        size_t k;
+        const char* want;
+    } cases[] = {
+        {Language::German, "Grafiken laden", 0, "Grafiken laden"},
+        {Language::German, "Grafiken laden", 5, "grafiKen laden"},
+        {Language::German, "Effekte laden", 6, "effektE laden"},
+        {Language::German, "Effekte laden", 8, "eFfekte laden"},
+        {Language::German, "Ton starten", kNoCapital, "ton starten"},
+        {Language::English, "Grafiken laden", 1, "lOading GFX"},
+        {Language::English, "Effekte laden", 6, "loadinG SFX"},
+        {Language::English, "Melodien laden", 4, "loadIng music"},
+        {Language::English, "Ton starten", kNoCapital, "loading  DS"},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.lang);
+        EXPECT_EQ(loadingstep(c.text, c.k), c.want) << languageName(c.lang) << ": " << c.text;
+    }
 }
 
 TEST(Language, AMalformedCatalogueIsRefusedWithoutReadingPastItsEnd) {
@@ -147,6 +175,28 @@ TEST(Language, EveryLetterOfBothLanguagesIsInEveryFaceOfTheFont) {
                     ink += font.pixel(32 * face + x, 32 * (c - 32) + y) != font.colorKey();
             EXPECT_GT(ink, 8) << "code " << int(c) << " in face " << face;
         }
+    }
+}
+
+// The faults of the files a player names speak the game's language too, the
+// system's errors among them; an error without words of ours keeps the system's.
+TEST_F(German, AFileFaultIsToldInThePlayersLanguage) {
+    struct Case {
+        Language lang;
+        const char* missing;
+        const char* folder;
+    } cases[] = {
+        {Language::German, "Datei oder Ordner nicht vorhanden", "ist ein Ordner"},
+        {Language::English, "No such file or directory", "is a folder"},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.lang);
+        std::string out, why;
+        EXPECT_FALSE(readInput("/nonexistent/rauchweg.rwl", 100, out, why));
+        EXPECT_EQ(why, c.missing);
+        EXPECT_FALSE(readInput("/", 100, out, why));
+        EXPECT_EQ(why, c.folder);
+        EXPECT_EQ(errorWords(EXDEV), std::strerror(EXDEV));
     }
 }
 
@@ -230,6 +280,50 @@ TEST(Language, TheInfoPagesTextStaysAboveTheFooterInBothLanguages) {
             EXPECT_EQ(differ(composed, picture, 604, 14, 12, 452), 0)
                 << languageName(lang) << ", page " << page << ": text on the right edge";
         }
+    }
+    setLanguage(Language::German);
+}
+
+// The editor's boxes show 28 letters a line and 19 of a heading; the rest is
+// cut off.
+TEST(Language, TheEditorsBoxesFitTheirTextsInBothLanguages) {
+    const char* const lines[] = {"Strg+S   sichern",
+                                 "Strg+Z   rückgängig",
+                                 "Strg+Y   wiederholen",
+                                 "Strg+N   neuer Level",
+                                 "Strg+O   Level öffnen",
+                                 "Strg+Umschalt+C  Link",
+                                 "F5       Probespiel",
+                                 "F6       Lösung suchen",
+                                 "Tab      Leisten weg und her",
+                                 "Rechtsklick  Person drehen",
+                                 "Esc      beenden",
+                                 "Die Änderungen sind nicht",
+                                 "S    sichern und beenden",
+                                 "V    verwerfen und beenden",
+                                 "Esc  weiter bearbeiten",
+                                 "J    als Lösung sichern (L)",
+                                 "N    nicht sichern",
+                                 "Kein Schüler im Level",
+                                 "Kein Ausgang im Level",
+                                 "Punkte zahlen keinen Pfeil"};
+    // The status line under the map: 21 letters.
+    const char* const statuses[] = {
+        "Nicht nachspielbar", "Max. 100 Personen", "Lösung nicht behalten",
+        "Neuer Level",        "Probespiel (F5)",   "Prüfen",
+        "Sichern (Strg+S)",   "Pfeil rechts fest", "Pfeil runter lose",
+        "Brandstifter",       "Probespiel beendet"};
+    const char* const headings[] = {
+        "Nicht gesichert!", "Gesichert, unfertig", "Gesichert als", "Link zum Level", "Gewinnbar!",
+        "Keine Lösung",     "Nicht geöffnet",      "Prüfung",       "Tasten"};
+    for (Language lang : {Language::German, Language::English}) {
+        setLanguage(lang);
+        for (const char* l : lines)
+            EXPECT_LE(trFont(l).size(), 28u) << languageName(lang) << ": " << l;
+        for (const char* h : headings)
+            EXPECT_LE(trFont(h).size(), 19u) << languageName(lang) << ": " << h;
+        for (const char* t : statuses)
+            EXPECT_LE(trFont(t).size(), 21u) << languageName(lang) << ": " << t;
     }
     setLanguage(Language::German);
 }

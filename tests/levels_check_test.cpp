@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "levels/catalog.h"
 #include "levels/levelcheck.h"
 #include "platform/resources.h"
 
@@ -102,8 +103,23 @@ TEST(LevelWarnings, NamePersonAndCell) {
     const auto w = levelWarnings(d);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].person, 2);
-    EXPECT_EQ(warningText(w[0]), "person 2 starts in a wall (column 10, row 12)");
-    EXPECT_EQ(warningTextDe(w[0]), "Person 2 in der Wand 10, 12");
+    // The tool's sentence and the editor's short line, in each language.
+    struct Case {
+        Language lang;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {Language::English, "person 2 starts in a wall (column 10, row 12)",
+         "Person 2 in wall 10, 12"},
+        {Language::German, "Person 2 beginnt in einer Wand (Spalte 10, Zeile 12)",
+         "Person 2 in der Wand 10, 12"},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.lang);
+        EXPECT_EQ(warningText(w[0]), c.text);
+        EXPECT_EQ(warningLine(w[0]), c.line);
+    }
+    setLanguage(Language::German);
 }
 
 // Every built-in level can be won (a stored solution wins it): none of them may

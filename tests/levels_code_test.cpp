@@ -135,7 +135,8 @@ TEST_F(RwlCode, MalformedLevelsAndCodesAreRefused) {
     const std::string out = (dir / "out.rwl").string();
     auto [status, text] = rwl("decode Bnonsense -o " + out);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(read(dir / "err").find("rwl decode: Der"), std::string::npos) << read(dir / "err");
+    EXPECT_NE(read(dir / "err").find("rwl decode: The level code"), std::string::npos)
+        << read(dir / "err");
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(rwl("decode").first, 2);
 }

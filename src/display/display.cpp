@@ -67,20 +67,20 @@ void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 0), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 0), 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 1), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 1), 50);
     key = keyOf(*d.surfPrimary);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 2), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 2), 50);
     loadsurf(g, d.surfGood, "GOOD", 128, 128, true, key);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 3), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 3), 50);
     loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 4), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 4), 50);
     loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 5), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 5), 50);
     loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
     loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
-    if (first) showLoading(g, loadingstep(N_("Loading GFX"), 6), 50);
+    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 6), 50);
     loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
     repaintLevel(g);
 }

@@ -27,6 +27,7 @@ std::string loadingstep(const char* text, size_t k) {
     if (word == std::string::npos) word = t.size();
     for (size_t i = 0; i < word; ++i)
         if (t[i] >= 'A' && t[i] <= 'Z') t[i] = char(t[i] - 'A' + 'a');
+    if (k == kNoCapital) return t;
     if (word > 0 && t[k % word] >= 'a' && t[k % word] <= 'z')
         t[k % word] = char(t[k % word] - 'a' + 'A');
     return t;

@@ -9,8 +9,9 @@ namespace rw {
 struct Game;
 
 void showLoading(Game& g, const std::string& text, uint32_t delay);
-// The loading text in the player's language with its k-th letter a capital
-// and the others small.
+// The loading text in the player's language with the k-th letter of its first
+// word a capital and the others small (all small for kNoCapital).
 std::string loadingstep(const char* text, size_t k);
+constexpr size_t kNoCapital = size_t(-1);
 
 }  // namespace rw

@@ -23,8 +23,9 @@ struct OverviewTile {
     std::string title;    // the 20 bytes of the title
     int32_t best = 0;     // the best points stored, 0 for none
     bool solved = false;  // a won entry is stored
-    std::string label;    // why it cannot be played, in short ("FEHLERHAFT", "UNFERTIG")
-    std::string reason;   // and in full; both "" for a playable level
+    std::string
+        label;  // why it cannot be played, in short (FEHLERHAFT, UNFERTIG), in the font's code
+    std::string reason;  // and in full; both "" for a playable level
 };
 
 // The level picture of slot 0 .. kOverviewPerPage - 1 of a page.

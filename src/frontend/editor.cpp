@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -173,8 +174,7 @@ void undo(Game& g, Editor& e, bool back) {
 void check(Game& g, Editor& e) {
     commitField(g, e);
     std::vector<std::string> lines;
-    for (const LevelWarning& w : levelWarnings(e.doc.data()))
-        lines.push_back(currentLanguage() == Language::English ? warningText(w) : warningTextDe(w));
+    for (const LevelWarning& w : levelWarnings(e.doc.data())) lines.push_back(warningLine(w));
     if (lines.empty()) lines.push_back(tr("Keine Warnungen."));
     message(e, tr("Prüfung"), lines);
 }
@@ -374,12 +374,12 @@ void testPlayLevel(Game& g, Editor& e) {
     const rules::Played again =
         rules::playRound(board, level.points, g.round.history.moves(), 1u << 20);
     if (again.end.outcome != rules::Outcome::Won || again.badMove) {
-        status(e, tr("Gewonnen, nicht nachspielbar"));
+        status(e, tr("Nicht nachspielbar"));
         return;
     }
     asksolution(e, tr("Gewonnen!"),
-                {"Punkte " + std::to_string(again.score) + ", " +
-                 std::to_string(g.round.history.moves().size()) + " Klicks"},
+                {tr("Punkte ") + std::to_string(again.score) + ", " +
+                 std::to_string(g.round.history.moves().size()) + tr(" Klicks")},
                 g.round.history.moves(), again.score);
 }
 
@@ -468,7 +468,7 @@ bool keepsolution(Game& g, Editor& e) {
     if (!g.plat.writeFile(file, text, why)) {
         std::vector<std::string> lines = pieces(file);
         for (const std::string& l : pieces(why)) lines.push_back(l);
-        message(e, "Nicht gesichert", lines);
+        message(e, tr("Nicht gesichert"), lines);
         return false;
     }
     status(e, tr("Lösung: ") + shortname(file));
@@ -487,7 +487,7 @@ void boxkey(Game& g, Editor& e, int16_t c) {
         } else if (c == 'n' || c == 'N' || c == 13 || c == ' ') {
             // Enter closes it as it closes a message: nothing is kept unasked.
             closebox(e);
-            status(e, tr("Lösung nicht gesichert"));
+            status(e, tr("Lösung nicht behalten"));
         }
         return;
     }
@@ -604,7 +604,7 @@ void mapclick(Game& g, Editor& e, int col, int row) {
         if (at >= 0) {
             e.doc.removePerson(at);
         } else if (!e.doc.placePerson(col, row, tool == kStudentItem ? 2 : 1, 0)) {
-            status(e, tr("Höchstens 100 Personen"));
+            status(e, tr("Max. 100 Personen"));
             return;
         }
         showLevel(g, e);
@@ -1111,7 +1111,7 @@ bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why) {
     }
     if (!g.plat.readWhole(file, kLevelFileBytes, text, why)) {
         // A file that is not there yet is where the new level will be stored.
-        if (why == "No such file or directory") {
+        if (why == errorWords(ENOENT)) {
             why.clear();
             return true;
         }

@@ -68,11 +68,11 @@ void runGame(Game& g) {
     openScreen(g);
     loadSoundLevels(g);
     openSound(g);
-    showLoading(g, loadingstep(N_("Loading music"), 0), 50);
-    showLoading(g, loadingstep(N_("Loading music"), 2), 50);
+    showLoading(g, loadingstep(N_("Melodien laden"), 0), 50);
+    showLoading(g, loadingstep(N_("Melodien laden"), 2), 50);
     g.music.startMusic();
-    showLoading(g, loadingstep(N_("Loading music"), 4), 50);
-    showLoading(g, loadingstep(N_("Loading music"), 6), 50);
+    showLoading(g, loadingstep(N_("Melodien laden"), 4), 50);
+    showLoading(g, loadingstep(N_("Melodien laden"), 6), 50);
     forgetRoundKeys(g);
 
     levelLoop(g);

@@ -2,6 +2,7 @@
 // and the pacing of its frames.
 #include "frontend/menu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -273,11 +274,11 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves, std::string& why) {
         const std::string movesFile = file.substr(0, file.size() - 4) + ".moves";
         // Read only up to the cap: a huge file beside a level must not freeze the menu.
         if (!g.plat.readWhole(movesFile, kMovesFileBytes, text, why)) {
-            why = why == "No such file or directory" ? "" : movesFile + "\nGrund: " + why;
+            why = why == errorWords(ENOENT) ? "" : movesFile + tr("\nGrund: ") + why;
             return false;
         }
         if (!rules::parseMoves(text, moves, why)) {
-            why = movesFile + "\nGrund: " + why;
+            why = movesFile + tr("\nGrund: ") + why;
             return false;
         }
         return true;
@@ -500,7 +501,7 @@ void menuLoop(Game& g) {
     g.front.solvedCount = countsolved(g);
     std::string label;
     if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||
-        label != "UNFERTIG")
+        label != trFont("UNFERTIG"))
         g.front.unfinished.clear();
     // The letters of a highscore name are not the sound switches, nor L.
     keyState(g, kKeyM);

@@ -10,6 +10,7 @@
 #include "display/overviewdraw.h"
 #include "frontend/input.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/levelcheck.h"
 #include "levels/levelsource.h"
@@ -60,7 +61,7 @@ bool unplayable(const std::string& text, std::string& label, std::string& reason
     LevelData d;
     const std::string malformed = parseLevelText(text, d);
     if (!malformed.empty()) {
-        label = "FEHLERHAFT";
+        label = trFont("FEHLERHAFT");
         reason = malformed;
         return true;
     }
@@ -70,7 +71,7 @@ bool unplayable(const std::string& text, std::string& label, std::string& reason
         reason.clear();
         return false;
     }
-    label = "UNFERTIG";
+    label = trFont("UNFERTIG");
     reason = cp1252FromUtf8(unfinished);
     return true;
 }
@@ -101,8 +102,8 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
     int32_t lastX, lastY;
     g.plat.pointerPos(lastX, lastY);
     // Presses that opened the overview do not act in it.
-    for (int vk : {kMouseLeft, kKeyEnter, kKeyEscape, kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyPageUp,
-                   kKeyPageDown, kKeyHome, kKeyEnd})
+    for (int vk : {kMouseLeft, kKeyEnter, kKeyEscape, kKeyLeft, kKeyRight, kKeyUp, kKeyDown,
+                   kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd})
         keyState(g, vk);
     for (;;) {
         const int pageNr = chosen / kOverviewPerPage;

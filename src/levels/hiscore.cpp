@@ -8,6 +8,7 @@
 #include "frontend/notice.h"
 #include "game.h"
 #include "levels/catalog.h"
+#include "platform/fileio.h"
 
 namespace rw {
 
@@ -90,7 +91,7 @@ std::string germanReason(int error) {
         case 0:
             return tr("unbekannt");
         default:
-            return std::strerror(error);
+            return errorWords(error);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "levels/catalog.h"
 #include "rules/round.h"
 
 namespace rw {
@@ -55,9 +56,9 @@ std::string unfinishedReason(const LevelData& d) {
         student = student || w.kind == LevelWarning::NoStudent;
         exit = exit || w.kind == LevelWarning::NoExit;
     }
-    if (student && exit) return "Kein Schüler und kein Ausgang";
-    if (student) return "Kein Schüler";
-    if (exit) return "Kein Ausgang";
+    if (student && exit) return tr("Kein Schüler und kein Ausgang");
+    if (student) return tr("Kein Schüler");
+    if (exit) return tr("Kein Ausgang");
     return "";
 }
 
@@ -70,54 +71,55 @@ std::string where(const LevelWarning& w) {
 }  // namespace
 
 std::string warningText(const LevelWarning& w) {
-    const std::string person = "person " + std::to_string(w.person) + " starts ";
+    const std::string person = tr("person ") + std::to_string(w.person) + tr(" starts ");
     const std::string cell =
-        " (column " + std::to_string(w.col) + ", row " + std::to_string(w.row) + ")";
+        tr(" (column ") + std::to_string(w.col) + tr(", row ") + std::to_string(w.row) + ")";
     switch (w.kind) {
         case LevelWarning::NoStudent:
-            return "no student: the round is won before it starts";
+            return tr("no student: the round is won before it starts");
         case LevelWarning::NoExit:
-            return "no exit (Z): no student can ever leave";
+            return tr("no exit (Z): no student can ever leave");
         case LevelWarning::InWall:
-            return person + "in a wall" + cell;
+            return person + tr("in a wall") + cell;
         case LevelWarning::OnTable:
-            return person + "on a table" + cell;
+            return person + tr("on a table") + cell;
         case LevelWarning::OnFire:
-            return person + "on fire" + cell;
+            return person + tr("on fire") + cell;
         case LevelWarning::OnBomb:
-            return person + "on a bomb" + cell;
+            return person + tr("on a bomb") + cell;
         case LevelWarning::Meeting:
-            return "a student and an arsonist start on one cell" + cell +
-                   ": the round is lost at once";
+            return tr("a student and an arsonist start on one cell") + cell +
+                   tr(": the round is lost at once");
         case LevelWarning::NoArrow:
-            return "the stock is empty and the map has no loose arrow: no arrow can ever be laid";
+            return tr(
+                "the stock is empty and the map has no loose arrow: no arrow can ever be laid");
         case LevelWarning::ArrowTooDear:
-            return "stock and points can never pay for an arrow: laying one leaves no step";
+            return tr("stock and points can never pay for an arrow: laying one leaves no step");
     }
     return "";
 }
 
-std::string warningTextDe(const LevelWarning& w) {
-    const std::string person = "Person " + std::to_string(w.person) + " ";
+std::string warningLine(const LevelWarning& w) {
+    const std::string person = tr("Person ") + std::to_string(w.person) + " ";
     switch (w.kind) {
         case LevelWarning::NoStudent:
-            return "Kein Schüler im Level";
+            return tr("Kein Schüler im Level");
         case LevelWarning::NoExit:
-            return "Kein Ausgang im Level";
+            return tr("Kein Ausgang im Level");
         case LevelWarning::InWall:
-            return person + "in der Wand " + where(w);
+            return person + tr("in der Wand ") + where(w);
         case LevelWarning::OnTable:
-            return person + "auf Tisch " + where(w);
+            return person + tr("auf Tisch ") + where(w);
         case LevelWarning::OnFire:
-            return person + "im Feuer " + where(w);
+            return person + tr("im Feuer ") + where(w);
         case LevelWarning::OnBomb:
-            return person + "auf Bombe " + where(w);
+            return person + tr("auf Bombe ") + where(w);
         case LevelWarning::Meeting:
-            return "Schüler+Täter auf " + where(w);
+            return tr("Schüler+Täter auf ") + where(w);
         case LevelWarning::NoArrow:
-            return "Kein Pfeil zu legen";
+            return tr("Kein Pfeil zu legen");
         case LevelWarning::ArrowTooDear:
-            return "Punkte zahlen keinen Pfeil";
+            return tr("Punkte zahlen keinen Pfeil");
     }
     return "";
 }

@@ -31,9 +31,10 @@ std::vector<LevelWarning> levelWarnings(const LevelData& d);
 // Why a sound level cannot be played yet, in German UTF-8: a level without a
 // student would be won at once and one without an exit never. "" when it can.
 std::string unfinishedReason(const LevelData& d);
-// One line each, English for the tool, German for the editor.
+// One line each in the reader's language: the tool's whole sentence, and the
+// short one that fits the editor's message box.
 std::string warningText(const LevelWarning& w);
-std::string warningTextDe(const LevelWarning& w);
+std::string warningLine(const LevelWarning& w);
 
 // True for a readable level source: one that builds, or, unless the text loads
 // as a level text, one whose first line that is not a comment starts with a

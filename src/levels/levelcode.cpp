@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "levels/catalog.h"
 #include "levels/levelsource.h"
 
 namespace rw {
@@ -319,22 +320,23 @@ std::string levelCode(const std::string& levelText) {
 bool levelFromCode(const std::string& pasted, std::string& levelText, std::string& why) {
     const std::string code = levelCodeIn(pasted);
     if (code.empty()) {
-        why = "Der Levelcode ist leer.";
+        why = tr("Der Levelcode ist leer.");
         return false;
     }
     for (size_t i = 0; i < code.size(); ++i)
         if (alphabetIndex(code[i]) < 0) {
             const uint8_t c = uint8_t(code[i]);
-            why = "Zeichen " + std::to_string(i + 1) + " des Levelcodes (" +
+            why = tr("Zeichen ") + std::to_string(i + 1) + tr(" des Levelcodes (") +
                   (c > 32 && c < 127 ? "'" + std::string(1, char(c)) + "'"
-                                     : "Code " + std::to_string(c)) +
-                  ") kommt in keinem Levelcode vor: erlaubt sind A-Z a-z 0-9 - _";
+                                     : tr("Code ") + std::to_string(c)) +
+                  tr(") kommt in keinem Levelcode vor: erlaubt sind A-Z a-z 0-9 - _");
             return false;
         }
     const int version = alphabetIndex(code[0]);
     if (version != kLevelCodeVersion) {
-        why = "Ein Levelcode der Version " + std::to_string(version) +
-              "; dieses Spiel liest Codes der Version " + std::to_string(kLevelCodeVersion) + ".";
+        why = tr("Ein Levelcode der Version ") + std::to_string(version) +
+              tr("; dieses Spiel liest Codes der Version ") + std::to_string(kLevelCodeVersion) +
+              ".";
         return false;
     }
     std::string bytes;
@@ -343,11 +345,11 @@ bool levelFromCode(const std::string& pasted, std::string& levelText, std::strin
     uint64_t length = 0, codedLength = 0;
     const bool header = getVarint(bytes, pos, length) && getVarint(bytes, pos, codedLength);
     if (!header || bytes.size() - pos < codedLength + 4) {
-        why = "Der Levelcode ist unvollständig: Zeichen fehlen am Ende oder sind verschrieben.";
+        why = tr("Der Levelcode ist unvollständig: Zeichen fehlen am Ende oder sind verschrieben.");
         return false;
     }
     if (bytes.size() - pos > codedLength + 4 || !tidy) {
-        why = "Der Levelcode ist zu lang: Zeichen zu viel am Ende oder verschrieben.";
+        why = tr("Der Levelcode ist zu lang: Zeichen zu viel am Ende oder verschrieben.");
         return false;
     }
     uint32_t check = 0;
@@ -358,13 +360,13 @@ bool levelFromCode(const std::string& pasted, std::string& levelText, std::strin
     std::string text;
     if (length <= LEVEL_MAX_LENGTH) text = unsqueeze(bytes.substr(pos, codedLength), length);
     if (length > LEVEL_MAX_LENGTH || crc32(versionChecked(text)) != check) {
-        why = "Der Prüfwert des Levelcodes stimmt nicht: ein Zeichen ist verschrieben.";
+        why = tr("Der Prüfwert des Levelcodes stimmt nicht: ein Zeichen ist verschrieben.");
         return false;
     }
     LevelData d;
     const std::string problem = parseLevelText(text, d);
     if (!problem.empty()) {
-        why = "Der Levelcode enthält kein spielbares Level: " + problem;
+        why = tr("Der Levelcode enthält kein spielbares Level: ") + problem;
         return false;
     }
     levelText = text;

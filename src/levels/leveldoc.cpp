@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "levels/catalog.h"
+
 namespace rw {
 
 namespace {
 
 LevelData newLevel() {
     LevelData d;
-    d.title = std::string(1, char(0x8D)) + "NEUER LEVEL";
+    d.title = std::string(1, char(0x8D)) + trFont("NEUER LEVEL");
     d.title.resize(20, ' ');
     for (int r = 0; r < 15; ++r)
         d.map[r] = r == 0 || r == 14 ? std::string(20, 'W') : "W" + std::string(18, ' ') + "W";

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/levelsource.h"
 
 namespace rw {
@@ -37,7 +38,7 @@ void buildLevelList(Game& g) {
             // A file that cannot be read costs only itself, not the whole list.
             // One byte more than a level may have is enough to tell it is too long.
             if (!g.plat.readFile(path, text, why, LEVEL_MAX_LENGTH + 1)) {
-                std::cerr << "rauchweg: " << path << ": " << why << " (skipped)\n";
+                std::cerr << "rauchweg: " << path << ": " << why << tr(" (skipped)") << "\n";
                 continue;
             }
             f.levelFiles[n] = path;
@@ -45,8 +46,10 @@ void buildLevelList(Game& g) {
         }
     }
     if (skipped > 0)
-        std::cerr << "rauchweg: " << skipped << " level file" << (skipped == 1 ? "" : "s")
-                  << " skipped: the list holds at most " << MAX_LEVELS << " levels\n";
+        std::cerr << "rauchweg: " << skipped
+                  << (skipped == 1 ? tr(" level file skipped: the list holds at most ")
+                                   : tr(" level files skipped: the list holds at most "))
+                  << MAX_LEVELS << tr(" levels") << "\n";
     f.levelCount = int16_t(n - 1);
     f.levelNr = 1;
 }

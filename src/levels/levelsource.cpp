@@ -83,10 +83,6 @@ constexpr const char* kStockNames[4] = {N_("oben"), N_("rechts"), N_("unten"), N
 
 const std::string& (*gTranslate)(const char*) = nullptr;
 
-// A fault's words in the reader's language, where a catalogue is installed.
-std::string lt(const char* text) {
-    return gTranslate ? gTranslate(text) : std::string(text);
-}
 constexpr const char* kDirNames[4] = {"down", "right", "up", "left"};
 constexpr const char* kMapChars = " WTFfHZORULorul";
 
@@ -552,6 +548,10 @@ std::string cp1252FromUtf8(const std::string& utf8) {
         out += b < 0 ? '?' : char(b);
     }
     return out;
+}
+
+std::string lt(const char* text) {
+    return gTranslate ? gTranslate(text) : std::string(text);
 }
 
 void setFaultTranslator(const std::string& (*translate)(const char*)) {

@@ -57,5 +57,8 @@ std::string cp1252FromUtf8(const std::string& utf8);
 // catalogue installs its lookup here (the build's level compiler has none, and
 // writes them as they stand).
 void setFaultTranslator(const std::string& (*translate)(const char*));
+// A fault's words in the reader's language, where a catalogue is installed: for
+// the faults of the rules, the files and the settings too, below the catalogue.
+std::string lt(const char* text);
 
 }  // namespace rw

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/levelcode.h"
 #include "levels/leveldoc.h"
 #include "levels/levellist.h"
@@ -31,7 +32,7 @@ bool uploadedLevelCode(const std::string& bytes, std::string& code, std::string&
     // its bytes can pass for a level text, of garbage.
     std::string compiled, problem;
     if (compileLevelSource(bytes, compiled, problem)) {
-        why = "eine Level-Quelle, keine Leveldatei (rwl build macht daraus eine)";
+        why = tr("eine Level-Quelle, keine Leveldatei (rwl build macht daraus eine)");
         return false;
     }
     LevelData d;
@@ -46,7 +47,7 @@ bool readStartLevel(Platform& plat, const std::string& arg, std::string& text, s
         arg.find_first_not_of("0123456789", 1) == std::string::npos) {
         const int n = std::stoi(arg.substr(1));
         if (n > 0 && plat.loadString(100 + n, text)) return true;
-        why = arg + ": no such built-in level";
+        why = arg + tr(": no such built-in level");
         return false;
     }
     LevelData d;
@@ -87,7 +88,7 @@ void selectStartLevel(Game& g) {
             buildLevelList(g);
             f.levelNr = nr;
         } else {
-            std::cerr << "rauchweg: the level is not kept: " << why << "\n";
+            std::cerr << tr("rauchweg: the level is not kept: ") << why << "\n";
         }
     }
     int n = find();

@@ -15,6 +15,8 @@
 #include <iostream>
 #include <vector>
 
+#include "levels/levelsource.h"
+
 namespace rw {
 
 namespace {
@@ -28,15 +30,15 @@ std::string folderOf(const std::string& path) {
 // Why a file of this type is neither read nor written. (A folder's reason
 // has always read differently on the two ways.)
 std::string notRegular(mode_t mode, bool writing = false) {
-    if (S_ISDIR(mode)) return writing ? std::strerror(EISDIR) : "is a folder";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    return "is not a regular file";
+    if (S_ISDIR(mode)) return writing ? errorWords(EISDIR) : lt("is a folder");
+    if (S_ISFIFO(mode)) return lt("is a FIFO, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return lt("is a device, not a regular file");
+    if (S_ISSOCK(mode)) return lt("is a socket, not a regular file");
+    return lt("is not a regular file");
 }
 
 std::string tooLarge(size_t cap) {
-    return "larger than " + sizeWords(cap) + ", too large for this kind of file";
+    return lt("larger than ") + sizeWords(cap) + lt(", too large for this kind of file");
 }
 
 // Up to cap + 1 bytes, so that a file that grows past the cap while it is
@@ -53,7 +55,7 @@ bool readUpTo(int fd, size_t cap, std::string& out, std::string& why) {
                 poll(&p, 1, -1);
                 continue;
             }
-            why = std::strerror(errno);
+            why = errorWords(errno);
             return false;
         }
         if (n == 0) break;
@@ -87,10 +89,45 @@ bool writeAll(int fd, const std::string& bytes, int& err) {
 
 }  // namespace
 
+std::string errorWords(int error) {
+    switch (error) {
+        case ENOENT:
+            return lt("No such file or directory");
+        case EACCES:
+            return lt("Permission denied");
+        case EPERM:
+            return lt("Operation not permitted");
+        case ENOTDIR:
+            return lt("Not a directory");
+        case EISDIR:
+            return lt("Is a directory");
+        case ENOSPC:
+            return lt("No space left on device");
+        case EDQUOT:
+            return lt("Disk quota exceeded");
+        case EROFS:
+            return lt("Read-only file system");
+        case ENAMETOOLONG:
+            return lt("File name too long");
+        case ELOOP:
+            return lt("Too many levels of symbolic links");
+        case EIO:
+            return lt("Input/output error");
+        case EEXIST:
+            return lt("File exists");
+        case EBUSY:
+            return lt("Device or resource busy");
+        case EMFILE:
+            return lt("Too many open files");
+    }
+    return std::strerror(error);
+}
+
 std::string sizeWords(size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
-    return std::to_string(bytes) + " bytes";
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return std::to_string(bytes >> 20) + lt(" MB");
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + lt(" KB");
+    return std::to_string(bytes) + lt(" bytes");
 }
 
 std::string followLinks(std::string path) {
@@ -113,12 +150,12 @@ namespace {
 int openRegular(const std::string& path, size_t cap, std::string& why) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        why = std::strerror(errno);
+        why = errorWords(errno);
         return -1;
     }
     struct stat st;
     if (fstat(fd, &st) != 0)
-        why = std::strerror(errno);
+        why = errorWords(errno);
     else if (!S_ISREG(st.st_mode))
         why = notRegular(st.st_mode);
     else if (uint64_t(st.st_size) > cap)
@@ -141,7 +178,7 @@ bool readPrefix(const std::string& path, size_t limit, std::string& out, std::st
         const ssize_t n = read(fd, buf, std::min(sizeof buf, limit - text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            why = std::strerror(errno);
+            why = errorWords(errno);
             ok = false;
             break;
         }
@@ -180,7 +217,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
         std::cout.flush();
         std::fflush(stdout);
         if (!writeAll(1, bytes, err)) {
-            why = std::strerror(err);
+            why = errorWords(err);
             return false;
         }
         return true;
@@ -201,7 +238,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
         // reports 0777, which would make a new file unreadable in the browser.
         mode = (0666 & ~mask) | 0600;
     } else {
-        why = std::strerror(errno);
+        why = errorWords(errno);
         return false;
     }
     std::string tmp = target + ".tmp.XXXXXX";
@@ -209,7 +246,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0) {
-        why = std::strerror(errno);
+        why = errorWords(errno);
         return false;
     }
     tmp = name.data();
@@ -228,7 +265,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
     if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
     if (!ok) {
         unlink(tmp.c_str());
-        why = std::strerror(err);
+        why = errorWords(err);
         return false;
     }
     // The rename itself lasts only once the folder is on disk.

@@ -15,6 +15,10 @@ constexpr size_t kLevelFileBytes = 64u << 10;
 constexpr size_t kMovesFileBytes = 4u << 20;
 constexpr size_t kSourceFileBytes = 1u << 20;
 
+// A system error (errno) in the reader's language: the catalogue's words for
+// those of files and disks, the system's own for the rest.
+std::string errorWords(int error);
+
 // "64 KB", "4 MB": a cap as a person reads it.
 std::string sizeWords(size_t bytes);
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "levels/levelsource.h"
 #include "platform/fileio.h"
 #include "platform/resources.h"
 
@@ -83,7 +84,7 @@ bool Platform::readWhole(const std::string& path, size_t cap, std::string& out, 
     std::string text;
     if (!readFile(path, text, why, cap + 1)) return false;
     if (text.size() > cap) {
-        why = "larger than " + sizeWords(cap) + ", too large for this kind of file";
+        why = lt("larger than ") + sizeWords(cap) + lt(", too large for this kind of file");
         return false;
     }
     out = std::move(text);
@@ -106,13 +107,13 @@ bool Platform::makeFolder(const std::string& path, std::string& why) {
         struct stat st;
         if (stat(part.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) {
-                why = part + " is not a folder";
+                why = part + lt(" is not a folder");
                 return false;
             }
             continue;
         }
         if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = part + ": " + std::strerror(errno);
+            why = part + ": " + errorWords(errno);
             return false;
         }
     }

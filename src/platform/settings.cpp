@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "levels/levelsource.h"
 #include "platform/fileio.h"
 
 namespace rw {
@@ -185,8 +186,8 @@ bool scan(std::string_view text, F&& f, std::string& why, size_t from = 0) {
     while (pos < n) {
         ++lineNo;
         const size_t start = pos;
-        auto bad = [&](const char* what) {
-            why = "line " + std::to_string(lineNo) + ": " + what;
+        auto bad = [&](const std::string& what) {
+            why = lt("line ") + std::to_string(lineNo) + ": " + what;
             return false;
         };
         size_t a = pos;
@@ -227,15 +228,16 @@ bool scan(std::string_view text, F&& f, std::string& why, size_t from = 0) {
         pos = end + 1;
         const std::string_view t = trim(text.substr(a, end - a));
         if (t[0] == '[') {
-            if (t.size() < 2 || t.back() != ']') return bad("a section line without its closing ]");
-            if (!escapes) return bad("a bad \\x escape");
+            if (t.size() < 2 || t.back() != ']')
+                return bad(lt("a section line without its closing ]"));
+            if (!escapes) return bad(lt("a bad \\x escape"));
             if (!f(Token{
                     Token::Header, {}, trim(t.substr(1, t.size() - 2)), {}, plain, pos, start}))
                 return true;
         } else {
             if (eq == std::string_view::npos)
-                return bad("neither a section, a key=value nor a comment");
-            if (!escapes) return bad("a bad \\x escape");
+                return bad(lt("neither a section, a key=value nor a comment"));
+            if (!escapes) return bad(lt("a bad \\x escape"));
             if (!f(Token{Token::Pair,
                          {},
                          trim(text.substr(a, eq - a)),
@@ -480,12 +482,12 @@ Read readAll(const std::string& path, std::string& out, std::string& why, int& e
     if (fd < 0) {
         error = errno;
         if (error == ENOENT) return Read::Absent;
-        why = std::strerror(error);
+        why = errorWords(error);
         return Read::Failed;
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        why = S_ISDIR(st.st_mode) ? lt("it is a folder") : lt("it is not a regular file");
         close(fd);
         return Read::Failed;
     }
@@ -500,7 +502,7 @@ Read readAll(const std::string& path, std::string& out, std::string& why, int& e
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             error = errno;
-            why = std::strerror(error);
+            why = errorWords(error);
             close(fd);
             return Read::Failed;
         }
@@ -580,7 +582,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     bool ok() const { return fd_ >= 0; }
     StoreResult failure() const {
-        complain("cannot lock the settings file " + path_ + ": " + std::strerror(error_));
+        complain(lt("cannot lock the settings file ") + path_ + ": " + errorWords(error_));
         return failed(path_, error_);
     }
 
@@ -599,11 +601,12 @@ void moveAside(const std::string& path, const std::string& why) {
     struct stat st;
     for (int n = 1; lstat(target.c_str(), &st) == 0; ++n) target = aside + "." + std::to_string(n);
     if (rename(path.c_str(), target.c_str()) == 0)
-        complain("the settings file " + path + " is damaged (" + why + "); it was moved to " +
-                 target + " and the game goes on with empty settings");
+        complain(lt("the settings file ") + path + lt(" is damaged (") + why +
+                 lt("); it was moved to ") + target +
+                 lt(" and the game goes on with empty settings"));
     else
-        complain("the settings file " + path + " is damaged (" + why +
-                 ") and could not be moved aside: " + std::strerror(errno));
+        complain(lt("the settings file ") + path + lt(" is damaged (") + why +
+                 lt(") and could not be moved aside: ") + errorWords(errno));
 }
 
 using Parser = std::function<bool(std::string& text, std::string& why)>;
@@ -621,7 +624,7 @@ bool load(const std::string& path, bool locked, const Parser& parse, StoreResult
     const Read r = readAll(path, text, why, error, st);
     if (r != Read::Absent) ++traffic.reads;
     if (r == Read::Failed) {
-        complain("cannot read the settings file " + path + ": " + why);
+        complain(lt("cannot read the settings file ") + path + ": " + why);
         result = failed(path, error);
         parse(none, why);
         return false;
@@ -632,7 +635,7 @@ bool load(const std::string& path, bool locked, const Parser& parse, StoreResult
         return true;
     }
     if (r == Read::TooBig)
-        why = "larger than " + std::to_string(FileSettings::kMaxFileBytes >> 20) + " MB";
+        why = lt("larger than ") + std::to_string(FileSettings::kMaxFileBytes >> 20) + lt(" MB");
     text.clear();
     if (!locked) {
         // Another game may be repairing or rewriting the file this very moment:
@@ -672,7 +675,7 @@ StoreResult store(const std::string& path, const Doc& doc) {
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
-        complain("cannot write the settings file " + tmp + ": " + std::strerror(err));
+        complain(lt("cannot write the settings file ") + tmp + ": " + errorWords(err));
         return failed(path, err);
     }
     // A file that was readable by others (kept in a shared place) stays so.
@@ -683,7 +686,7 @@ StoreResult store(const std::string& path, const Doc& doc) {
     if (close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
     if (!ok) {
-        complain("cannot save the settings file " + path + ": " + std::strerror(err));
+        complain(lt("cannot save the settings file ") + path + ": " + errorWords(err));
         unlink(tmp.c_str());
         return failed(path, err);
     }
@@ -704,7 +707,7 @@ StoreResult change(const std::string& folder, const std::string& file, bool crea
                    FileSettings::Traffic& traffic) {
     if (create && !makeFolders(folder)) {
         const int err = errno;
-        complain("cannot create the settings folder " + folder + ": " + std::strerror(err));
+        complain(lt("cannot create the settings folder ") + folder + ": " + errorWords(err));
         return failed(folder, err);
     }
     // A settings file kept elsewhere and linked in (a synchronised folder, a

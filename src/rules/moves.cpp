@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "levels/levelsource.h"
+
 namespace rw::rules {
 
 namespace {
@@ -31,7 +33,7 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, std::string& 
     int line = 0;
     std::string what;
     if (parseMoves(text, moves, line, what)) return true;
-    why = "moves line " + std::to_string(line) + ": " + what;
+    why = lt("moves line ") + std::to_string(line) + ": " + what;
     return false;
 }
 
@@ -58,24 +60,24 @@ bool parseMoves(const std::string& text, std::vector<Move>& moves, int& badLine,
         };
         Move m{};
         long s, c, r;
-        if (w.size() < 4 || !num(w[0], s)) return bad("expected 'S lay C R T' or 'S take C R'");
+        if (w.size() < 4 || !num(w[0], s)) return bad(lt("expected 'S lay C R T' or 'S take C R'"));
         m.step = uint32_t(s);
         if (w[1] == "lay" && w.size() == 5) {
             m.lay = true;
             const int type = arrowType(w[4]);
             if (type < 0)
                 return bad(
-                    "arrow type must be up, right, down or left (or oben, rechts, unten, links; "
-                    "o, r, u, l; 0..3)");
+                    lt("arrow type must be up, right, down or left (or oben, rechts, unten, "
+                       "links; o, r, u, l; 0..3)"));
             m.type = int16_t(type);
         } else if (w[1] == "take" && w.size() == 4) {
             m.lay = false;
         } else {
-            return bad("expected 'S lay C R T' or 'S take C R'");
+            return bad(lt("expected 'S lay C R T' or 'S take C R'"));
         }
-        if (!num(w[2], c) || !num(w[3], r)) return bad("column and row must be numbers");
-        if (c < 1 || c > 20) return bad("column must be 1..20");
-        if (r < 2 || r > 15) return bad("row must be 2..15 (row 1 lies under the top bar)");
+        if (!num(w[2], c) || !num(w[3], r)) return bad(lt("column and row must be numbers"));
+        if (c < 1 || c > 20) return bad(lt("column must be 1..20"));
+        if (r < 2 || r > 15) return bad(lt("row must be 2..15 (row 1 lies under the top bar)"));
         m.col = int16_t(c);
         m.row = int16_t(r);
         moves.push_back(m);

@@ -8,6 +8,7 @@
 
 #include "display/loading.h"
 #include "game.h"
+#include "levels/catalog.h"
 
 namespace rw {
 
@@ -63,29 +64,27 @@ int loadEffect(Game& g, int nr) {
 
 void openSound(Game& g) {
     Sound& s = g.snd;
-    showLoading(g, "loading  DS", 50);
+    showLoading(g, loadingstep(N_("Ton starten"), kNoCapital), 50);
     s.device = g.plat.soundOpen();
     if (!s.device) return;  // no device: the whole game stays silent
-    showLoading(g, "Loading SFX", 25);
+    // The capital walks one letter every second effect at first, then every one.
+    const char* const step = N_("Effekte laden");
+    showLoading(g, loadingstep(step, 0), 25);
     s.sfx[0] = loadEffect(g, 0);
-    showLoading(g, "Loading SFX", 25);
+    showLoading(g, loadingstep(step, 0), 25);
     s.sfx[1] = loadEffect(g, 1);
-    showLoading(g, "lOading SFX", 25);
+    showLoading(g, loadingstep(step, 1), 25);
     s.sfx[2] = loadEffect(g, 2);
-    showLoading(g, "lOading SFX", 25);
+    showLoading(g, loadingstep(step, 1), 25);
     s.sfx[3] = loadEffect(g, 3);
-    showLoading(g, "loAding SFX", 50);
-    s.sfx[4] = loadEffect(g, 4);
-    showLoading(g, "loaDing SFX", 50);
-    s.sfx[5] = loadEffect(g, 5);
-    showLoading(g, "loadIng SFX", 50);
-    s.sfx[6] = loadEffect(g, 6);
-    showLoading(g, "loadiNg SFX", 50);
-    s.sfx[7] = loadEffect(g, 7);
+    for (int nr = 4; nr < 8; ++nr) {
+        showLoading(g, loadingstep(step, size_t(nr - 2)), 50);
+        s.sfx[size_t(nr)] = loadEffect(g, nr);
+    }
     // The small sounds of the acts are loaded with the last step of the screen.
     for (int nr = 8; nr < rules::kSfxCount; ++nr) s.sfx[size_t(nr)] = loadEffect(g, nr);
-    showLoading(g, "loadinG SFX", 50);
-    showLoading(g, "loading SFX", 50);
+    showLoading(g, loadingstep(step, 6), 50);
+    showLoading(g, loadingstep(step, kNoCapital), 50);
 }
 
 void playSound(Game& g, int32_t nr) {

@@ -40,6 +40,12 @@ mkdir -p "$tmp/config/rauchweg"
 printf '[Settings]\nLanguage=de\n' >"$tmp/config/rauchweg/KRM2003.ini"
 run "--help in the language of the setting" 0 '^Aufruf: rauchweg' '' --help
 rm "$tmp/config/rauchweg/KRM2003.ini"
+# A damaged settings file is told in the desktop's language, the one known
+# before the file is read.
+printf '[Settings\n' >"$tmp/config/rauchweg/KRM2003.ini"
+lang=de_DE.UTF-8 run "a damaged settings file, in German" 0 '^Aufruf: rauchweg' \
+    'Einstellungsdatei .*KRM2003.ini ist beschädigt \(Zeile 1: eine Abschnittszeile ohne schließende \]\)' --help
+rm -f "$tmp/config/rauchweg/KRM2003.ini"*
 run "--version" 0 "^rauchweg $version\$" '' --version
 run "-V" 0 "^rauchweg $version\$" '' -V
 run "an unknown option" 2 '' "unrecognized option.*Usage: rauchweg|Usage: rauchweg" --frobnicate
@@ -49,7 +55,9 @@ printf 'kurz' >"$tmp/short.rwl"
 lang=de_DE.UTF-8 run "--edit with a file that is no level" 1 '' 'short.rwl: Zu kurz' --edit "$tmp/short.rwl"
 run "--edit with a file that is no level, in English" 1 '' 'short.rwl: Too short' --edit "$tmp/short.rwl"
 run "--edit with a built-in level that is not there" 1 '' "@99: there is no built-in level 99" --edit @99
-run "--level with a mistyped code" 2 '' '^rauchweg: --level: .*unvollständig' --level BAAA
+run "--level with a mistyped code" 2 '' '^rauchweg: --level: .*incomplete' --level BAAA
+lang=de_DE.UTF-8 run "--level with a mistyped code, in German" 2 '' '^rauchweg: --level: .*unvollständig' --level BAAA
+lang=de_DE.UTF-8 run "--level with a built-in level that is not there, in German" 2 '' '^rauchweg: --level: @99: kein eingebautes Level' --level @99
 run "--level with a missing file" 2 '' '^rauchweg: --level: nix.rwl: ' --level nix.rwl
 run "--level without a value" 2 '' 'Usage: rauchweg' --level
 run "--edit with two files" 2 '' "unexpected argument" --edit a.rwl b.rwl

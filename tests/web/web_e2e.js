@@ -730,7 +730,7 @@ async function laterSections(browser, origin, g, page) {
     await p.evaluateOnNewDocument(() => {
       Object.defineProperty(Navigator.prototype, 'locks', { configurable: true, get: () => undefined });
     });
-    await p.goto(origin + '/?testclock&nosw', { waitUntil: 'load' });
+    await p.goto(origin + '/?testclock&nosw&lang=de', { waitUntil: 'load' });
     return p;
   };
   const firstPlain = await noLocks();
@@ -780,6 +780,49 @@ async function laterSections(browser, origin, g, page) {
       '/home/web_user/.local/share/rauchweg/levels/neuer-level.rwl')).map((c) => String.fromCharCode(c)).join(''));
     check(back === saved, 'the link holds the saved level, byte for byte');
   }
+
+  // --- 12b. the page speaks the game's language: the one asked for at first,
+  // then F2 in the menu at once, and the setting over a reload asking otherwise
+  const words = () => page.evaluate(() => [document.documentElement.lang,
+    document.getElementById('full').textContent, document.getElementById('listname').textContent,
+    document.getElementById('aboutmouse').textContent.slice(0, 14)].join(' | '));
+  const openIn = async (lang) => {
+    await page.goto(origin + '/?testclock&lang=' + lang, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    g.canvas = await page.$('#canvas');
+    g.box = await g.canvas.boundingBox();
+    await g.reachAtLeast(1500, 'the menu');
+  };
+  const pressF2 = async (want) => {
+    await g.click(600, 440);  // an empty place: the picture takes the focus
+    await page.keyboard.press('F2');
+    await page.waitForFunction((w) => document.getElementById('full').textContent === w,
+      { timeout: 10000 }, want).catch(() => {});
+  };
+  const english = 'en | Full screen | Level list | The school is ', german = 'de | Vollbild | Level-Liste | Die Schule bre';
+  const pageShots = async (name) => {
+    if (!shots) return;
+    await page.screenshot({ path: path.join(shots, name + '-desktop.png'), fullPage: true });
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await openIn(name.slice(-2));
+    await page.screenshot({ path: path.join(shots, name + '-phone.png'), fullPage: true });
+    await page.setViewport({ width: 1400, height: 1300 });
+    await openIn(name.slice(-2));
+  };
+  await openIn('en');
+  check(await words() === english, 'asked for English, the page speaks it: ' + await words());
+  await pageShots('page-en');
+  await openIn('en');
+  await pressF2('Vollbild');
+  check(await words() === german, 'F2 in the menu switches the page to German at once: ' + await words());
+  await openIn('en');
+  check(await words() === german, 'the game\'s setting wins over the language the page is asked for: ' + await words());
+  check(await page.evaluate(() => localStorage.getItem('rauchweg-language')) === 'de',
+    'the page keeps the language for its words before the game has loaded');
+  await pageShots('page-de');
+  await pressF2('Full screen');
+  check(await words() === english, 'F2 again switches the page back to English: ' + await words());
+  await pressF2('Vollbild');  // German for what follows, as the native frames are
 
   // --- 15. a gamepad, through the browser's Gamepad API as SDL reads it: a
   // standard-mapping pad of the page's own, plugged in once the menu is up;

@@ -16,8 +16,7 @@ void rwlCheckWarnings(const std::string& arg, const std::string& text, std::ostr
     LevelData d;
     if (!parseLevelText(text, d).empty()) return;
     for (const LevelWarning& w : levelWarnings(d))
-        out << arg << tr(": warning: ")
-            << (currentLanguage() == Language::German ? warningTextDe(w) : warningText(w)) << "\n";
+        out << arg << tr(": warning: ") << warningText(w) << "\n";
     if (solveSeconds <= 0) return;
     solve::Options o;
     o.seconds = solveSeconds;

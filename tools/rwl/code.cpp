@@ -17,7 +17,7 @@ int rwlCode(int argc, char** argv) {
             "code", argc, argv, {}, "", [](int, const char*) {}, args);
         rc >= 0)
         return rc;
-    if (args.size() != 1) return rwlUsageError("code", "one level, please");
+    if (args.size() != 1) return rwlUsageError("code", tr("one level, please"));
     std::string text, why;
     if (!rwlReadLevel(args[0], text, why)) {
         std::cerr << tr("rwl code: ") << why << "\n";

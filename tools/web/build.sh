@@ -155,12 +155,12 @@ grep -i "warning" "$work/build.log" || true
 # What the page needs to know of the build: the program's size for the
 # progress bar, and an id of the whole build that the service worker keeps
 # its copy under (a new id: a new worker, the old copy goes).
-id=$(cat "$out/index.html" "$out/rauchweg.js" "$out/rauchweg.wasm" \
+id=$(cat "$out/index.html" "$out/words.js" "$out/rauchweg.js" "$out/rauchweg.wasm" \
     "$root/src/platform/web/sw.js" "$out/manifest.webmanifest" | sha256sum | cut -c1-16)
 printf '{"build": "%s", "wasmBytes": %d}\n' "$id" "$(stat -c %s "$out/rauchweg.wasm")" >"$out/build.json"
 sed "s/@BUILD@/$id/" "$root/src/platform/web/sw.js" >"$out/sw.js"
 # Compressed copies beside the files, for servers that send them as they are.
-for f in index.html rauchweg.js rauchweg.wasm build.json manifest.webmanifest sw.js; do
+for f in index.html words.js rauchweg.js rauchweg.wasm build.json manifest.webmanifest sw.js; do
     gzip -9nkf "$out/$f"
 done
 if [ "$bench" = ON ]; then
@@ -168,4 +168,4 @@ if [ "$bench" = ON ]; then
         { grep -v "^\[" "$work/bench.log" | tail -40; exit 1; }
     echo "built: $work/cmake/rauchweg_bench_round.js"
 fi
-echo "built: $out/index.html, rauchweg.js, rauchweg.wasm"
+echo "built: $out/index.html, words.js, rauchweg.js, rauchweg.wasm"

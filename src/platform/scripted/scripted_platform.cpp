@@ -5,7 +5,9 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/fileio.h"
 #include "platform/resources.h"
 
 namespace rw {
@@ -179,7 +181,7 @@ bool ScriptedPlatform::readFile(const std::string& path, std::string& out, std::
                                 size_t limit) {
     auto it = files.find(path);
     if (it == files.end()) {
-        why = "No such file or directory";
+        why = errorWords(ENOENT);
         return false;
     }
     if (it->second == kFolderMark) {

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "levels/levelsource.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web.h"
 #endif
@@ -295,9 +296,9 @@ DisplayResult SdlPlatform::initDisplay() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         const char* drv = SDL_GetCurrentVideoDriver();
         if (drv && invisibleNotAskedFor(drv)) {
-            problem_ = std::string("found no X11 or Wayland display, and SDL offered only its ") +
-                       "invisible \"" + drv + "\" video driver (SDL_VIDEODRIVER=" + drv +
-                       " runs the game unseen)";
+            problem_ = lt("found no X11 or Wayland display, and SDL offered only its ") +
+                       lt("invisible \"") + drv + lt("\" video driver (SDL_VIDEODRIVER=") + drv +
+                       lt(" runs the game unseen)");
             SDL_Quit();
             sdlUp_ = false;
             return DisplayResult::NoLibrary;
@@ -351,7 +352,7 @@ DisplayResult SdlPlatform::initDisplay() {
     }
     if (!renderer_ || SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight) != 0 ||
         !createTexture()) {
-        problem_ = std::string("cannot set up the screen: ") + SDL_GetError();
+        problem_ = lt("cannot set up the screen: ") + SDL_GetError();
         releaseDisplay();
         return DisplayResult::ModeRefused;
     }

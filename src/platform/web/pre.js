@@ -2,6 +2,8 @@
 // browser's IndexedDB (emscripten's IDBFS), read in before the game starts and
 // written back whenever the game saves.
 var rauchwegHome = '/home/web_user';
+// The page's words in the page's language (index.html's t).
+function t(text) { return Module['rauchwegT'] ? Module['rauchwegT'](text) : text; }
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
@@ -18,9 +20,11 @@ Module['preRun'].push(function () {
       console.warn('Rauchweg: storage not readable: ' + err);
       // The page has said it already when the browser blocks the site's data.
       if (Module['rauchwegNotice'] && !Module['rauchwegUnkept'])
-        Module['rauchwegNotice']('Der Browser gibt dem Spiel keinen Speicher: Highscores und ' +
-          'geladene Level gehen beim Neuladen verloren.');
+        Module['rauchwegNotice'](t('Der Browser gibt dem Spiel keinen Speicher: Highscores und ' +
+          'geladene Level gehen beim Neuladen verloren.'));
     }
+    // The settings are in: the page takes the game's language from them.
+    if (Module['rauchwegOnStore']) Module['rauchwegOnStore']();
     removeRunDependency('rauchweg-storage');
   });
 });
@@ -37,7 +41,7 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
       if (err) {
         console.warn('Rauchweg: cannot write to storage: ' + err);
         if (Module['rauchwegNotice'])
-          Module['rauchwegNotice']((Module['rauchwegSaveFailed'] || 'Speichern im Browser ist fehlgeschlagen: ') + err);
+          Module['rauchwegNotice'](t('Speichern im Browser ist fehlgeschlagen: ') + err);
       }
       running = false;
       Module['rauchwegStored']++;
@@ -46,6 +50,8 @@ Module['rauchwegStored'] = 0;  // writes finished, for the page and its tests
     });
   }
   Module['rauchwegPersist'] = function () {
+    // A save of the settings may have switched the language.
+    if (Module['rauchwegOnStore']) Module['rauchwegOnStore']();
     if (Module['rauchwegUnkept']) {
       Module['rauchwegStored']++;  // nothing to write to: done at once
       return;

@@ -5,8 +5,19 @@
 'use strict';
 var build = '@BUILD@';
 var cacheName = 'rauchweg-' + build;
-var files = ['./', 'index.html', 'rauchweg.js', 'rauchweg.wasm', 'build.json', 'favicon.png',
-  'icon-256.png', 'manifest.webmanifest'];
+var files = ['./', 'index.html', 'words.js', 'rauchweg.js', 'rauchweg.wasm', 'build.json',
+  'favicon.png', 'icon-256.png', 'manifest.webmanifest'];
+// The page's words in English (words.js); the browser's first German or
+// English language chooses, as on the page before the game has loaded.
+try { importScripts('words.js'); } catch (e) { /* German then */ }
+function t(text) {
+  var list = (self.navigator && self.navigator.languages) || [];
+  for (var i = 0; i < list.length; i++) {
+    var m = /^(de|en)([-_.@]|$)/i.exec(list[i] || '');
+    if (m) return m[1].toLowerCase() === 'en' && self.rauchwegWords && self.rauchwegWords[text] || text;
+  }
+  return self.rauchwegWords && self.rauchwegWords[text] || text;
+}
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(cacheName).then(function (c) {
@@ -38,7 +49,7 @@ self.addEventListener('fetch', function (e) {
     return caches.open(cacheName).then(function (c) {
       return c.match(key, { ignoreSearch: true });
     }).then(function (hit) {
-      return hit || new Response('Rauchweg: ohne Netz und nicht gespeichert: ' + req.url,
+      return hit || new Response(t('Rauchweg: ohne Netz und nicht gespeichert: ') + req.url,
         { status: 503, headers: { 'Content-Type': 'text/plain; charset=utf-8' } });
     });
   }));

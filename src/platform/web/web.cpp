@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "levels/catalog.h"
 #include "levels/levelsource.h"
 #include "levels/startlevel.h"
 #include "platform/sdl/sdl_platform.h"
@@ -199,14 +200,14 @@ bool copyText(const std::string& text) {
     return EM_ASM_INT(
                {
                    var t = UTF8ToString($0);
+                   var failed = UTF8ToString($1);
                    if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
                    navigator.clipboard.writeText(t).catch(function(e) {
-                       if (Module.rauchwegNotice)
-                           Module.rauchwegNotice('Nicht in die Zwischenablage kopiert: ' + e);
+                       if (Module.rauchwegNotice) Module.rauchwegNotice(failed + e);
                    });
                    return 1;
                },
-               text.c_str()) != 0;
+               text.c_str(), tr("Nicht in die Zwischenablage kopiert: ").c_str()) != 0;
 }
 
 void setLevelLister(std::function<std::string()> lister) {
