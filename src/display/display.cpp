@@ -1,10 +1,11 @@
 // Display set-up: taking the screen, the composition surfaces, and loading the
-// eight bitmaps (again after every display loss).
+// nine bitmaps (again after every display loss).
 #include "display/display.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/glyphsizes.h"
 #include "display/loading.h"
 #include "display/mapdraw.h"
 #include "game.h"
@@ -67,6 +68,7 @@ void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
+    loadsurf(g, d.surfFontSmall, "FONTSMALL", kSmallFontWidth, kSmallFontHeight, true, key);
     if (first) showLoading(g, loadingstep(N_("Loading GFX"), 0), 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
     if (first) showLoading(g, loadingstep(N_("Loading GFX"), 1), 50);

@@ -22,7 +22,9 @@ inline constexpr Rect kWholePicture{0, 0, 640, 480};
 struct Display {
     Surface* surfPrimary = nullptr;             // owned by the platform
     Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
-    Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
+    // surfFont: the 32-pixel glyphs; surfFontSmall: those of the smaller sizes
+    // (display/glyphsizes.h).
+    Surface surfFont, surfFontSmall, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).
     std::function<void()> awaitDisplay;
@@ -34,7 +36,7 @@ struct Display {
 
 // Takes the screen and creates every surface, or shows a message and ends.
 void openScreen(Game& g);
-// (Re)loads the eight bitmaps; first shows loading progress. Ends by painting the
+// (Re)loads the nine bitmaps; first shows loading progress. Ends by painting the
 // level picture again.
 void loadBitmaps(Game& g, bool first);
 
