@@ -8,6 +8,7 @@
 #include "display/glyphsizes.h"
 #include "display/loading.h"
 #include "display/mapdraw.h"
+#include "display/text.h"
 #include "game.h"
 #include "levels/catalog.h"
 
@@ -69,6 +70,7 @@ void loadBitmaps(Game& g, bool first) {
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
     loadsurf(g, d.surfFontSmall, "FONTSMALL", kSmallFontWidth, kSmallFontHeight, true, key);
+    measureGlyphs(d);
     if (first) showLoading(g, loadingstep(N_("Loading GFX"), 0), 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
     if (first) showLoading(g, loadingstep(N_("Loading GFX"), 1), 50);

@@ -18,6 +18,11 @@ constexpr uint8_t kFlamePhases = 4;
 void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
               int16_t size, bool user);
 
+// Learns the rows with ink of every glyph of the font bitmaps just loaded and
+// forgets the stretched glyphs; drawText needs it after every load.
+struct Display;
+void measureGlyphs(Display& d);
+
 // "00000"-style formatting: at least five digits, a minus sign before them.
 std::string fiveDigits(int32_t v);
 
