@@ -241,6 +241,30 @@ TEST(FontText, LinesCutByTheEdgesMatchGlyphByGlyphCopies) {
     }
 }
 
+// A size without glyphs of its own draws the 32-pixel glyphs stretched, the
+// same as a stretched copy of each, also when a line needs more glyphs than
+// the store of stretched ones holds and it starts again in the middle.
+TEST(FontText, StretchedSizesMatchAStretchOfEachGlyph) {
+    Font f;
+    std::string line;
+    for (int c = 33; c < 33 + 100; ++c) line += char(c);
+    for (int size : {48, 20}) {
+        SCOPED_TRACE(size);
+        for (int pass = 0; pass < 2; ++pass) {  // the second from a full store
+            Surface got(int(line.size()) * size, size, f.plat.pixelFormat()), want = got;
+            for (Surface* s : {&got, &want}) s->fillRect(makeRect(0, 0, got.width(), size), 0x0841);
+            drawText(f.g, got, 1, 0, 0, line, int16_t(size), false);
+            for (size_t k = 0; k < line.size(); ++k)
+                want.copyScaled(makeRect(int(k) * size, 0, size, size), f.g.disp.surfFont,
+                                makeRect(32, 32 * (uint8_t(line[k]) - 32), 32, 32),
+                                BLT_WAIT | BLT_KEYSRC);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < got.width(); ++x)
+                    ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
 // The dot of i and j stands apart from the stem in every face at every size
 // the game sets text in: a row between them holds none of the letter's fill
 // (the flame faces' dark rim may meet there at the small sizes, where a cell
