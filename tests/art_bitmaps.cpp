@@ -98,7 +98,7 @@ struct Sheet {
 };
 
 const Sheet kSheets[] = {
-    {"FONT", 160, 7168, true},  {"FONTSMALL", 120, 14784, true}, {"START", 640, 480, false},
+    {"FONT", 160, 7168, true},  {"FONTSMALL", 144, 14784, true}, {"START", 640, 480, false},
     {"GOOD", 128, 128, true},   {"EVIL", 128, 128, true},        {"TILES", 128, 192, true},
     {"INFO1", 640, 480, false}, {"INFO2", 640, 480, false},      {"HIGH", 640, 480, false},
 };

@@ -16,7 +16,7 @@ namespace rw {
 
 namespace {
 
-constexpr int kGlyphs = 224, kFaces = 5, kStretchedCells = 64;
+constexpr int kGlyphs = 224, kFaces = 6, kStretchedCells = 64;
 
 // The glyph of byte n in the font's 224 rows (1 = code 32), or 0 for nothing drawn.
 int glyphOf(uint8_t n, bool user) {
@@ -178,8 +178,10 @@ void measureGlyphs(Display& d) {
     t = TextCache{};
     t.inkRows.assign(size_t(1 + std::size(kOwnGlyphSizes)) * kFaces * kGlyphs * 4, 0);
     auto measure = [&](const Surface& src, int index, int size, int block) {
-        if (src.width() < kFaces * size || src.height() < block + kGlyphs * size) return;
-        for (int f = 0; f < kFaces; ++f)
+        // FONT has the five faces, FONTSMALL the light one too.
+        const int faces = std::min(kFaces, src.width() / size);
+        if (src.height() < block + kGlyphs * size) return;
+        for (int f = 0; f < faces; ++f)
             for (int gl = 0; gl < kGlyphs; ++gl) {
                 int lo = size, hi = 0, left = size, right = 0;
                 for (int y = 0; y < size; ++y)
@@ -202,9 +204,10 @@ void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const 
     // Never draw onto a lost display; waitForRelease returns once it is back.
     if (g.plat.displayLost() != 0 && g.disp.awaitDisplay) g.disp.awaitDisplay();
     Display& d = g.disp;
-    if (size <= 0 || font > Black || !d.surfFont.hasColorKey()) return;
+    if (size <= 0 || font > Light || !d.surfFont.hasColorKey()) return;
     const int n = int(text.size());
     const int own = ownSizeIndex(size);
+    if (font == Light && size == 32) font = Black;
     if (own >= 0 && !d.text.inkRows.empty()) {
         const Surface& src = size == 32 ? d.surfFont : d.surfFontSmall;
         const int block = size == 32 ? 0 : smallFontBlock(size);
@@ -237,6 +240,7 @@ void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const 
         }
         return;
     }
+    if (font == Light) font = Black;
     // Another size: each glyph stretched once, then copied like the others.
     // The store's cells move when it fills up, so each glyph is fetched as it
     // is drawn.

@@ -1,7 +1,8 @@
 // FONT: 224 glyphs (codes 32..255 of Windows-1252) in five columns: four flame
 // textures that flicker when cycled, and plain black. FONTSMALL: the same five
 // faces drawn again at 12, 14, 16 and 24 pixels, each size from the outlines with
-// a rim and a stroke of its own, so small text is not a shrunk 32-pixel letter.
+// a rim and a stroke of its own, so small text is not a shrunk 32-pixel letter,
+// and a sixth face beside them: the plain letters light, for dark grounds.
 #include <array>
 #include <cmath>
 
@@ -335,8 +336,8 @@ Col flame(int code, int f, float x, float y, float least) {
 // Every glyph of the five faces at one size into img, the cell of `code` in face
 // f at (f * size, y0 + (code - 32) * size). Each pixel of the size counts the
 // fine samples of the shape it covers: stroke, rim, or nothing.
-void drawFaces(Image& img, const Font& serif, const SizeStyle& st, int y0) {
-    const Col rim(34, 12, 2), black(14, 10, 8);
+void drawFaces(Image& img, const Font& serif, const SizeStyle& st, int y0, bool light) {
+    const Col rim(34, 12, 2), black(14, 10, 8), pale(238, 230, 214);
     const int s = st.size;
     const float unit = st.unit();
     for (int code = 32; code < 256; ++code) {
@@ -363,6 +364,8 @@ void drawFaces(Image& img, const Font& serif, const SizeStyle& st, int y0) {
                     }
                 // Plain black: the thickened letter alone, hard edged.
                 if (nIn * 2 >= all) img.set(4 * s + x, cy + y, black);
+                // The light face: the same letter, for dark grounds.
+                if (light && nIn * 2 >= all) img.set(5 * s + x, cy + y, pale);
                 // Flames: fill and rim blended inside, a hard edge outside.
                 if ((nIn + nRim) * 2 >= all)
                     for (int f = 0; f < 4; ++f) {
@@ -381,14 +384,15 @@ void drawFaces(Image& img, const Font& serif, const SizeStyle& st, int y0) {
 Image makeFont(const Fonts& fonts) {
     Font serif(fonts.serifBold);
     Image img(5 * kCell, 224 * kCell, {}, true);
-    drawFaces(img, serif, kStyle32, 0);
+    drawFaces(img, serif, kStyle32, 0, false);
     return img;
 }
 
 Image makeSmallFont(const Fonts& fonts) {
     Font serif(fonts.serifBold);
     Image img(rw::kSmallFontWidth, rw::kSmallFontHeight, {}, true);
-    for (const SizeStyle& st : kSmallStyles) drawFaces(img, serif, st, rw::smallFontBlock(st.size));
+    for (const SizeStyle& st : kSmallStyles)
+        drawFaces(img, serif, st, rw::smallFontBlock(st.size), true);
     return img;
 }
 
