@@ -389,10 +389,12 @@ Image makeFont(const Fonts& fonts) {
 }
 
 Image makeSmallFont(const Fonts& fonts) {
-    Font serif(fonts.serifBold);
+    // At 12 and 14 pixels the serifs close up the letters ("n" reads "m"): those
+    // sizes are set in the sans face of the same family.
+    Font serif(fonts.serifBold), sans(fonts.sansBold);
     Image img(rw::kSmallFontWidth, rw::kSmallFontHeight, {}, true);
     for (const SizeStyle& st : kSmallStyles)
-        drawFaces(img, serif, st, rw::smallFontBlock(st.size), true);
+        drawFaces(img, st.size <= 14 ? sans : serif, st, rw::smallFontBlock(st.size), true);
     return img;
 }
 

@@ -41,7 +41,7 @@ void cellFloor(Image& img, int cx, int cy) {
 
 // Granite ashlar: two courses of 16-pixel blocks per cell, the lower course
 // offset by half a block, so runs of wall read as one masonry. Dark enough
-// against the floor (CIE L* about 22 apart, mean against mean) that the maze
+// against the floor (CIE L* about 27 apart, mean against mean) that the maze
 // reads at a glance.
 void cellWall(Image& img, int cx, int cy) {
     for (int y = 0; y < kCell; ++y)
