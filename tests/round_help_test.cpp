@@ -712,15 +712,25 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
 // points and the pause lines give way to them and they are drawn over what is
 // left. Every built-in level, paused at its start (with the pause lines) and
 // running: each such exit cell shows the level picture's pixels, but where a
-// person stands on it.
+// person stands on it. The same in the solution shown with L.
 TEST(ExitsInSight, EveryExitUnderTheBarsShowsInTheRound) {
     int checked = 0;
+    enum Mode { Paused, Running, Shown };
     for (int n = 1; n <= kBuiltinLevels; ++n)
-        for (bool running : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "level " << n << (running ? " running" : " paused"));
+        for (Mode mode : {Paused, Running, Shown}) {
+            SCOPED_TRACE(testing::Message() << "level " << n << " mode " << int(mode));
+            const bool running = mode == Running;
             Round t;
             Game& g = t.g;
             t.load(builtin(n));
+            std::vector<rules::Move> moves;
+            if (mode == Shown) {
+                char name[16];
+                std::snprintf(name, sizeof name, "MOVES%02d", n);
+                std::string text, why;
+                ASSERT_TRUE(builtinData(name, text));
+                ASSERT_TRUE(rules::parseMoves(text, moves, why)) << why;
+            }
             Surface shown, level;
             rules::Board board;
             t.each = [&] {
@@ -732,7 +742,16 @@ TEST(ExitsInSight, EveryExitUnderTheBarsShowsInTheRound) {
                     t.plat.tap(t.plat.now(), kKeyEscape, 1);
                 }
             };
-            t.play();
+            if (mode == Shown) {
+                t.plat.onPump = [&] {
+                    t.each();
+                    return false;
+                };
+                t.run([&](Game& g) { showSolution(g, moves); });
+                t.plat.onPump = nullptr;
+            } else {
+                t.play();
+            }
             ASSERT_EQ(shown.width(), 640);
             for (int row : {1, rules::kMapRows})
                 for (int col = 1; col <= rules::kMapCols; ++col) {
@@ -748,7 +767,7 @@ TEST(ExitsInSight, EveryExitUnderTheBarsShowsInTheRound) {
                     ++checked;
                 }
         }
-    EXPECT_GE(checked, 2 * 6) << "levels 3, 9, 10 and 34 have exits under the bars";
+    EXPECT_GE(checked, 3 * 6) << "levels 3, 9, 10 and 34 have exits under the bars";
 }
 
 // The top bar's items move aside, in their order, for an exit in the first
