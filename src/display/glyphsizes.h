@@ -1,6 +1,7 @@
 // The sizes the font bitmaps hold glyphs of their own for: FONT at 32 pixels,
 // FONTSMALL at the smaller sizes text is set in, one block of 224 rows per size,
-// six faces side by side (FONT's five and a light one). One table for the game, its tests and tools/artgen.
+// six faces side by side (FONT's five and a light one). One table for the
+// game, its tests and tools/artgen.
 #pragma once
 
 #include <cstdint>

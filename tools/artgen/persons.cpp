@@ -98,9 +98,12 @@ Image person(const Look& k, int dir, int frame) {
             return hit(mix(c * 0.55f, c * 1.05f, lit));
         }
         // The hood's peak, falling down the back behind the head.
-        if (k.hood && y < hy && inPolygon({{hx - 3.6f, hy - 2.6f}, {hx + 3.6f, hy - 2.6f},
-                                           {hx + 0.6f, hy - hr - 4.6f}, {hx - 0.6f, hy - hr - 4.6f}},
-                                          x, y)) {
+        if (k.hood && y < hy &&
+            inPolygon({{hx - 3.6f, hy - 2.6f},
+                       {hx + 3.6f, hy - 2.6f},
+                       {hx + 0.6f, hy - hr - 4.6f},
+                       {hx - 0.6f, hy - hr - 4.6f}},
+                      x, y)) {
             float lit = clamp01(0.55f + 0.08f * (hx - x) + 0.05f * (y - (hy - hr - 4.6f)));
             return hit(mix(k.hair * 0.35f, k.hair * 0.95f, lit));
         }
@@ -125,8 +128,9 @@ Image person(const Look& k, int dir, int frame) {
             const float fd = dist(x, y, tip.x + 0.3f, tip.y + 1.0f);
             if (fd < 2.2f) {
                 const float t = clamp01(fd / 2.2f);
-                return hit(t < 0.45f ? Col(255, 246, 170) : t < 0.8f ? Col(255, 178, 30)
-                                                                     : Col(226, 84, 12));
+                return hit(t < 0.45f  ? Col(255, 246, 170)
+                           : t < 0.8f ? Col(255, 178, 30)
+                                      : Col(226, 84, 12));
             }
             if (segDist(x, y, grip, tip) < 0.95f) return hit(Col(96, 60, 30));
         }
