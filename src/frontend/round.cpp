@@ -83,9 +83,10 @@ void hintLines(Game& g, const rules::Board& b, const Lines& lines) {
     drawExitsOverBars(b, frame, g.disp.surfLevel);
 }
 
-// The points in the bottom row, right-aligned: the word and the number each
-// clear of the exits in that row and of the hint lines' corner, at the
-// largest size that fits (32 where no exit is in the way).
+// The points in the bottom row, right-aligned: the number and the word before
+// it each clear of the exits in that row and of the hint lines' corner, each
+// at the largest size that fits (32 where no exit is in the way), the number
+// first, since it is what the player reads; the word stands on its baseline.
 void drawPoints(Game& g, const rules::Round& round, uint8_t flame) {
     std::string word = trFont("Punkte: ");
     while (!word.empty() && word.back() == ' ') word.pop_back();
@@ -101,15 +102,20 @@ void drawPoints(Game& g, const rules::Round& round, uint8_t flame) {
         }
         return x;
     };
-    for (int16_t size : {32, 24, 16}) {
-        const int32_t numberX = clearLeftOf(640, int32_t(number.size()) * size);
-        const int32_t wordX = clearLeftOf(numberX - size, int32_t(word.size()) * size);
-        if (wordX < 224 && size > 16) continue;
-        const int16_t y = int16_t(448 + (32 - size) / 2);
-        drawText(g, g.disp.surfFrame, flame, int16_t(wordX), y, word, size, false);
-        drawText(g, g.disp.surfFrame, flame, int16_t(numberX), y, number, size, false);
-        return;
-    }
+    constexpr int16_t kSizes[] = {32, 24, 16};
+    // A glyph's baseline lies three quarters down its cell.
+    auto draw = [&](const std::string& text, int32_t right, int32_t gap) {
+        for (int16_t size : kSizes) {
+            const int32_t x = clearLeftOf(right - (right < 640 ? gap * size / 32 : 0),
+                                          int32_t(text.size()) * size);
+            if (x < 224 && size > 16) continue;
+            drawText(g, g.disp.surfFrame, flame, int16_t(x), int16_t(448 + 24 - size * 3 / 4), text,
+                     size, false);
+            return x;
+        }
+        return int32_t(0);
+    };
+    draw(word, draw(number, 640, 0), 32);
 }
 
 // Why the round was lost: large and centred on a dark strip across the
