@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/exits.h"
 #include "display/glyphsizes.h"
 #include "display/loading.h"
 #include "display/text.h"
@@ -479,6 +480,36 @@ TEST_F(Input, AfterALostDisplayPressesAreForgottenAndBitmapsReloaded) {
         EXPECT_EQ(g.disp.surfTiles.width(), 128);
         EXPECT_EQ(keyState(g, kKeyLeft), 0);
         EXPECT_EQ(keyState(g, kKeyEnter), 0);
+    }
+}
+
+}  // namespace
+}  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+// A line laid round blocked spans (the exits under a bar): whole words move
+// past a span while the line still fits so, else single letters do; leading
+// spaces go first when it runs too long.
+TEST(PlaceAround, WordsThenLettersGoRoundTheBlockedSpans) {
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t right;
+        Spans blocked;
+        std::vector<int32_t> xs;
+    } cases[] = {
+        {"nothing in the way", "ab c", 100, {}, {0, 10, 20, 30}},
+        {"a word moves whole", "ab cd", 100, {{35, 45}}, {0, 10, 20, 45, 55}},
+        {"a span under a space", "ab cd", 100, {{20, 30}}, {0, 10, 30, 40, 50}},
+        {"letters where words no longer fit", "abcd", 50, {{10, 20}}, {0, 20, 30, 40}},
+        {"leading spaces given up", "  ab", 40, {{0, 10}}, {-1, 10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(placeAround(c.text, 0, c.right, 10, c.blocked), c.xs);
     }
 }
 
