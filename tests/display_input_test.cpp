@@ -305,6 +305,44 @@ TEST(FontText, TheDotOfIAndJStandsApartFromTheStem) {
             }
 }
 
+// Umlauts stay umlauts at the small sizes too: in the plain faces the two
+// dots and the letter are three parts, not one blob.
+TEST(FontText, UmlautDotsStandApartAtEverySize) {
+    Font f;
+    for (int size : {12, 14, 16, 24, 32})
+        for (uint8_t font : {uint8_t(Black), uint8_t(Light)})
+            for (int code : {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC}) {
+                SCOPED_TRACE(testing::Message()
+                             << "size " << size << " font " << int(font) << " code " << code);
+                const uint16_t ground = 0x8410;  // mid grey: no colour of these faces
+                Surface s(size, size, f.plat.pixelFormat());
+                s.fillRect(makeRect(0, 0, size, size), ground);
+                drawText(f.g, s, font, 0, 0, std::string(1, char(code)), int16_t(size), false);
+                std::vector<int> seen(size_t(size * size), 0);
+                int parts = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        if (s.pixel(x, y) == ground || seen[size_t(y * size + x)]) continue;
+                        ++parts;
+                        std::vector<std::pair<int, int>> todo = {{x, y}};
+                        seen[size_t(y * size + x)] = 1;
+                        while (!todo.empty()) {
+                            auto [px, py] = todo.back();
+                            todo.pop_back();
+                            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                                const int nx = px + dx, ny = py + dy;
+                                if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
+                                if (s.pixel(nx, ny) == ground || seen[size_t(ny * size + nx)])
+                                    continue;
+                                seen[size_t(ny * size + nx)] = 1;
+                                todo.push_back({nx, ny});
+                            }
+                        }
+                    }
+                EXPECT_GE(parts, 3);
+            }
+}
+
 // German and English need these beyond ASCII: umlauts, sharp s, the quotes,
 // dashes and apostrophes. Each has a glyph in every face and size, not an empty
 // cell and not the box of a missing letter.

@@ -130,7 +130,8 @@ void drawLetter(Mask& m, const Font& font, char32_t uc, float top, float sy = 1.
 
 // An accented letter: the letter, lowered in height where the accent needs the
 // room, and its accent centred above it at kAccentGap.
-void drawAccented(Mask& m, const Font& font, const Accented& a) {
+void drawAccented(Mask& m, const Font& font, const Accented& a, float accentGap = kAccentGap,
+                  float accentTop = kAccentTop) {
     float bx0, by0, bx1, by1, mx0, my0, mx1, my1, adv;
     font.glyphBox(a.base, kEm, 1, 1, bx0, by0, bx1, by1, adv);
     font.glyphBox(a.mark, kEm, 1, 1, mx0, my0, mx1, my1, adv);
@@ -140,14 +141,14 @@ void drawAccented(Mask& m, const Font& font, const Accented& a) {
     const float dotR = 1.6f, dotApart = 8.4f;
     const float msy = dots ? 1.0f : std::min(1.0f, kMarkHeight / (my1 - my0));
     const float mh = dots ? 2 * dotR : (my1 - my0) * msy;
-    const float room = kBaseline - kAccentTop - mh;
-    const float sy = std::min(1.0f, (room - kAccentGap) / by1);
+    const float room = kBaseline - accentTop - mh;
+    const float sy = std::min(1.0f, (room - accentGap) / by1);
     drawLetter(m, font, a.base, kBaseline - kTop, sy);
     // The letter, centred on the cell, ends `body` above the baseline; the
     // accent's foot goes at least kAccentGap above that, more where a small
     // letter leaves the room.
     const float body = by1 * sy;
-    const float gap = std::clamp(room - body, kAccentGap, 3.2f);
+    const float gap = std::clamp(room - body, accentGap, std::max(accentGap, 3.2f));
     if (dots) {
         const float cy = kBaseline - body - gap - dotR;
         for (int y = 0; y < kHi; ++y)
@@ -234,6 +235,9 @@ struct SizeStyle {
         return rimsApart ? 2 * reach() + clear : 2 * bold * unit() + clear;
     }
     float dotTop() const { return rimsApart ? 1.0f + kReach : reach() + 0.3f * unit(); }
+    // Accents: at the small sizes as far from their letter as the dot of i.
+    float accentGap() const { return rimsApart ? kAccentGap : 2 * bold * unit() + 1.2f * unit(); }
+    float accentTop() const { return rimsApart ? kAccentTop : dotTop(); }
 };
 
 constexpr SizeStyle kStyle32 = {32, kBold, kRim, true, 0.18f};
@@ -281,7 +285,7 @@ Mask shapeOf(const Font& font, Kind kind, char32_t uc, int code, const SizeStyle
         case Kind::Letter: {
             for (const Accented& a : kAccented)
                 if (a.code == code && font.hasGlyph(a.base) && font.hasGlyph(a.mark)) {
-                    drawAccented(m, font, a);
+                    drawAccented(m, font, a, style.accentGap(), style.accentTop());
                     return m;
                 }
             if (uc == 'i' || uc == 'j')
