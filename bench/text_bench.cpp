@@ -1,6 +1,8 @@
 // What a line of bitmap-font text costs, against a plain copy of as many pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "display/display.h"
 #include "display/text.h"
 #include "game.h"
@@ -33,18 +35,20 @@ void BM_DrawText(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * int64_t(line.size()));
 }
-BENCHMARK(BM_DrawText)->Arg(16)->Arg(24)->Arg(32);
+BENCHMARK(BM_DrawText)->Arg(12)->Arg(14)->Arg(16)->Arg(24)->Arg(32)->Arg(48);
 
 // The same number of pixels as a 20-character line, copied without stretch or key.
 void BM_PlainCopySamePixels(benchmark::State& state) {
     Screen& s = screen();
     const int32_t size = int32_t(state.range(0));
+    // A line wider than the picture is copied as a lower, wider block of as many pixels.
+    const int32_t w = std::min(640, 20 * size), h = 20 * size * size / w;
     for (auto _ : state) {
-        s.g.disp.surfFrame.copyRect(10, 100, s.g.disp.surfStart,
-                                    rw::makeRect(0, 0, 20 * size, size), rw::kCopyPlain);
+        s.g.disp.surfFrame.copyRect(0, 0, s.g.disp.surfStart, rw::makeRect(0, 0, w, h),
+                                    rw::kCopyPlain);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PlainCopySamePixels)->Arg(16)->Arg(24)->Arg(32);
+BENCHMARK(BM_PlainCopySamePixels)->Arg(12)->Arg(14)->Arg(16)->Arg(24)->Arg(32)->Arg(48);
 
 }  // namespace

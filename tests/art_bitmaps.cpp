@@ -98,9 +98,9 @@ struct Sheet {
 };
 
 const Sheet kSheets[] = {
-    {"FONT", 160, 7168, true},  {"START", 640, 480, false}, {"GOOD", 128, 128, true},
-    {"EVIL", 128, 128, true},   {"TILES", 128, 192, true},  {"INFO1", 640, 480, false},
-    {"INFO2", 640, 480, false}, {"HIGH", 640, 480, false},
+    {"FONT", 160, 7168, true},  {"FONTSMALL", 144, 14784, true}, {"START", 640, 480, false},
+    {"GOOD", 128, 128, true},   {"EVIL", 128, 128, true},        {"TILES", 128, 192, true},
+    {"INFO1", 640, 480, false}, {"INFO2", 640, 480, false},      {"HIGH", 640, 480, false},
 };
 
 TEST(ArtBitmaps, EightBitPalettisedFilesOfTheRightSize) {
@@ -240,6 +240,33 @@ TEST(ArtTiles, TableHasABlackRim) {
     EXPECT_GT(inside.r, inside.b + 40) << "beige";
 }
 
+// CIE L* (D65) of an sRGB colour, 0 black to 100 white.
+double lightness(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double y = 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
+// The maze reads at a glance: the mean colours of wall and floor lie at least
+// 18 apart in lightness.
+TEST(ArtTiles, WallsAndFloorAreFarApartInLightness) {
+    Surface t = load("TILES");
+    auto meanLightness = [&](int c, int r) {
+        double sum[3] = {0, 0, 0};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Rgb v = rgbOf(t.pixel(c * 32 + x, r * 32 + y));
+                sum[0] += v.r, sum[1] += v.g, sum[2] += v.b;
+            }
+        return lightness(sum[0] / 1024, sum[1] / 1024, sum[2] / 1024);
+    };
+    const double floorL = meanLightness(0, 0), wallL = meanLightness(2, 0);
+    EXPECT_GE(floorL - wallL, 18.0) << "floor " << floorL << ", wall " << wallL;
+}
+
 TEST(ArtTiles, ExitCarriesAGreenBar) {
     Surface t = load("TILES");
     Cell exit = tile(t, 3, 0), floor = tile(t, 0, 0);
@@ -374,6 +401,22 @@ TEST(ArtPersons, EveryFrameIsAFigureOnATransparentGround) {
 }
 
 // The info text tells the player that arsonists have green heads.
+// Students and arsonists differ in shape, not only in colour (for eyes that
+// tell green from brown poorly): in every direction and walking frame the
+// arsonist's outline reaches well beyond the student's (the hood's peak, the
+// torch, the can), not only a few pixels of a can.
+TEST(ArtPersons, ArsonistsHaveAnOutlineOfTheirOwn) {
+    Surface good = load("GOOD"), evil = load("EVIL");
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            Cell a = tile(good, c, r), b = tile(evil, c, r);
+            int beyond = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) beyond += a.key(x, y) && !b.key(x, y);
+            EXPECT_GE(beyond, 50) << "direction " << r << " frame " << c;
+        }
+}
+
 TEST(ArtPersons, OnlyArsonistsHaveGreenHeads) {
     Surface good = load("GOOD"), evil = load("EVIL");
     auto greens = [](const Cell& f) {

@@ -2,9 +2,13 @@
 // screen, and the input helpers with their display recovery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "display/display.h"
+#include "display/exits.h"
+#include "display/glyphsizes.h"
 #include "display/loading.h"
 #include "display/text.h"
 #include "frontend/input.h"
@@ -116,11 +120,12 @@ TEST(FontText, ABCFillsThreeCellsWithBlackLetters) {
             }
     for (int k = 0; k < 3; ++k) {
         EXPECT_GT(f.changedIn(k, 10, 20, 16), 20) << "letter " << k;
-        // Every drawn pixel is a colour of that letter's own cell in font 4.
+        // Every drawn pixel is a colour of that letter's own 16-pixel cell in font 4.
         std::set<uint16_t> glyph;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                glyph.insert(f.g.disp.surfFont.pixel(128 + x, 32 * (33 + k) + y));
+        const int block = smallFontBlock(16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                glyph.insert(f.g.disp.surfFontSmall.pixel(64 + x, block + 16 * (33 + k) + y));
         for (int y = 20; y < 36; ++y)
             for (int x = 10 + 16 * k; x < 26 + 16 * k; ++x)
                 if (f.changed(x, y)) {
@@ -156,7 +161,7 @@ TEST(FontText, NoMagentaAtAnySizeInAnyFont) {
         TestGame t(fmt);
         t.initScreen();
         const uint16_t key = t.g.disp.surfFont.colorKey();
-        for (int16_t size : {16, 24, 32}) {
+        for (int16_t size : {12, 14, 16, 24, 32, 48}) {
             Surface s(32 * size, 8 * size, fmt);
             for (uint8_t font = 0; font <= 4; ++font) {
                 for (int code = 32; code < 256; code += 32) {
@@ -172,6 +177,196 @@ TEST(FontText, NoMagentaAtAnySizeInAnyFont) {
             }
         }
     }
+}
+
+// The sizes text is set in have glyphs of their own: what lands on the screen
+// is the bitmap's cells as the generator drew them, not the 32-pixel letters
+// shrunk (which would match the shrink to the pixel).
+TEST(FontText, OwnSizesAreCopiedFromTheirOwnCells) {
+    Font f;
+    const std::string line = "Klein aber fein";
+    const int n = int(line.size());
+    for (int size : kOwnGlyphSizes)
+        for (uint8_t font = 0; font <= Black; ++font) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " font " << int(font));
+            const uint16_t ground = 0x0841;
+            Surface own(n * size, size, f.plat.pixelFormat()), shrunk = own;
+            for (Surface* s : {&own, &shrunk}) s->fillRect(makeRect(0, 0, n * size, size), ground);
+            drawText(f.g, own, font, 0, 0, line, int16_t(size), false);
+            int differ = 0;
+            for (int k = 0; k < n; ++k) {
+                const int gl = uint8_t(line[size_t(k)]) - 32;
+                shrunk.copyScaled(makeRect(k * size, 0, size, size), f.g.disp.surfFont,
+                                  makeRect(32 * font, 32 * gl, 32, 32), BLT_WAIT | BLT_KEYSRC);
+                const Surface& small = f.g.disp.surfFontSmall;
+                const int cx = font * size, cy = smallFontBlock(size) + gl * size;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const uint16_t v = small.pixel(cx + x, cy + y);
+                        ASSERT_EQ(own.pixel(k * size + x, y), v == small.colorKey() ? ground : v)
+                            << "letter " << k << " at " << x << "," << y;
+                    }
+            }
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < n * size; ++x) differ += own.pixel(x, y) != shrunk.pixel(x, y);
+            EXPECT_GT(differ, 0) << "the own glyphs are the shrunk ones";
+        }
+}
+
+// A line cut by the target's edges draws what lies inside exactly as glyphs
+// copied one by one would, and nothing outside.
+TEST(FontText, LinesCutByTheEdgesMatchGlyphByGlyphCopies) {
+    Font f;
+    struct Case {
+        int x, y, size;
+    } cases[] = {{-7, 3, 16}, {-40, -5, 12}, {150, 90, 14}, {185, -20, 24}, {-3, 80, 32},
+                 {0, 0, 16},  {190, 0, 12},  {-500, 0, 16}, {0, 150, 16}};
+    const std::string line = "Wij \xFC \xC4\xD6\xDF!";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " size " << c.size);
+        Surface got = f.before, want = f.before;
+        drawText(f.g, got, 2, int16_t(c.x), int16_t(c.y), line, int16_t(c.size), false);
+        const bool small = c.size != 32;
+        const Surface& src = small ? f.g.disp.surfFontSmall : f.g.disp.surfFont;
+        const int block = small ? smallFontBlock(c.size) : 0;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const int gl = uint8_t(line[k]) - 31;
+            if (gl <= 1) continue;
+            want.copyRect(c.x + int(k) * c.size, c.y, src,
+                          makeRect(2 * c.size, block + (gl - 1) * c.size, c.size, c.size),
+                          kCopyPlain | kCopyKeyed);
+        }
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+    }
+}
+
+// A size without glyphs of its own draws the 32-pixel glyphs stretched, the
+// same as a stretched copy of each, also when a line needs more glyphs than
+// the store of stretched ones holds and it starts again in the middle.
+TEST(FontText, StretchedSizesMatchAStretchOfEachGlyph) {
+    Font f;
+    std::string line;
+    for (int c = 33; c < 33 + 100; ++c) line += char(c);
+    for (int size : {48, 20}) {
+        SCOPED_TRACE(size);
+        for (int pass = 0; pass < 2; ++pass) {  // the second from a full store
+            Surface got(int(line.size()) * size, size, f.plat.pixelFormat()), want = got;
+            for (Surface* s : {&got, &want}) s->fillRect(makeRect(0, 0, got.width(), size), 0x0841);
+            drawText(f.g, got, 1, 0, 0, line, int16_t(size), false);
+            for (size_t k = 0; k < line.size(); ++k)
+                want.copyScaled(makeRect(int(k) * size, 0, size, size), f.g.disp.surfFont,
+                                makeRect(32, 32 * (uint8_t(line[k]) - 32), 32, 32),
+                                BLT_WAIT | BLT_KEYSRC);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < got.width(); ++x)
+                    ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// The dot of i and j stands apart from the stem in every face at every size
+// the game sets text in: a row between them holds none of the letter's fill
+// (the flame faces' dark rim may meet there at the small sizes, where a cell
+// has no room for more), and from 24 pixels up none of its ink at all, so
+// "fein" never reads "feln".
+TEST(FontText, TheDotOfIAndJStandsApartFromTheStem) {
+    Font f;
+    for (int size : {12, 14, 16, 24, 32, 48})
+        for (uint8_t font = 0; font <= Black; ++font)
+            for (char letter : {'i', 'j'}) {
+                SCOPED_TRACE(testing::Message()
+                             << letter << " size " << size << " font " << int(font));
+                const uint16_t ground = 0xFFFF;  // white: no colour of any glyph
+                Surface s(size, size, f.plat.pixelFormat());
+                s.fillRect(makeRect(0, 0, size, size), ground);
+                drawText(f.g, s, font, 0, 0, std::string(1, letter), int16_t(size), false);
+                auto fill = [&](uint16_t v) {
+                    if (v == ground) return false;
+                    if (font == Black || size >= 24) return true;
+                    const int r = (v >> 11) * 255 / 31, g = (v >> 5 & 63) * 255 / 63,
+                              b = (v & 31) * 255 / 31;
+                    return r + g + b >= 150;  // brighter than the rim
+                };
+                std::vector<int> row(size_t(size), 0);
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) row[size_t(y)] += fill(s.pixel(x, y));
+                int y = 0;
+                while (y < size && row[size_t(y)] == 0) ++y;
+                const int dotTop = y;
+                while (y < size && row[size_t(y)] > 0) ++y;
+                const int gapTop = y;
+                while (y < size && row[size_t(y)] == 0) ++y;
+                ASSERT_LT(dotTop, gapTop) << "no dot";
+                ASSERT_LT(y, size) << "dot and stem are one: no empty row between them";
+                EXPECT_GE(size - y, size / 4) << "the stem is below the gap";
+                EXPECT_LE(gapTop - dotTop, size / 3) << "the part above the gap is a dot";
+            }
+}
+
+// Umlauts stay umlauts at the small sizes too: in the plain faces the two
+// dots and the letter are three parts, not one blob.
+TEST(FontText, UmlautDotsStandApartAtEverySize) {
+    Font f;
+    for (int size : {12, 14, 16, 24, 32})
+        for (uint8_t font : {uint8_t(Black), uint8_t(Light)})
+            for (int code : {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC}) {
+                SCOPED_TRACE(testing::Message()
+                             << "size " << size << " font " << int(font) << " code " << code);
+                const uint16_t ground = 0x8410;  // mid grey: no colour of these faces
+                Surface s(size, size, f.plat.pixelFormat());
+                s.fillRect(makeRect(0, 0, size, size), ground);
+                drawText(f.g, s, font, 0, 0, std::string(1, char(code)), int16_t(size), false);
+                std::vector<int> seen(size_t(size * size), 0);
+                int parts = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        if (s.pixel(x, y) == ground || seen[size_t(y * size + x)]) continue;
+                        ++parts;
+                        std::vector<std::pair<int, int>> todo = {{x, y}};
+                        seen[size_t(y * size + x)] = 1;
+                        while (!todo.empty()) {
+                            auto [px, py] = todo.back();
+                            todo.pop_back();
+                            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                                const int nx = px + dx, ny = py + dy;
+                                if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
+                                if (s.pixel(nx, ny) == ground || seen[size_t(ny * size + nx)])
+                                    continue;
+                                seen[size_t(ny * size + nx)] = 1;
+                                todo.push_back({nx, ny});
+                            }
+                        }
+                    }
+                EXPECT_GE(parts, 3);
+            }
+}
+
+// German and English need these beyond ASCII: umlauts, sharp s, the quotes,
+// dashes and apostrophes. Each has a glyph in every face and size, not an empty
+// cell and not the box of a missing letter.
+TEST(FontText, TheLettersBothLanguagesNeedAreInEveryFace) {
+    Font f;
+    const std::string needed = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\x84\x93\x94\x82\x91\x92\x96\x97'\"";
+    for (int size : {12, 14, 16, 24, 32})
+        for (uint8_t font = 0; font <= Black; ++font) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " font " << int(font));
+            auto drawn = [&](char c) {
+                Surface s(size, size, f.plat.pixelFormat());
+                s.fillRect(makeRect(0, 0, size, size), 0xFFFF);
+                drawText(f.g, s, font, 0, 0, std::string(1, c), int16_t(size), false);
+                return std::vector<uint16_t>(s.data(), s.data() + size * size);
+            };
+            const std::vector<uint16_t> box = drawn('\x7F');
+            for (char c : needed) {
+                const std::vector<uint16_t> px = drawn(c);
+                EXPECT_GT(
+                    std::count_if(px.begin(), px.end(), [](uint16_t v) { return v != 0xFFFF; }), 0)
+                    << "code " << int(uint8_t(c)) << " is empty";
+                EXPECT_NE(px, box) << "code " << int(uint8_t(c)) << " is the missing-letter box";
+            }
+        }
 }
 
 TEST(FontText, ALostDisplayIsWaitedOutFirst) {
@@ -323,6 +518,36 @@ TEST_F(Input, AfterALostDisplayPressesAreForgottenAndBitmapsReloaded) {
         EXPECT_EQ(g.disp.surfTiles.width(), 128);
         EXPECT_EQ(keyState(g, kKeyLeft), 0);
         EXPECT_EQ(keyState(g, kKeyEnter), 0);
+    }
+}
+
+}  // namespace
+}  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+// A line laid round blocked spans (the exits under a bar): whole words move
+// past a span while the line still fits so, else single letters do; leading
+// spaces go first when it runs too long.
+TEST(PlaceAround, WordsThenLettersGoRoundTheBlockedSpans) {
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t right;
+        Spans blocked;
+        std::vector<int32_t> xs;
+    } cases[] = {
+        {"nothing in the way", "ab c", 100, {}, {0, 10, 20, 30}},
+        {"a word moves whole", "ab cd", 100, {{35, 45}}, {0, 10, 20, 45, 55}},
+        {"a span under a space", "ab cd", 100, {{20, 30}}, {0, 10, 30, 40, 50}},
+        {"letters where words no longer fit", "abcd", 50, {{10, 20}}, {0, 20, 30, 40}},
+        {"leading spaces given up", "  ab", 40, {{0, 10}}, {-1, 10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(placeAround(c.text, 0, c.right, 10, c.blocked), c.xs);
     }
 }
 

@@ -59,6 +59,35 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     EXPECT_EQ(fontof(g, scr, grey, 400, 180, g.hiscore[2].name.substr(0, 9), 16, true), 4);
 }
 
+// The title and the counter over the preview's outer rows go round the exits
+// there: every exit cell of rows 1 and 15 of every built-in level shows the
+// preview's own pixels.
+TEST(Menu, ThePreviewsTitleAndCounterLeaveEveryExitInSight) {
+    int checked = 0;
+    for (int16_t n = 1; n <= kBuiltinLevels; ++n) {
+        SCOPED_TRACE(testing::Message() << "level " << n);
+        Menu m;
+        Game& g = m.g;
+        m.plat.tap(m.t0() + 300, kKeyEscape);
+        m.browse(n);
+        const Surface& scr = *g.disp.surfPrimary;
+        Surface preview = scr;
+        preview.copyScaled(makeRect(50, 120, 320, 240), g.disp.surfLevel, makeRect(0, 0, 640, 480),
+                           BLT_WAIT);
+        for (int row : {1, rules::kMapRows})
+            for (int col = 1; col <= rules::kMapCols; ++col) {
+                if (g.lvl.at(col, row) != 'Z') continue;
+                const int x = 50 + (col - 1) * 16, y = 120 + (row - 1) * 16;
+                EXPECT_EQ(differ(scr, preview, x, y, 16, 16), 0)
+                    << "the exit at " << col << "," << row << " is covered";
+                ++checked;
+            }
+        // The counter is still drawn round them.
+        EXPECT_GT(differ(scr, preview, 50, 344, 320, 16), 100) << "no counter";
+    }
+    EXPECT_GE(checked, 6) << "levels 3, 9, 10 and 34 have exits in the outer rows";
+}
+
 TEST(Menu, LastLevelShowsABlackNextArrow) {
     Menu m;
     Game& g = m.g;

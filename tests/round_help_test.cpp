@@ -3,6 +3,8 @@
 // R for a fresh start, and L in the menu, the stored solution played to watch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "display/text.h"
+#include "frontend/arrows.h"
 #include "frontend/round.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
@@ -47,23 +50,66 @@ struct Room {
     }
 };
 
-// The bottom wall row left of the points with the given lines on it, drawn in
-// the plain font with its glyphs 8 pixels apart (closer for a line too long to
-// end before the points), 10 pixels between the lines, the block centred on the
-// three lines the row holds.
+// The bottom wall row left of the points with the given lines on it: a dark
+// strip, the light plain font with its glyphs 8 pixels apart (closer for a
+// line too long to end before the points), 10 pixels between the lines, the
+// block centred on the three lines the row holds.
 Surface hinted(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
     Surface s = shown;
-    s.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
+    s.fillRect(makeRect(0, 448, 224, 32), packRgb(s, 22, 17, 14));
     int y = 448 + (3 - int(lines.size())) * 5;
     for (const std::string& l : lines) {
         const int advance = std::min<int>(8, 222 / int(l.size()));
         for (size_t k = 0; k < l.size(); ++k)
-            drawText(g, s, 4, int16_t(2 + advance * k), int16_t(y), std::string(1, l[k]), 12,
+            drawText(g, s, Light, int16_t(2 + advance * k), int16_t(y), std::string(1, l[k]), 12,
                      false);
         y += 10;
     }
     return s;
 }
+// The contrast of the two commonest colours of a region (the ground and the
+// letters on it), as the ratio of their relative luminances plus 0.05.
+double contrastIn(const Surface& s, int x0, int y0, int w, int h) {
+    std::map<uint16_t, int> count;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) ++count[s.pixel(x, y)];
+    std::vector<std::pair<int, uint16_t>> byCount;
+    for (auto [v, n] : count) byCount.push_back({n, v});
+    std::sort(byCount.rbegin(), byCount.rend());
+    if (byCount.size() < 2) return 1.0;
+    auto luminance = [](uint16_t v) {
+        auto lin = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const double r = lin((v >> 11) / 31.0), g = lin((v >> 5 & 63) / 63.0),
+                     b = lin((v & 31) / 31.0);
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const double a = luminance(byCount[0].second), b = luminance(byCount[1].second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The loss strip as the round draws it: rows top..top+84 across the picture,
+// the reason in 24-pixel light letters, how to go on in 16-pixel ones, each
+// line centred (standing closer where it would run off).
+Surface lossStripped(Game& g, const Surface& shown, int top,
+                     const std::vector<std::string>& lines) {
+    Surface s = shown;
+    s.fillRect(makeRect(0, top, 640, 84), packRgb(s, 22, 17, 14));
+    int y = top + 6;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const bool reason = k + 1 < lines.size();
+        const int size = reason ? 24 : 16;
+        const int advance = std::min<int>(size, 620 / int(lines[k].size()));
+        const int x = 320 - advance * int(lines[k].size()) / 2;
+        for (size_t c = 0; c < lines[k].size(); ++c)
+            drawText(g, s, Light, int16_t(x + advance * int(c)), int16_t(y),
+                     std::string(1, lines[k][c]), int16_t(size), false);
+        y += reason ? 26 : 20;
+    }
+    return s;
+}
+
 int hintdiff(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
     return differ(shown, hinted(g, shown, lines), 0, 448, 224, 32);
 }
@@ -140,6 +186,7 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
         if (phase == Paused) {
             phase = Running;
             EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "the pause line";
+            EXPECT_GE(contrastIn(s, 0, 448, 224, 32), 4.5) << "its letters on their strip";
             EXPECT_GT(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0);
             t.plat.tap(now, kKeyPause, 1);
         } else if (phase == Running && g.round.steps() == 2) {
@@ -212,7 +259,21 @@ TEST(RoundHints, ALostRoundSaysWhy) {
         const Surface& atRing = shown.picture;
         EXPECT_EQ(g.round.outcome, c.outcome);
         ASSERT_TRUE(shown.seen);
-        EXPECT_EQ(hintdiff(g, atRing, c.lines), 0);
+        // The strip: the rows whose ends both have its colour, 84 of them in one band.
+        const uint16_t dark = uint16_t(packRgb(atRing, 22, 17, 14));
+        int top = -1, rows = 0;
+        for (int y = 0; y < 480; ++y)
+            if (atRing.pixel(0, y) == dark && atRing.pixel(639, y) == dark) {
+                if (top < 0) top = y;
+                ++rows;
+            }
+        ASSERT_GE(top, 0) << "no strip";
+        EXPECT_EQ(rows, 84);
+        EXPECT_EQ(differ(atRing, lossStripped(g, atRing, top, c.lines), 0, top, 640, 84), 0);
+        EXPECT_GE(contrastIn(atRing, 0, top, 640, 84), 4.5);
+        // It leaves the place of the loss in sight.
+        const int ringY = g.round.ringY + 16;
+        EXPECT_TRUE(ringY + 30 < top || ringY - 30 > top + 84) << ringY << " under " << top;
         // The ring is still drawn over the picture the round ended with.
         const uint16_t red = uint16_t(packRgb(atRing, 255, 0, 0));
         // Its centre is kept 24 pixels inside the screen's edges.
@@ -642,6 +703,107 @@ TEST(RoundHint, HintsFollowedFromTheStartWin) {
             rules::playRound(g.lvl, g.lvl.points->get(), g.round.history.moves(), 1u << 20);
         EXPECT_EQ(p.end.outcome, rules::Outcome::Won);
         EXPECT_EQ(g.round.finalScore, p.score - int32_t(g.round.hints) * 100);
+    }
+}
+
+// The exits of the map's outer rows lie under the bars: the top bar, the
+// points and the pause lines give way to them and they are drawn over what is
+// left. Every built-in level, paused at its start (with the pause lines) and
+// running: each such exit cell shows the level picture's pixels, but where a
+// person stands on it. The same in the solution shown with L.
+TEST(ExitsInSight, EveryExitUnderTheBarsShowsInTheRound) {
+    int checked = 0;
+    enum Mode { Paused, Running, Shown };
+    for (int n = 1; n <= kBuiltinLevels; ++n)
+        for (Mode mode : {Paused, Running, Shown}) {
+            SCOPED_TRACE(testing::Message() << "level " << n << " mode " << int(mode));
+            const bool running = mode == Running;
+            Round t;
+            Game& g = t.g;
+            t.load(builtin(n));
+            std::vector<rules::Move> moves;
+            if (mode == Shown) {
+                char name[16];
+                std::snprintf(name, sizeof name, "MOVES%02d", n);
+                std::string text, why;
+                ASSERT_TRUE(builtinData(name, text));
+                ASSERT_TRUE(rules::parseMoves(text, moves, why)) << why;
+            }
+            Surface shown, level;
+            rules::Board board;
+            t.each = [&] {
+                if (g.round.frames == 1 && running) t.plat.tap(t.plat.now(), kKeyPause, 1);
+                if (g.round.frames >= 3 && shown.width() == 0) {
+                    shown = t.plat.primary();
+                    level = g.disp.surfLevel;
+                    board = g.round.play.board;
+                    t.plat.tap(t.plat.now(), kKeyEscape, 1);
+                }
+            };
+            if (mode == Shown) {
+                t.plat.onPump = [&] {
+                    t.each();
+                    return false;
+                };
+                t.run([&](Game& g) { showSolution(g, moves); });
+                t.plat.onPump = nullptr;
+            } else {
+                t.play();
+            }
+            ASSERT_EQ(shown.width(), 640);
+            for (int row : {1, rules::kMapRows})
+                for (int col = 1; col <= rules::kMapCols; ++col) {
+                    if (board.at(col, row) != 'Z') continue;
+                    const int x = (col - 1) * 32, y = (row - 1) * 32;
+                    bool occupied = false;
+                    for (const rules::Person& p : board.persons)
+                        occupied |= p.kind != rules::Nobody && std::abs(p.x - x) < 32 &&
+                                    std::abs(p.y - y) < 32;
+                    if (occupied) continue;
+                    EXPECT_EQ(differ(shown, level, x, y, 32, 32), 0)
+                        << "the exit at " << col << "," << row << " is covered";
+                    ++checked;
+                }
+        }
+    EXPECT_GE(checked, 3 * 6) << "levels 3, 9, 10 and 34 have exits under the bars";
+}
+
+// The top bar's items move aside, in their order, for an exit in the first
+// row, and a click finds each where it is drawn; with no exit under them, or
+// no room to make (two cells are spare), the bar is as always.
+TEST(ExitsInSight, TheTopBarMakesRoomForAnExit) {
+    struct Case {
+        std::vector<int> exitCols;
+        bool moved;
+    } cases[] = {{{}, false},    {{14}, true},     {{10}, true},    {{2}, true},
+                 {{1, 2}, true}, {{1, 20}, false}, {{3, 18}, false}};
+    for (const Case& c : cases) {
+        rules::Board b;
+        for (int col = 1; col <= rules::kMapCols; ++col) b.at(col, 1) = 'W';
+        for (int col : c.exitCols) b.at(col, 1) = 'Z';
+        const TopBar bar = topBarFor(b);
+        SCOPED_TRACE(testing::Message() << c.exitCols.size() << " exits, first at "
+                                        << (c.exitCols.empty() ? 0 : c.exitCols[0]));
+        bool moved = false;
+        int32_t lastRight = -1;
+        for (size_t k = 0; k < bar.size(); ++k) {
+            const BarSlot& s = bar[k];
+            EXPECT_EQ(s.item, kTopBar[k].item);
+            EXPECT_EQ(s.right - s.left, kTopBar[k].right - kTopBar[k].left);
+            EXPECT_EQ(s.drawX - s.left, kTopBar[k].drawX - kTopBar[k].left);
+            EXPECT_GT(s.left, lastRight) << "in their order, apart";
+            EXPECT_LE(s.right, 639);
+            lastRight = s.right;
+            moved |= s.left != kTopBar[k].left;
+            BarItem found;
+            ASSERT_TRUE(barItemAt(bar, (s.left + s.right) / 2, 10, found));
+            EXPECT_EQ(found, s.item);
+            if (!c.moved) continue;
+            for (int col : c.exitCols)
+                EXPECT_TRUE(s.right < (col - 1) * 32 || s.left >= col * 32)
+                    << "item " << k << " over the exit in column " << col;
+        }
+        EXPECT_EQ(moved, c.moved);
     }
 }
 

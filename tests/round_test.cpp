@@ -792,8 +792,9 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
     drawText(t.g, want, 0, 450, 2, "PAUSE", 24, false);
     drawText(t.g, want, 4, 576, 0, std::string(1, char(141)), 32, false);
     drawText(t.g, want, 4, 416, 0, std::string(1, char(142)), 32, false);
-    // Left of the points, in the plain font, glyphs 8 apart: what the pause waits for.
-    // A line too long for that stands closer.
+    // Left of the points, in the light plain font on a dark strip, glyphs 8
+    // apart: what the pause waits for. A line too long for that stands closer.
+    want.fillRect(makeRect(0, 448, 224, 32), packRgb(want, 22, 17, 14));
     const std::string hint[] = {"Pause \x96 weiter mit Pause,", "Enter oder Klick auf PAUSE;",
                                 "R\xFC"
                                 "cktaste: ein Schritt zur\xFC"
@@ -801,7 +802,7 @@ TEST(Hud, APausedRoundShowsPointsStockPauseAndSpeedGlyphs) {
     for (int l = 0; l < 3; ++l) {
         const int advance = std::min<int>(8, 222 / int(hint[l].size()));
         for (size_t k = 0; k < hint[l].size(); ++k)
-            drawText(t.g, want, 4, int16_t(2 + advance * int(k)), int16_t(448 + 10 * l),
+            drawText(t.g, want, Light, int16_t(2 + advance * int(k)), int16_t(448 + 10 * l),
                      std::string(1, hint[l][k]), 12, false);
     }
     for (int y : {0, 448})

@@ -1,12 +1,14 @@
 // Display set-up: taking the screen, the composition surfaces, and loading the
-// eight bitmaps (again after every display loss).
+// nine bitmaps (again after every display loss).
 #include "display/display.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/glyphsizes.h"
 #include "display/loading.h"
 #include "display/mapdraw.h"
+#include "display/text.h"
 #include "game.h"
 #include "levels/catalog.h"
 
@@ -67,6 +69,8 @@ void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
     loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
+    loadsurf(g, d.surfFontSmall, "FONTSMALL", kSmallFontWidth, kSmallFontHeight, true, key);
+    measureGlyphs(d);
     if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 0), 50);
     loadsurf(g, d.surfStart, "START", 640, 480, false, key);
     if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 1), 50);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -19,13 +20,28 @@ struct Game;
 // The picture the player sees: the top left 640 x 480 of every 672 x 512 surface.
 inline constexpr Rect kWholePicture{0, 0, 640, 480};
 
+// What the text drawing keeps of the font bitmaps (display/text.cpp): each
+// glyph's rows with ink, and the glyphs of a size without cells of its own,
+// stretched from FONT once when first drawn.
+struct TextCache {
+    std::vector<uint8_t> inkRows;  // per own size, face and glyph: rows lo..hi, columns lo..hi
+    int stretchedSize = 0;
+    Surface stretched;          // 8 x 8 cells of that size
+    std::vector<int16_t> slot;  // per face and glyph: its cell there, -1 none yet
+    int used = 0;
+};
+
 struct Display {
     Surface* surfPrimary = nullptr;             // owned by the platform
     Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
-    Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
+    // surfFont: the 32-pixel glyphs; surfFontSmall: those of the smaller sizes
+    // (display/glyphsizes.h).
+    Surface surfFont, surfFontSmall, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2,
+        surfHigh;
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).
     std::function<void()> awaitDisplay;
+    TextCache text;
     // What the level picture shows, painted again after a display loss.
     const rules::Board* levelBoard = nullptr;
     const rules::Clock* levelClock = nullptr;  // its fire's phase; none: levelFrame
@@ -34,7 +50,7 @@ struct Display {
 
 // Takes the screen and creates every surface, or shows a message and ends.
 void openScreen(Game& g);
-// (Re)loads the eight bitmaps; first shows loading progress. Ends by painting the
+// (Re)loads the nine bitmaps; first shows loading progress. Ends by painting the
 // level picture again.
 void loadBitmaps(Game& g, bool first);
 

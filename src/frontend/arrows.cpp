@@ -2,6 +2,9 @@
 // choosing the type, and the clicks on the top bar.
 #include "frontend/arrows.h"
 
+#include <algorithm>
+
+#include "display/exits.h"
 #include "display/mapdraw.h"
 #include "game.h"
 
@@ -24,9 +27,30 @@ void pointer(Game& g, int32_t mx, int32_t my, int32_t sx) {
 
 }  // namespace
 
-bool barItemAt(int32_t x, int32_t y, BarItem& item) {
+TopBar topBarFor(const rules::Board& b) {
+    TopBar bar;
+    std::copy(std::begin(kTopBar), std::end(kTopBar), bar.begin());
+    const auto exits = exitSpans(b, 1, 0, rules::kCellSize);
+    if (exits.empty()) return bar;
+    // From where the bar starts, then from the picture's edge if that runs out of room.
+    for (int32_t start : {int32_t(kTopBar[0].left), int32_t(0)}) {
+        TopBar moved = bar;
+        int32_t x = start;
+        for (BarSlot& s : moved) {
+            const int32_t w = s.right - s.left + 1, pic = s.drawX - s.left;
+            for (const auto& [l, r] : exits)
+                if (x < r && x + w > l) x = r;
+            s.left = int16_t(x), s.right = int16_t(x + w - 1), s.drawX = int16_t(x + pic);
+            x += w;
+        }
+        if (x <= 640) return moved;
+    }
+    return bar;
+}
+
+bool barItemAt(const TopBar& bar, int32_t x, int32_t y, BarItem& item) {
     if (y < 0 || y >= kTopBarHeight) return false;
-    for (const BarSlot& s : kTopBar)
+    for (const BarSlot& s : bar)
         if (x >= s.left && x <= s.right) {
             item = s.item;
             return true;
@@ -61,7 +85,7 @@ void leftClick(Game& g, rules::Round& round, rules::History& history, RoundContr
                int32_t y) {
     if (y < kTopBarHeight) {
         BarItem item;
-        if (!barItemAt(x, y, item)) return;
+        if (!barItemAt(topBarFor(round.board), x, y, item)) return;
         switch (item) {
             case BarItem::Slower:
                 if (c.running) round.slower();

@@ -2,7 +2,9 @@
 // laying and taking back arrows, choosing the type, and the top bar.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "roundstate.h"
 #include "rules/history.h"
@@ -26,8 +28,13 @@ constexpr BarSlot kTopBar[] = {
     {BarItem::Faster, 576, 607, 576},
 };
 constexpr int16_t kTopBarHeight = 32;
+// The top bar over a board: kTopBar, with its items moved aside, in their
+// order, where an exit of the map's first row lies under them (the bar has
+// two cells to spare). When they cannot all move clear, kTopBar as it is.
+using TopBar = std::array<BarSlot, std::size(kTopBar)>;
+TopBar topBarFor(const rules::Board& b);
 // The bar's item under picture pixel (x, y); false outside the bar's items.
-bool barItemAt(int32_t x, int32_t y, BarItem& item);
+bool barItemAt(const TopBar& bar, int32_t x, int32_t y, BarItem& item);
 
 // The pointer, and over a map cell what a click there would do.
 void drawCursor(Game& g, const rules::Round& round, int16_t arrowType, int32_t mx, int32_t my);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/exits.h"
 #include "display/text.h"
 #include "frontend/frontend.h"
 #include "frontend/highscore.h"
@@ -129,10 +130,23 @@ void composeMenu(Game& g) {
     const uint8_t mf = g.front.menuFont;
     const int16_t nr = g.front.levelNr;
     frame.copyRect(0, 0, d.surfStart, WHOLE, COPY);
-    if (g.lvl.malformed.empty())
+    const bool preview = g.lvl.malformed.empty();
+    if (preview)
         frame.copyScaled(makeRect(50, 120, 320, 240), d.surfLevel, WHOLE, BLT_WAIT);
     else
         drawproblem(g, frame);
+    // The title and the counter lie over the preview's outer rows: their
+    // letters go round the exits there, which are put back over them at the end.
+    const ExitCells exits(g.lvl, frame, 50, 120, 16);
+    auto aroundExits = [&](int y, int row, const std::string& text, bool user) {
+        const auto blocked =
+            preview ? exitSpans(g.lvl, row, 50, 16) : std::vector<std::pair<int32_t, int32_t>>{};
+        const std::vector<int32_t> xs = placeAround(text, 50, 370, 16, blocked);
+        for (size_t k = 0; k < text.size(); ++k)
+            if (xs[k] >= 0 && xs[k] + 16 <= 370)
+                drawText(g, frame, Black, int16_t(xs[k]), int16_t(y), std::string(1, text[k]), 16,
+                         user);
+    };
     frame.fillRect(makeRect(400, 120, 239, 240), packRgb(frame, 128, 128, 128));
     drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
     drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
@@ -149,7 +163,7 @@ void composeMenu(Game& g) {
     drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
     drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
     drawText(g, frame, mf, 409, 374, trFont("ÜBERSICHT"), 24, false);
-    drawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
+    aroundExits(120, 1, g.lvl.title, true);
     // Who is who, beside their pictures; the glyphs stand closer than their cells.
     auto beside = [&](int x, int y, const std::string& text, int size, int advance) {
         for (size_t k = 0; k < text.size(); ++k)
@@ -163,14 +177,15 @@ void composeMenu(Game& g) {
     // TRANSLATORS: the key and the language it switches to, in the menu's corner.
     drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
              false);
-    drawText(g, frame, Black, 50, 344,
-             trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
-                 std::to_string(g.front.levelCount),
-             16, false);
+    aroundExits(344, rules::kMapRows,
+                trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
+                    std::to_string(g.front.levelCount),
+                false);
     // A won level carries the check mark in the counter's leading space; the
     // free row under the highscores tells how far the player has come.
     if (g.lvl.malformed.empty() && g.front.unfinished.empty() && g.hiscore[1].pkt->get() > 0)
         drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
+    if (preview) exits.putBack(frame);
     if (!g.front.unfinished.empty()) drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished);
     if (!g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0)
         drawband(g, frame, "", g.front.menuNote);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/exits.h"
 #include "display/mapdraw.h"
 #include "display/text.h"
 #include "frontend/arrows.h"
@@ -36,9 +37,10 @@ std::string fmtStock(int16_t n) {
     return buf;
 }
 
-// What the round waits for, in short lines of the plain font on the bottom
-// wall row left of the points, where nothing else is drawn. The glyphs stand
-// closer than their cells, so a line of 27 fits there at a readable size.
+// What the round waits for, in short lines of the light plain font on a dark
+// strip over the bottom wall row left of the points, where nothing else is
+// drawn. The glyphs stand closer than their cells, so a line of 27 fits there
+// at a readable size.
 using Lines = std::vector<std::string>;
 const Lines PAUSED = {N_("Pause – weiter mit Pause,"), N_("Enter oder Klick auf PAUSE;"),
                       N_("Rücktaste: ein Schritt zurück")};
@@ -50,20 +52,92 @@ const Lines NO_WIN = {N_("Von hier aus ist kein Sieg"), N_("zu finden."), N_("R�
 const Lines RUN_ON = {N_("Kein Pfeil mehr nötig:"), N_("weiter mit Pause.")};
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
-void hintLines(Game& g, const Lines& lines) {
+// The strips' colour: dark enough that the light letters on it stand out at
+// a contrast of 4.5 and more.
+uint32_t stripColour(const Surface& s) {
+    return packRgb(s, 22, 17, 14);
+}
+
+void hintLines(Game& g, const rules::Board& b, const Lines& lines) {
     Surface& frame = g.disp.surfFrame;
-    // The wall under them first: a line may replace another.
-    frame.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
+    // The strip under them first: a line may replace another. An exit in the
+    // corner keeps its cell, and the letters go round it.
+    frame.fillRect(makeRect(0, 448, 224, 32), stripColour(frame));
+    const auto exits = exitSpans(b, rules::kMapRows, 0, rules::kCellSize);
+    int32_t free = kHintWidth;
+    for (const auto& [l, r] : exits)
+        free -= std::max<int32_t>(0, std::min<int32_t>(r, kHintWidth) - std::max<int32_t>(l, 0));
     int y = 448 + (3 - int(lines.size())) * kHintLead / 2;
     for (const std::string& text : lines) {
         const std::string l = trFont(text.c_str());
         // A longer line stands closer, so it still ends before the points.
-        const int advance =
-            std::min<int>(kHintAdvance, kHintWidth / std::max<int>(1, int(l.size())));
+        const int advance = std::min<int>(kHintAdvance, free / std::max<int>(1, int(l.size())));
+        const std::vector<int32_t> xs = placeAround(l, 2, kHintWidth + 2, advance, exits);
         for (size_t k = 0; k < l.size(); ++k)
-            drawText(g, frame, Black, int16_t(2 + advance * int(k)), int16_t(y),
-                     std::string(1, l[k]), kHintSize, false);
+            if (xs[k] >= 0 && xs[k] + advance <= kHintWidth + 2)
+                drawText(g, frame, Light, int16_t(xs[k]), int16_t(y), std::string(1, l[k]),
+                         kHintSize, false);
         y += kHintLead;
+    }
+    drawExitsOverBars(b, frame, g.disp.surfLevel);
+}
+
+// The points in the bottom row, right-aligned: the number and the word before
+// it each clear of the exits in that row and of the hint lines' corner, each
+// at the largest size that fits (32 where no exit is in the way), the number
+// first, since it is what the player reads; the word stands on its baseline.
+void drawPoints(Game& g, const rules::Round& round, uint8_t flame) {
+    std::string word = trFont("Punkte: ");
+    while (!word.empty() && word.back() == ' ') word.pop_back();
+    const std::string number = fiveDigits(round.score.get());
+    const auto exits = exitSpans(round.board, rules::kMapRows, 0, rules::kCellSize);
+    // The rightmost place left of `right` for `w` pixels that covers no exit.
+    auto clearLeftOf = [&](int32_t right, int32_t w) {
+        int32_t x = right - w;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [l, r] : exits)
+                if (x < r && x + w > l) x = l - w, moved = true;
+        }
+        return x;
+    };
+    constexpr int16_t kSizes[] = {32, 24, 16};
+    // A glyph's baseline lies three quarters down its cell.
+    auto draw = [&](const std::string& text, int32_t right, int32_t gap) {
+        for (int16_t size : kSizes) {
+            const int32_t x = clearLeftOf(right - (right < 640 ? gap * size / 32 : 0),
+                                          int32_t(text.size()) * size);
+            if (x < 224 && size > 16) continue;
+            drawText(g, g.disp.surfFrame, flame, int16_t(x), int16_t(448 + 24 - size * 3 / 4), text,
+                     size, false);
+            return x;
+        }
+        return int32_t(0);
+    };
+    draw(word, draw(number, 640, 0), 32);
+}
+
+// Why the round was lost: large and centred on a dark strip across the
+// picture, away from the ring where it happened, with how to go on below.
+void lossStrip(Game& g, const rules::Round& round, const Lines& lines) {
+    Surface& frame = g.disp.surfFrame;
+    constexpr int32_t kHeight = 84;
+    const int32_t ring = round.ending.ringY + 16;
+    const int32_t mid = std::abs(ring - 240) > 110 ? 240 : ring < 240 ? 352 : 128;
+    const int32_t top = mid - kHeight / 2;
+    frame.fillRect(makeRect(0, top, 640, kHeight), stripColour(frame));
+    int32_t y = top + 6;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const bool reason = k + 1 < lines.size();
+        const std::string l = trFont(lines[k].c_str());
+        const int16_t size = reason ? 24 : 16;
+        // A long line stands closer rather than running off the picture.
+        const int advance = std::min<int>(size, 620 / std::max<int>(1, int(l.size())));
+        const int32_t x = 320 - advance * int32_t(l.size()) / 2;
+        for (size_t c = 0; c < l.size(); ++c)
+            drawText(g, frame, Light, int16_t(x + advance * int32_t(c)), int16_t(y),
+                     std::string(1, l[c]), size, false);
+        y += reason ? 26 : 20;
     }
 }
 
@@ -89,9 +163,8 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
     Surface& frame = g.disp.surfFrame;
-    drawText(g, frame, flame, 224, 448, trFont("Punkte: ") + fiveDigits(round.score.get()), 32,
-             false);
-    for (const BarSlot& s : kTopBar) {
+    drawPoints(g, round, flame);
+    for (const BarSlot& s : topBarFor(round.board)) {
         const bool on = c.running;
         switch (s.item) {
             case BarItem::Slower:
@@ -118,9 +191,11 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
         }
     }
     if (demo)
-        hintLines(g, DEMO);
+        hintLines(g, round.board, DEMO);
     else if (!c.running)
-        hintLines(g, PAUSED);
+        hintLines(g, round.board, PAUSED);
+    // Where the students leave is never hidden under the bars.
+    drawExitsOverBars(round.board, frame, g.disp.surfLevel);
 }
 
 // The pointer on its way from (fromX, fromY) to a cell's middle, `t` of `span`
@@ -286,7 +361,7 @@ HintFound searchHint(Game& g, const rules::Round& round, const rules::History& h
     o.stop = &stop;
     std::future<solve::Found> search =
         std::async(std::launch::async, [&] { return solve::solveFrom(level, at, o); });
-    hintLines(g, HINTING);
+    hintLines(g, round.board, HINTING);
     while (search.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         g.disp.surfPrimary->copyRect(0, 0, g.disp.surfFrame, kWholePicture, kCopyPlain);
         g.plat.nextDue(g.plat.tickCount() + 20);
@@ -349,15 +424,16 @@ void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const 
                                                  N_("links")};
             const std::string what =
                 m.lay ? tr("Hinweis: Pfeil ") + tr(kinds[m.type]) : tr("Hinweis: Pfeil wegnehmen");
-            hintLines(g, {what + " (" + std::to_string(m.col) + ", " + std::to_string(m.row) + ")",
-                          tr("nach Schritt ") + std::to_string(m.step) + tr(", jetzt ") +
-                              std::to_string(round.clock.steps),
-                          tr("Ein Hinweis kostet 100 Punkte.")});
+            hintLines(g, round.board,
+                      {what + " (" + std::to_string(m.col) + ", " + std::to_string(m.row) + ")",
+                       tr("nach Schritt ") + std::to_string(m.step) + tr(", jetzt ") +
+                           std::to_string(round.clock.steps),
+                       tr("Ein Hinweis kostet 100 Punkte.")});
         }
     } else if (R.hintNoWin && !c.running) {
-        hintLines(g, NO_WIN);
+        hintLines(g, round.board, NO_WIN);
     } else if (R.hintRunOn && !c.running) {
-        hintLines(g, RUN_ON);
+        hintLines(g, round.board, RUN_ON);
     }
 }
 
@@ -467,7 +543,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             if (e.outcome == rules::Outcome::Won) {
                 // A shown solution wins no place in the table.
                 if (demo) {
-                    hintLines(g, SHOWN);
+                    hintLines(g, round.board, SHOWN);
                     showUntilAnswer(g);
                 } else {
                     enterHighscore(g, paid);
@@ -481,7 +557,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
             drawTopBar(g, round, c, flame, false);
             paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
-            hintLines(g, lossLines(round));
+            lossStrip(g, round, lossLines(round));
             const uint32_t lost = round.clock.steps;
             const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
             if (a == LossAnswer::Leave) {

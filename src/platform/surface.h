@@ -68,6 +68,8 @@ public:
 
     // Bumped by every write; the SDL platform presents the screen when it changed.
     uint64_t version() const { return version_; }
+    // For a writer through data(): counts as a write.
+    void written() { ++version_; }
 
     // Re-creates the pixel memory after a display loss; the contents are lost.
     void restore();

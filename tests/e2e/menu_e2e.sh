@@ -58,7 +58,7 @@ sleep 0.5
 shot level5
 [ "$(changed level2 level5 320x16+50+120)" -gt 50 ] 2>/dev/null || fail "the menu is not on another level after the overview"
 n=$(changed level2 level5 320x16+50+344)
-[ "${n:-0}" -gt 20 ] 2>/dev/null || fail "the level counter did not change after the overview ($n pixels)"
+[ "${n:-0}" -gt 10 ] 2>/dev/null || fail "the level counter did not change after the overview ($n pixels)"
 
 xdotool key Escape
 e2e_ends Escape 50

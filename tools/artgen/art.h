@@ -15,6 +15,7 @@ struct Fonts {
 Image makeTiles();
 Image makePersons(bool arsonists);
 Image makeFont(const Fonts& fonts);
+Image makeSmallFont(const Fonts& fonts);  // FONTSMALL
 Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const Image& evil);
 Image makeInfo(const Fonts& fonts, int page);
 Image makeHigh(const Fonts& fonts);

@@ -1,9 +1,13 @@
 // FONT: 224 glyphs (codes 32..255 of Windows-1252) in five columns: four flame
-// textures that flicker when cycled, and plain black.
+// textures that flicker when cycled, and plain black. FONTSMALL: the same five
+// faces drawn again at 12, 14, 16 and 24 pixels, each size from the outlines with
+// a rim and a stroke of its own, so small text is not a shrunk 32-pixel letter,
+// and a sixth face beside them: the plain letters light, for dark grounds.
 #include <array>
 #include <cmath>
 
 #include "art.h"
+#include "display/glyphsizes.h"
 #include "noise.h"
 #include "shapes.h"
 #include "text.h"
@@ -126,7 +130,8 @@ void drawLetter(Mask& m, const Font& font, char32_t uc, float top, float sy = 1.
 
 // An accented letter: the letter, lowered in height where the accent needs the
 // room, and its accent centred above it at kAccentGap.
-void drawAccented(Mask& m, const Font& font, const Accented& a) {
+void drawAccented(Mask& m, const Font& font, const Accented& a, float accentGap = kAccentGap,
+                  float accentTop = kAccentTop) {
     float bx0, by0, bx1, by1, mx0, my0, mx1, my1, adv;
     font.glyphBox(a.base, kEm, 1, 1, bx0, by0, bx1, by1, adv);
     font.glyphBox(a.mark, kEm, 1, 1, mx0, my0, mx1, my1, adv);
@@ -136,14 +141,14 @@ void drawAccented(Mask& m, const Font& font, const Accented& a) {
     const float dotR = 1.6f, dotApart = 8.4f;
     const float msy = dots ? 1.0f : std::min(1.0f, kMarkHeight / (my1 - my0));
     const float mh = dots ? 2 * dotR : (my1 - my0) * msy;
-    const float room = kBaseline - kAccentTop - mh;
-    const float sy = std::min(1.0f, (room - kAccentGap) / by1);
+    const float room = kBaseline - accentTop - mh;
+    const float sy = std::min(1.0f, (room - accentGap) / by1);
     drawLetter(m, font, a.base, kBaseline - kTop, sy);
     // The letter, centred on the cell, ends `body` above the baseline; the
     // accent's foot goes at least kAccentGap above that, more where a small
     // letter leaves the room.
     const float body = by1 * sy;
-    const float gap = std::clamp(room - body, kAccentGap, 3.2f);
+    const float gap = std::clamp(room - body, accentGap, std::max(accentGap, 3.2f));
     if (dots) {
         const float cy = kBaseline - body - gap - dotR;
         for (int y = 0; y < kHi; ++y)
@@ -159,8 +164,90 @@ void drawAccented(Mask& m, const Font& font, const Accented& a) {
     font.drawGlyph(m, a.mark, kEm * kSS, (16 - (mx0 + mx1) / 2) * kSS, mbase * kSS, 1, msy);
 }
 
-// The glyph's shape at kSS times the size, as a coverage mask.
-Mask shapeOf(const Font& font, Kind kind, char32_t uc, int code) {
+// The rows of a mask that hold ink, each true where some pixel is half covered.
+std::vector<bool> inkRowsOf(const Mask& m) {
+    std::vector<bool> rows(size_t(m.h), false);
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w && !rows[size_t(y)]; ++x) rows[size_t(y)] = m.at(x, y) >= 0.5f;
+    return rows;
+}
+
+// i and j with their dot set apart from the stem by `gap` (outline to outline,
+// in pixels of the 32-pixel cell) and its top no higher than `top`: the face's
+// own dot sits so close that the thickened strokes and rims join it to the stem.
+// The stem gives up a little height where the cell has no room above.
+void drawDotted(Mask& m, const Font& font, char32_t uc, float gap, float top, float minDot) {
+    for (float sy = 1.0f;; sy -= 0.02f) {
+        Mask g(kHi, kHi);
+        drawLetter(g, font, uc, kBaseline - kTop, sy);
+        const std::vector<bool> rows = inkRowsOf(g);
+        int dotTop = 0;
+        while (dotTop < kHi && !rows[size_t(dotTop)]) ++dotTop;
+        int dotEnd = dotTop;
+        while (dotEnd < kHi && rows[size_t(dotEnd)]) ++dotEnd;
+        int stemTop = dotEnd;
+        while (stemTop < kHi && !rows[size_t(stemTop)]) ++stemTop;
+        if (stemTop >= kHi) {  // no dot found: the face has none to move
+            m = g;
+            return;
+        }
+        // The dot's place and size from its own pixels.
+        float area = 0, sumX = 0;
+        for (int y = dotTop; y < dotEnd; ++y)
+            for (int x = 0; x < kHi; ++x) {
+                area += g.at(x, y);
+                sumX += g.at(x, y) * float(x);
+            }
+        // Round, and at small sizes not less than a pixel and a half across.
+        const float r = std::max(std::min(2.0f, std::sqrt(area / 3.14159f) / kSS), minDot);
+        const float cx = (sumX / area + 0.5f) / kSS;
+        const float cy = float(stemTop) / kSS - gap - r;
+        if (cy - r < top && sy > 0.6f) continue;
+        for (int y = 0; y < stemTop; ++y)
+            for (int x = 0; x < kHi; ++x) g.ref(x, y) = 0;
+        for (int y = 0; y < kHi; ++y)
+            for (int x = 0; x < kHi; ++x) {
+                const float fx = (float(x) + 0.5f) / kSS, fy = (float(y) + 0.5f) / kSS;
+                if (dist(fx, fy, cx, cy) < r) g.ref(x, y) = 1.0f;
+            }
+        m = g;
+        return;
+    }
+}
+
+// How a face is drawn at one size, in pixels of that size: how much the strokes
+// are thickened, how wide the flame faces' dark rim is, and how far apart the
+// dot of i and j keeps from the stem.
+struct SizeStyle {
+    int size;
+    float bold, rim;
+    // true: the dot's rim and the stem's rim are apart, a transparent gap;
+    // false (the small sizes, where a cell has no room for that): the bright
+    // fills are apart and the dark rims may meet between them.
+    bool rimsApart;
+    // The flames' coolest fill: small letters have little fill inside their rim,
+    // and a brown one would look like more rim.
+    float leastHeat;
+    float unit() const { return 32.0f / float(size); }  // one pixel in 32-pixel units
+    float reach() const { return (bold + rim) * unit(); }
+    float dotGap() const {
+        const float clear = 1.6f * unit();
+        return rimsApart ? 2 * reach() + clear : 2 * bold * unit() + clear;
+    }
+    float dotTop() const { return rimsApart ? 1.0f + kReach : reach() + 0.3f * unit(); }
+    // Accents: at the small sizes as far from their letter as the dot of i.
+    float accentGap() const { return rimsApart ? kAccentGap : 2 * bold * unit() + 1.2f * unit(); }
+    float accentTop() const { return rimsApart ? kAccentTop : dotTop(); }
+};
+
+constexpr SizeStyle kStyle32 = {32, kBold, kRim, true, 0.18f};
+constexpr SizeStyle kSmallStyles[] = {{12, 0.3f, 1.0f, false, 0.45f},
+                                      {14, 0.3f, 1.0f, false, 0.45f},
+                                      {16, 0.35f, 1.0f, false, 0.4f},
+                                      {24, 0.4f, 1.5f, true, 0.3f}};
+
+// The glyph's shape at kSS times the 32-pixel size, as a coverage mask.
+Mask shapeOf(const Font& font, Kind kind, char32_t uc, int code, const SizeStyle& style) {
     Mask m(kHi, kHi);
     auto fill = [&](auto inside) {
         for (int y = 0; y < kHi; ++y)
@@ -198,10 +285,13 @@ Mask shapeOf(const Font& font, Kind kind, char32_t uc, int code) {
         case Kind::Letter: {
             for (const Accented& a : kAccented)
                 if (a.code == code && font.hasGlyph(a.base) && font.hasGlyph(a.mark)) {
-                    drawAccented(m, font, a);
+                    drawAccented(m, font, a, style.accentGap(), style.accentTop());
                     return m;
                 }
-            drawLetter(m, font, uc, kBaseline - kTop);
+            if (uc == 'i' || uc == 'j')
+                drawDotted(m, font, uc, style.dotGap(), style.dotTop(), 0.8f * style.unit());
+            else
+                drawLetter(m, font, uc, kBaseline - kTop);
             break;
         }
     }
@@ -231,7 +321,7 @@ std::vector<float> distances(const Mask& m, float limit) {
 // Flames rising through the letters: hot yellow at the foot of a line, orange, and
 // brown at the top. Column f shows the field a quarter period later than f - 1, so
 // cycling the columns makes the letters flicker upwards.
-Col flame(int code, int f, float x, float y) {
+Col flame(int code, int f, float x, float y, float least) {
     static const std::vector<Col> heat = {Col(112, 40, 8),   Col(170, 70, 10),  Col(226, 112, 10),
                                           Col(250, 160, 20), Col(255, 206, 46), Col(255, 238, 130),
                                           Col(255, 250, 200)};
@@ -243,8 +333,54 @@ Col flame(int code, int f, float x, float y) {
     float v = 0.22f + 0.6f * t + 1.1f * n - 0.3f * tongue;
     // No dark holes that would break up a stroke, and accents at the top of the
     // cell no darker than the brown of a capital's top, or they sink into the rim.
-    v = std::max(v, std::max(0.08f + 0.3f * t, 0.18f));
+    v = std::max(v, std::max(0.08f + 0.3f * t, least));
     return ramp(heat, clamp01(v));
+}
+
+// Every glyph of the five faces at one size into img, the cell of `code` in face
+// f at (f * size, y0 + (code - 32) * size). Each pixel of the size counts the
+// fine samples of the shape it covers: stroke, rim, or nothing.
+void drawFaces(Image& img, const Font& serif, const SizeStyle& st, int y0, bool light) {
+    const Col rim(34, 12, 2), black(14, 10, 8), pale(238, 230, 214);
+    const int s = st.size;
+    const float unit = st.unit();
+    for (int code = 32; code < 256; ++code) {
+        char32_t uc;
+        Kind kind = kindOf(code, uc);
+        if (kind == Kind::Letter && !serif.hasGlyph(uc)) kind = Kind::Box;
+        const Mask shape = shapeOf(serif, kind, uc, code, st);
+        const float bold = st.bold * unit, outer = (st.bold + st.rim) * unit;
+        const std::vector<float> d = distances(shape, outer + 0.5f);
+        const int cy = y0 + (code - 32) * s;
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                int nIn = 0, nRim = 0, all = 0;
+                const int fy0 = y * kHi / s, fy1 = (y + 1) * kHi / s;
+                const int fx0 = x * kHi / s, fx1 = (x + 1) * kHi / s;
+                for (int fy = fy0; fy < fy1; ++fy)
+                    for (int fx = fx0; fx < fx1; ++fx) {
+                        float dd = d[size_t(fy) * kHi + fx];
+                        ++all;
+                        if (dd <= bold)
+                            ++nIn;
+                        else if (dd <= outer)
+                            ++nRim;
+                    }
+                // Plain black: the thickened letter alone, hard edged.
+                if (nIn * 2 >= all) img.set(4 * s + x, cy + y, black);
+                // The light face: the same letter, for dark grounds.
+                if (light && nIn * 2 >= all) img.set(5 * s + x, cy + y, pale);
+                // Flames: fill and rim blended inside, a hard edge outside.
+                if ((nIn + nRim) * 2 >= all)
+                    for (int f = 0; f < 4; ++f) {
+                        Col fill = flame(code, f, (float(x) + 0.5f) * unit,
+                                         (float(y) + 0.5f) * unit, st.leastHeat);
+                        Col c =
+                            (fill * float(nIn) + rim * float(nRim)) * (1.0f / float(nIn + nRim));
+                        img.set(f * s + x, cy + y, c);
+                    }
+            }
+    }
 }
 
 }  // namespace
@@ -252,38 +388,17 @@ Col flame(int code, int f, float x, float y) {
 Image makeFont(const Fonts& fonts) {
     Font serif(fonts.serifBold);
     Image img(5 * kCell, 224 * kCell, {}, true);
-    const Col rim(34, 12, 2), black(14, 10, 8);
-    for (int code = 32; code < 256; ++code) {
-        char32_t uc;
-        Kind kind = kindOf(code, uc);
-        if (kind == Kind::Letter && !serif.hasGlyph(uc)) kind = Kind::Box;
-        const Mask shape = shapeOf(serif, kind, uc, code);
-        const std::vector<float> d = distances(shape, kBold + kRim + 0.5f);
-        const int y0 = (code - 32) * kCell;
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x) {
-                int nIn = 0, nRim = 0;
-                for (int sy = 0; sy < kSS; ++sy)
-                    for (int sx = 0; sx < kSS; ++sx) {
-                        float dd = d[size_t(y * kSS + sy) * kHi + (x * kSS + sx)];
-                        if (dd <= kBold)
-                            ++nIn;
-                        else if (dd <= kBold + kRim)
-                            ++nRim;
-                    }
-                const int all = kSS * kSS;
-                // Plain black: the thickened letter alone, hard edged.
-                if (nIn * 2 >= all) img.set(4 * kCell + x, y0 + y, black);
-                // Flames: fill and rim blended inside, a hard edge outside.
-                if ((nIn + nRim) * 2 >= all)
-                    for (int f = 0; f < 4; ++f) {
-                        Col fill = flame(code, f, float(x) + 0.5f, float(y) + 0.5f);
-                        Col c =
-                            (fill * float(nIn) + rim * float(nRim)) * (1.0f / float(nIn + nRim));
-                        img.set(f * kCell + x, y0 + y, c);
-                    }
-            }
-    }
+    drawFaces(img, serif, kStyle32, 0, false);
+    return img;
+}
+
+Image makeSmallFont(const Fonts& fonts) {
+    // At 12 and 14 pixels the serifs close up the letters ("n" reads "m"): those
+    // sizes are set in the sans face of the same family.
+    Font serif(fonts.serifBold), sans(fonts.sansBold);
+    Image img(rw::kSmallFontWidth, rw::kSmallFontHeight, {}, true);
+    for (const SizeStyle& st : kSmallStyles)
+        drawFaces(img, st.size <= 14 ? sans : serif, st, rw::smallFontBlock(st.size), true);
     return img;
 }
 

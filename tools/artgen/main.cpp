@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     if (want("GOOD")) ok &= save(out, "GOOD", quantize(good));
     if (want("EVIL")) ok &= save(out, "EVIL", quantize(evil));
     if (want("FONT")) ok &= save(out, "FONT", quantize(makeFont(fonts)));
+    if (want("FONTSMALL")) ok &= save(out, "FONTSMALL", quantize(makeSmallFont(fonts)));
     QuantizeOptions picture;
     picture.dither = true;
     if (want("START"))

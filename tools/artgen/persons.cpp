@@ -10,7 +10,9 @@ struct Look {
     Col shirt, shirtDark, skin, hair, shoe, pack, packDark, trousers;
     bool backpack;  // students carry their school bags
     bool canister;  // arsonists carry a can of petrol
-    bool hood;      // and hide their green heads under a mask: the whole head is green
+    bool hood;      // and hide their green heads under a mask: the whole head is green,
+                    // with a peak falling behind it
+    bool torch;     // and a burning torch in the other hand: a shape no student has
 };
 
 const Look kStudent = {Col(46, 104, 214),
@@ -23,6 +25,7 @@ const Look kStudent = {Col(46, 104, 214),
                        Col(52, 64, 96),
                        true,
                        false,
+                       false,
                        false};
 const Look kArsonist = {Col(62, 58, 56),
                         Col(26, 24, 24),
@@ -33,6 +36,7 @@ const Look kArsonist = {Col(62, 58, 56),
                         Col(110, 8, 8),
                         Col(40, 38, 40),
                         false,
+                        true,
                         true,
                         true};
 
@@ -93,6 +97,16 @@ Image person(const Look& k, int dir, int frame) {
             if (face && std::fabs(u) < 0.14f && v > 0.8f) c = k.skin * 0.85f;      // the nose
             return hit(mix(c * 0.55f, c * 1.05f, lit));
         }
+        // The hood's peak, falling down the back behind the head.
+        if (k.hood && y < hy &&
+            inPolygon({{hx - 3.6f, hy - 2.6f},
+                       {hx + 3.6f, hy - 2.6f},
+                       {hx + 0.6f, hy - hr - 4.6f},
+                       {hx - 0.6f, hy - hr - 4.6f}},
+                      x, y)) {
+            float lit = clamp01(0.55f + 0.08f * (hx - x) + 0.05f * (y - (hy - hr - 4.6f)));
+            return hit(mix(k.hair * 0.35f, k.hair * 0.95f, lit));
+        }
         // Hands and the can carried in the right one (on the left of the screen when
         // walking down, since the person faces the viewer's bottom).
         const float armSwing = 3.4f * sw;
@@ -107,6 +121,18 @@ Image person(const Look& k, int dir, int frame) {
                 return hit(c);
             }
             if (dist(x, y, cx0 + 1.0f, cy0 + 3.4f) < 1.0f) return hit(Col(30, 30, 30));  // spout
+        }
+        // The torch in the left hand, held out ahead: a stick and its flame.
+        if (k.torch) {
+            const P grip = {lhx + 0.4f, lhy + 0.8f}, tip = {lhx + 1.0f, lhy + 4.6f};
+            const float fd = dist(x, y, tip.x + 0.3f, tip.y + 1.0f);
+            if (fd < 2.2f) {
+                const float t = clamp01(fd / 2.2f);
+                return hit(t < 0.45f  ? Col(255, 246, 170)
+                           : t < 0.8f ? Col(255, 178, 30)
+                                      : Col(226, 84, 12));
+            }
+            if (segDist(x, y, grip, tip) < 0.95f) return hit(Col(96, 60, 30));
         }
         if (dist(x, y, rhx, rhy) < 1.9f) return hit(mix(k.skin * 0.7f, k.skin, 0.6f));
         if (dist(x, y, lhx, lhy) < 1.9f) return hit(mix(k.skin * 0.7f, k.skin, 0.6f));

@@ -17,16 +17,16 @@ Col floorAt(int x, int y) {
     y = ((y % kCell) + kCell) % kCell;
     float fx = float(x) / 8.0f, fy = float(y) / 8.0f;
     float cloud = fbm(fx, fy, 4, 4, 3, 11);
-    Col c = Col(146, 145, 140) + Col(4, 4, 4) * cloud;
+    Col c = Col(160, 159, 153) + Col(4, 4, 4) * cloud;
     float chip = hash01(x, y, 21);
     float chip2 = hash01(x / 2, y / 2, 22);
-    if (chip2 < 0.07f) c = mix(c, Col(112, 111, 108), 0.35f);
-    if (chip < 0.05f) c = mix(c, Col(170, 168, 162), 0.5f);
+    if (chip2 < 0.07f) c = mix(c, Col(124, 123, 119), 0.35f);
+    if (chip < 0.05f) c = mix(c, Col(184, 182, 176), 0.5f);
     if (chip > 0.97f) c = mix(c, Col(120, 108, 98), 0.7f);
     // Slab joints: a groove along the top and left edge with a lit rim beside it,
     // and a faint shade along the bottom and right.
     if (x == 0 || y == 0)
-        c = Col(98, 97, 95);
+        c = Col(112, 111, 108);
     else if (x == 1 || y == 1)
         c = c + Col(12, 12, 12);
     else if (x == kCell - 1 || y == kCell - 1)
@@ -40,29 +40,31 @@ void cellFloor(Image& img, int cx, int cy) {
 }
 
 // Granite ashlar: two courses of 16-pixel blocks per cell, the lower course
-// offset by half a block, so runs of wall read as one masonry.
+// offset by half a block, so runs of wall read as one masonry. Dark enough
+// against the floor (CIE L* about 27 apart, mean against mean) that the maze
+// reads at a glance.
 void cellWall(Image& img, int cx, int cy) {
     for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x) {
             int course = y / 16, yy = y % 16;
             int xx = (x + (course ? 16 : 0)) % kCell;
             float g = fbm(float(x) / 4.0f, float(y) / 4.0f, 8, 8, 3, 33 + uint32_t(course));
-            Col c = Col(122, 121, 126) + Col(10, 10, 10) * g;
+            Col c = Col(88, 87, 94) + Col(10, 10, 10) * g;
             float grain = hash01(x, y, 34);
             if (grain < 0.09f)
-                c = mix(c, Col(58, 58, 64), 0.55f);  // mica
+                c = mix(c, Col(40, 40, 46), 0.55f);  // mica
             else if (grain > 0.93f)
-                c = mix(c, Col(188, 186, 184), 0.65f);  // quartz
+                c = mix(c, Col(150, 148, 146), 0.65f);  // quartz
             else if (grain > 0.86f)
-                c = mix(c, Col(142, 118, 116), 0.5f);  // feldspar
+                c = mix(c, Col(112, 92, 90), 0.5f);  // feldspar
             // Each block is lit from the top left: bright rim there, shade on the far side.
             bool joint = yy == 0 || xx == 0;
             if (joint)
-                c = Col(52, 51, 54);
+                c = Col(34, 33, 37);
             else if (yy == 1 || xx == 1)
-                c = c + Col(34, 34, 34);
+                c = c + Col(30, 30, 30);
             else if (yy == 15 || xx == kCell - 1 || xx == 15)
-                c = c - Col(26, 26, 26);
+                c = c - Col(20, 20, 20);
             // Every block gets its own tone, so the courses don't look printed.
             int block = (y / 16) * 2 + ((x + (course ? 16 : 0)) % kCell) / 16;
             c = c + Col(1, 1, 1) * ((hash01(block, course, 35) - 0.5f) * 14.0f);
