@@ -2,6 +2,8 @@
 // their reload after a display loss.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,7 +24,11 @@ inline constexpr Rect kWholePicture{0, 0, 640, 480};
 struct Display {
     Surface* surfPrimary = nullptr;             // owned by the platform
     Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
-    Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
+    // The level picture without its flames: what the fire is drawn over anew
+    // on every picture of its own clock.
+    Surface surfBoard;
+    Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfFire, surfInfo1, surfInfo2,
+        surfHigh;
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).
     std::function<void()> awaitDisplay;
@@ -30,11 +36,16 @@ struct Display {
     const rules::Board* levelBoard = nullptr;
     const rules::Clock* levelClock = nullptr;  // its fire's phase; none: levelFrame
     int16_t levelFrame = 0;
+    // The fire's own clock: the picture number its flames were last drawn in,
+    // and for every cell the picture its fire caught in (plus one; 0: it
+    // burned from the start or does not burn).
+    uint32_t fireFrame = 0;
+    std::array<std::array<uint32_t, 21>, 16> fireCaught{};
 };
 
 // Takes the screen and creates every surface, or shows a message and ends.
 void openScreen(Game& g);
-// (Re)loads the eight bitmaps; first shows loading progress. Ends by painting the
+// (Re)loads the nine bitmaps; first shows loading progress. Ends by painting the
 // level picture again.
 void loadBitmaps(Game& g, bool first);
 

@@ -329,6 +329,31 @@ void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const 
     }
 }
 
+bool boardBurns(const rules::Board& b) {
+    for (int row = 1; row <= rules::kMapRows; ++row)
+        for (int col = 1; col <= rules::kMapCols; ++col)
+            if (b.at(col, row) == 'F' || b.at(col, row) == 'f') return true;
+    return false;
+}
+
+// Persons drawn where they are between two steps, or (Motion=steps) only
+// where each step puts them.
+bool stepwiseMotion(Game& g) {
+    return g.plat.settings().get("KRM2003", "Settings", "Motion", "") == "steps";
+}
+
+// The pictures of a walking round come this often; a step due sooner comes sooner.
+constexpr uint32_t kMotionFrameMs = 16;
+// A paused round with nothing to show waits this long for input before it looks again.
+constexpr uint32_t kIdleWaitMs = 250;
+
+// A burst or sign on the map since `at`.
+struct MapFlash {
+    Flash kind;
+    int16_t col, row;
+    uint32_t at;
+};
+
 void normalEnd(Game& g) {
     waitForRelease(g);
     stopCrackle(g);
@@ -341,7 +366,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     Display& D = g.disp;
     R.outcome = rules::Outcome::Running;
     R.ringShown = false;
-    R.frames = 0;
+    R.frames = R.pictures = 0;
     R.rewinds = 0;
 
     // The level pushes in from the left over the menu picture; a held button,
@@ -370,6 +395,11 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     uint32_t backNext = 0;
     CellCursor cursor;
     rules::Events ev;
+    const bool stepwise = stepwiseMotion(g);
+    // How far the persons are drawn on their way to the next step; held while paused.
+    int32_t part = 0;
+    std::vector<MapFlash> flashes;
+    bool redraw = true;  // something the picture shows changed since it was composed
 
     // The level picture follows the round from here, also after a lost display.
     D.levelBoard = &round.board;
@@ -389,6 +419,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         c = RoundControls{};
         stepDue = false;
         flame = 0;
+        part = 0;
+        flashes.clear();
         lastTick = g.plat.tickCount();
     };
     // Back to the round as it stood after `step`, paused, at the speed chosen now.
@@ -401,6 +433,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         ++R.rewinds;
         c.running = false;
         stepDue = false;
+        part = 0;
+        flashes.clear();
         showRound();
     };
     begin();
@@ -410,115 +444,167 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     clearEvents(g);
 
     for (;;) {
-        ++R.frames;
-        if (stepDue) flame = uint8_t((flame + 1) % kFlamePhases);
-        ev.clear();
-        const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
-        if (stepDue) R.history.stepped(round);
-        // The rules have run; the pictures and the sounds follow in their order.
-        for (const rules::Event& x : ev) {
-            if (x.kind == rules::Event::Picture) {
-                D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-                drawTopBar(g, round, c, flame, demo != nullptr);
-                drawHint(g, round, c, R);
-            } else {
-                playEvent(g, x, round.clock.animFrame);
-            }
-        }
-        if (e.outcome != rules::Outcome::Running) {
-            R.outcome = e.outcome;
-            // Hints are paid for at the end: the moves alone score the round.
-            SafeNr paid = round.score;
-            paid.set(round.score.get() - int32_t(R.hints) * kHintCost);
-            R.finalScore = paid.get();
-            if (e.outcome == rules::Outcome::Won) {
-                // A shown solution wins no place in the table.
-                if (demo) {
-                    hintLines(g, SHOWN);
-                    showUntilAnswer(g);
-                } else {
-                    enterHighscore(g, paid);
-                }
-                normalEnd(g);
-                return;
-            }
-            // The loss picture shows the round as it ended: every person (the
-            // walk stops drawing at the one who lost) and the points as they
-            // ran out, not as the last picture before the step had them.
-            D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-            drawTopBar(g, round, c, flame, false);
-            paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
-            hintLines(g, lossLines(round));
-            const uint32_t lost = round.clock.steps;
-            const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
-            if (a == LossAnswer::Leave) {
-                normalEnd(g);
-                return;
-            }
-            waitForRelease(g);
-            if (a == LossAnswer::Rewind) {
-                const uint32_t back = (kRewindMs + round.stepDelay - 1) / round.stepDelay;
-                rewindTo(lost > back ? lost - back : 0);
-            } else {
-                begin();
-                showRound();
-                R.ringShown = false;
-                R.outcome = rules::Outcome::Running;
-            }
-            clearEvents(g);
-            continue;
-        }
-
-        int32_t mx, my;
-        if (demo) {
-            mx = hand.x, my = hand.y;
-        } else {
-            g.plat.pointerPos(mx, my);
-        }
-        if (!demo && cursor.shown)
-            drawCellCursor(g, round, c, cursor);
-        else
-            drawCursor(g, round, c.arrowType, mx, my);
-        D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
-
-        // The frame after a step follows at once, as on a machine that draws as
-        // fast as it can: that is where a win is seen, before the next step.
-        // After it nothing moves until the next step is due, so the pump may
-        // sleep till then.
-        if (c.running)
-            g.plat.nextDue(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
-        if (hand.busy(round.clock.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
-        if (backHeld && !c.running) g.plat.nextDue(backNext);
-        if (cursor.held >= 0) g.plat.nextDue(cursor.nextMove);
-        pumpGame(g);
-
-        if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
+        // The fire burns on its own clock, paused or not; the persons walk on
+        // between steps while the round runs.
+        const uint32_t now = g.plat.tickCount();
+        const bool fireMoved = animateFire(g, now);
+        std::erase_if(flashes, [&](const MapFlash& f) { return now - f.at >= 600; });
+        if (!stepDue && !c.running && !redraw && !fireMoved && flashes.empty() &&
             !hand.busy(round.clock.steps)) {
-            stepDue = true;
-            lastTick = g.plat.tickCount();
-        } else {
-            stepDue = false;
-        }
-
-        if (demo) {
-            // The moves of the start are laid while paused, as a player would.
-            hand.tick(g, round, R.history, c, g.plat.tickCount());
-            if (!demoStarted && !hand.busy(0)) {
-                demoStarted = true;
-                c.running = true;
-                lastTick = g.plat.tickCount();
+            // Nothing changed: no picture, only a wait for input or the next
+            // picture of the fire.
+            ++R.frames;
+            g.plat.nextDue(now + kIdleWaitMs);
+            if (boardBurns(round.board)) g.plat.nextDue((now / kFireFrameMs + 1) * kFireFrameMs);
+            pumpGame(g);
+            pausedCrackle(g);
+            if (g.plat.displayLost() != 0) {
+                recoverDisplay(g, false);
+                redraw = true;
             }
-        }
+        } else {
+            redraw = false;
+            ++R.frames;
+            ++R.pictures;
+            if (stepDue) flame = uint8_t((flame + 1) % kFlamePhases);
+            ev.clear();
+            const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
+            if (stepDue) R.history.stepped(round);
+            if (stepDue) part = 0;
+            if (c.running && !stepDue && round.stepDelay > 0)
+                part = int32_t(std::min<uint64_t>(
+                    uint64_t(now - lastTick) * kStepParts / round.stepDelay, kStepParts));
+            // The rules have run; the pictures and the sounds follow in their order.
+            for (const rules::Event& x : ev) {
+                if (x.kind == rules::Event::Picture) {
+                    D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
+                    drawTopBar(g, round, c, flame, demo != nullptr);
+                    drawHint(g, round, c, R);
+                    if (!stepwise)
+                        paintPersonsBetween(g, D.surfFrame, round.board, round.clock.animFrame,
+                                            part);
+                } else if (x.kind == rules::Event::Drawn) {
+                    if (stepwise) playEvent(g, x, round.clock.animFrame);
+                } else {
+                    if (x.kind == rules::Event::Examined && x.dirOut < 0)
+                        flashes.push_back(
+                            {round.board.at(x.x, x.y) == 'Z' ? Flash::Out : Flash::Burnt, x.x, x.y,
+                             now});
+                    playEvent(g, x, round.clock.animFrame);
+                }
+            }
+            for (const MapFlash& f : flashes)
+                paintFlash(g, D.surfFrame, f.kind, f.col, f.row, now - f.at);
+            if (e.outcome != rules::Outcome::Running) {
+                R.outcome = e.outcome;
+                // Hints are paid for at the end: the moves alone score the round.
+                SafeNr paid = round.score;
+                paid.set(round.score.get() - int32_t(R.hints) * kHintCost);
+                R.finalScore = paid.get();
+                if (e.outcome == rules::Outcome::Won) {
+                    // A shown solution wins no place in the table.
+                    if (demo) {
+                        hintLines(g, SHOWN);
+                        showUntilAnswer(g);
+                    } else {
+                        enterHighscore(g, paid);
+                    }
+                    normalEnd(g);
+                    return;
+                }
+                // The loss picture shows the round as it ended: every person (the
+                // walk stops drawing at the one who lost) and the points as they
+                // ran out, not as the last picture before the step had them.
+                D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
+                drawTopBar(g, round, c, flame, false);
+                paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
+                hintLines(g, lossLines(round));
+                const uint32_t lost = round.clock.steps;
+                const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
+                if (a == LossAnswer::Leave) {
+                    normalEnd(g);
+                    return;
+                }
+                waitForRelease(g);
+                if (a == LossAnswer::Rewind) {
+                    const uint32_t back = (kRewindMs + round.stepDelay - 1) / round.stepDelay;
+                    rewindTo(lost > back ? lost - back : 0);
+                } else {
+                    begin();
+                    showRound();
+                    R.ringShown = false;
+                    R.outcome = rules::Outcome::Running;
+                }
+                clearEvents(g);
+                redraw = true;
+                continue;
+            }
 
-        if (!c.running) pausedCrackle(g);
-        if (c.running) g.plat.nextDue(g.plat.tickCount());
-        pumpInput(g);
-        if (g.plat.displayLost() != 0) recoverDisplay(g, false);
+            int32_t mx, my;
+            if (demo) {
+                mx = hand.x, my = hand.y;
+            } else {
+                g.plat.pointerPos(mx, my);
+            }
+            if (!demo && cursor.shown)
+                drawCellCursor(g, round, c, cursor);
+            else
+                drawCursor(g, round, c.arrowType, mx, my);
+            D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
+
+            // The frame after a step follows at once, as on a machine that draws as
+            // fast as it can: that is where a win is seen, before the next step.
+            // Between steps the persons walk on at the display's pace (or stand
+            // till the next step, drawn stepwise); a paused round shows the next
+            // picture of its fire or waits for input.
+            uint32_t wake = g.plat.tickCount() + kIdleWaitMs;
+            auto soon = [&](uint32_t t) {
+                if (int32_t(t - wake) < 0) wake = t;
+            };
+            if (boardBurns(round.board))
+                soon((g.plat.tickCount() / kFireFrameMs + 1) * kFireFrameMs);
+            if (!flashes.empty()) soon(g.plat.tickCount() + kMotionFrameMs);
+            if (c.running) {
+                soon(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
+                // Not within a pump of the step: the step must come on its tick.
+                const uint32_t next = g.plat.tickCount() + kMotionFrameMs;
+                if (!stepwise && int32_t(lastTick + round.stepDelay + 1 - next) > 1) soon(next);
+            }
+            if (hand.busy(round.clock.steps)) soon(g.plat.tickCount() + 16);
+            if (backHeld && !c.running) soon(backNext);
+            if (cursor.held >= 0) soon(cursor.nextMove);
+            g.plat.nextDue(wake);
+            pumpGame(g);
+
+            if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
+                !hand.busy(round.clock.steps)) {
+                stepDue = true;
+                lastTick = g.plat.tickCount();
+            } else {
+                stepDue = false;
+            }
+
+            if (demo) {
+                // The moves of the start are laid while paused, as a player would.
+                hand.tick(g, round, R.history, c, g.plat.tickCount());
+                if (!demoStarted && !hand.busy(0)) {
+                    demoStarted = true;
+                    c.running = true;
+                    lastTick = g.plat.tickCount();
+                }
+            }
+
+            if (!c.running) pausedCrackle(g);
+            if (c.running) g.plat.nextDue(g.plat.tickCount());
+            pumpInput(g);
+            if (g.plat.displayLost() != 0) recoverDisplay(g, false);
+        }
 
         // What the player did, in the order done; a click counts where it was made.
         bool leave = false;
         InputEvent in;
         while (!leave && nextEvent(g, in)) {
+            redraw = true;
             using Kind = InputEvent::Kind;
             const bool press = in.kind == Kind::KeyDown && !in.repeat;
             if (in.kind == Kind::FocusLost) {
@@ -617,12 +703,14 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         if (R.hintShown && hintOver(round, R)) R.hintShown = false;
         // A direction held moves the cell cursor on.
         if (cursor.held >= 0 && int32_t(g.plat.tickCount() - cursor.nextMove) >= 0) {
+            redraw = true;
             cursor.move(cursor.held);
             cursor.nextMove = g.plat.tickCount() + CellCursor::kRepeatMs;
         }
         // Held, Backspace runs the paused round backwards, the persons walking back.
         if (backHeld && !c.running && round.clock.steps > 0 &&
             int32_t(g.plat.tickCount() - backNext) >= 0) {
+            redraw = true;
             rewindTo(round.clock.steps - 1);
             backNext = g.plat.tickCount() + kBackRepeatMs;
         }

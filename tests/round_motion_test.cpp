@@ -1,0 +1,243 @@
+// The round in motion: persons drawn between their steps (or stepwise, as the
+// Motion setting asks), the fire on its own clock with its light and its
+// catching, and what a paused round costs: pictures only when something changed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "display/mapdraw.h"
+#include "display/tiles.h"
+#include "frontend/round.h"
+#include "frontend_kit.h"
+#include "rules/round.h"
+#include "testkit.h"
+
+namespace rw::test {
+namespace {
+
+constexpr int STUDENT = 2, ARSONIST = 1;
+constexpr int DOWN = 0, RIGHT = 1, UP = 2, LEFT = 3;
+
+// A walled room of floor; `cells` puts characters at (col, row).
+std::string room(std::vector<std::array<int, 3>> cells = {}) {
+    std::vector<std::string> rows(15, "W                  W");
+    rows[0] = rows[14] = std::string(20, 'W');
+    for (auto [col, row, c] : cells) rows[size_t(row - 1)][size_t(col - 1)] = char(c);
+    std::string s;
+    for (auto& r : rows) s += r + "\n";
+    return s;
+}
+
+// --- the place of a person between two steps ---
+
+TEST(PersonBetween, APartOfTheStepIsThatPartOfItsPixels) {
+    struct Case {
+        const char* name;
+        int16_t kind, x, y, dir;
+        int32_t part;
+        int16_t wantX, wantY, wantFrame;
+    } cases[] = {
+        {"at the step", STUDENT, 64, 96, RIGHT, 0, 64, 96, 1},
+        {"half a student's step right", STUDENT, 64, 96, RIGHT, 512, 68, 96, 2},
+        {"half an arsonist's step left", ARSONIST, 64, 96, LEFT, 512, 62, 96, 2},
+        {"a quarter down", STUDENT, 64, 96, DOWN, 256, 64, 98, 1},
+        {"three quarters up", STUDENT, 64, 96, UP, 768, 64, 90, 2},
+        {"the whole step", STUDENT, 64, 96, RIGHT, kStepParts, 72, 96, 2},
+        {"beyond the step stays at its end", STUDENT, 64, 96, RIGHT, 3 * kStepParts, 72, 96, 2},
+        {"the walk picture wraps", STUDENT, 64, 96, RIGHT, 600, 69, 96, 0},
+        {"on the map's edge facing out", STUDENT, 0, 96, LEFT, 512, 0, 96, 1},
+        {"at the bottom edge facing out", ARSONIST, 64, 448, DOWN, 512, 64, 448, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules::Person p;
+        p.kind = c.kind, p.x = c.x, p.y = c.y, p.dir = c.dir;
+        const int16_t frame = std::string(c.name) == "the walk picture wraps" ? 3 : 1;
+        const PersonPlace at = personBetween(p, frame, c.part);
+        EXPECT_EQ(at.x, c.wantX);
+        EXPECT_EQ(at.y, c.wantY);
+        EXPECT_EQ(at.frame, c.wantFrame);
+    }
+}
+
+// --- persons in a walking round ---
+
+// A student walking right along row 8; the picture is taken halfway between
+// two steps, and the column his sprite stands at on it is found.
+struct Walk : TestGame {
+    Surface shown;
+    int16_t ruleX = 0, ruleY = 0, frame = 0;
+    Walk(const char* motion) {
+        initScreen();
+        plat.deadline = plat.now() + 60000;
+        if (motion) plat.settings().save("KRM2003", "Settings", "Motion", motion);
+        load(levelText(room(), 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}}));
+        uint32_t stepAt = 0, lastSteps = 0;
+        bool unpaused = false, left = false;
+        plat.onPump = [&] {
+            if (g.round.frames == 0 || left) return false;
+            if (!unpaused) {
+                plat.mouseMove(plat.now(), 600, 40);  // the pointer far from him
+                plat.tap(plat.now() + 1, kKeyPause, 1);
+                unpaused = true;
+            }
+            if (g.round.steps() != lastSteps) lastSteps = g.round.steps(), stepAt = plat.now();
+            // Halfway to the third step: the picture of the pump before this one.
+            if (g.round.steps() == 2 && plat.now() - stepAt >= 100 && shown.width() == 0) {
+                shown = plat.primary();
+                const rules::Person& p = g.round.play.board.persons[1];
+                ruleX = p.x, ruleY = p.y, frame = g.round.play.clock.animFrame;
+                plat.tap(plat.now(), kKeyEscape, 1);
+                left = true;
+            }
+            return false;
+        };
+        playLevel(g);
+        plat.onPump = nullptr;
+    }
+    // How many pixels right of where the rules have him the sprite stands on
+    // the picture (in any walk picture), or -1.
+    int drawnOffset() {
+        for (int dx = 0; dx <= 8; ++dx)
+            for (int16_t f = 0; f < 4; ++f) {
+                Surface want = g.disp.surfLevel;
+                want.copyRect(ruleX + dx, ruleY, g.disp.surfGood,
+                              makeRect(f * 32, RIGHT * 32, 32, 32), kCopyPlain | kCopyKeyed);
+                if (differ(shown, want, ruleX - 8, ruleY, 48, 32) == 0) return dx;
+            }
+        return -1;
+    }
+};
+
+TEST(RoundMotion, BetweenTwoStepsHeIsDrawnOnHisWayUnlessMotionIsSteps) {
+    struct Case {
+        const char* motion;
+        int wantLow, wantHigh;
+    } cases[] = {{nullptr, 3, 5}, {"smooth", 3, 5}, {"steps", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion ? c.motion : "no setting");
+        Walk w(c.motion);
+        ASSERT_EQ(w.shown.width(), 640) << "no picture was taken";
+        const int dx = w.drawnOffset();
+        EXPECT_GE(dx, c.wantLow);
+        EXPECT_LE(dx, c.wantHigh);
+    }
+}
+
+// --- fire ---
+
+TEST(FirePictures, NeighbouringFireCellsNeverLookAlike) {
+    TestGame t;
+    t.initScreen();
+    std::vector<std::array<int, 3>> fire;
+    for (int row = 5; row <= 8; ++row)
+        for (int col = 5; col <= 8; ++col) fire.push_back({col, row, 'F'});
+    t.load(TestGame::levelText(room(fire)));
+    const Surface& L = t.g.disp.surfLevel;
+    for (int row = 5; row <= 8; ++row)
+        for (int col = 5; col <= 8; ++col) {
+            const int x = (col - 1) * 32, y = (row - 1) * 32;
+            if (col < 8) {
+                EXPECT_GT(differ(L, x, y, L, x + 32, y, 32, 32), 200) << col << "," << row;
+            }
+            if (row < 8) {
+                EXPECT_GT(differ(L, x, y, L, x, y + 32, 32, 32), 200) << col << "," << row;
+            }
+        }
+}
+
+TEST(FirePictures, FlamesReachOverTheCellAndLightTheFloorBeside) {
+    TestGame t;
+    t.initScreen();
+    t.load(TestGame::levelText(room({{10, 8, 'F'}})));
+    const Surface& L = t.g.disp.surfLevel;
+    const Surface& T = t.g.disp.surfTiles;
+    // Far from the fire the floor is the floor tile.
+    EXPECT_EQ(differ(L, 3 * 32, 3 * 32, T, 0, 0, 32, 32), 0);
+    // Above it flames (or their smoke) stand over the floor.
+    EXPECT_GT(differ(L, 9 * 32, 6 * 32, T, 0, 0, 32, 32), 20);
+    // Beside it, past the licks of its flames, the floor is warmer, most at the
+    // edge it shares with the fire.
+    auto red = [&](int x, int y) { return L.pixel(x, y) >> 11; };
+    auto floorRed = [&](int x, int y) { return T.pixel(x % 32, y % 32) >> 11; };
+    const int y = 7 * 32 + 16;
+    const int right = 10 * 32;  // the first column of the cell right of the fire
+    EXPECT_GT(red(right + 6, y), floorRed(right + 6, y) + 2);
+    EXPECT_GT(red(right + 6, y), red(right + 16, y));
+    EXPECT_EQ(red(right + 30, y), floorRed(right + 30, y)) << "the light fades within the cell";
+    EXPECT_GT(red(9 * 32 - 2, 8 * 32 + 2), floorRed(9 * 32 - 2, 8 * 32 + 2)) << "the corner too";
+}
+
+TEST(FirePictures, FreshFireCatchesWithSmallFlames) {
+    TestGame t;
+    t.initScreen();
+    t.load(TestGame::levelText(room({{10, 8, 'F'}, {12, 8, 'f'}})));
+    // The level's board still holds the fresh fire.
+    ASSERT_EQ(t.g.lvl.at(12, 8), 'f');
+    EXPECT_EQ(fireLook(t.g, t.g.lvl, 12, 8, 0).row, kFireCatchRow);
+    EXPECT_LT(fireLook(t.g, t.g.lvl, 10, 8, 0).row, kFireVariants);
+    // A round lights it at once: it burns low a few pictures of the fire, then in full.
+    rules::Events ev;
+    const rules::Round r = rules::Round::start(t.g.lvl, 100, &ev);
+    t.g.disp.levelBoard = &r.board;
+    t.g.disp.fireFrame = 40;
+    playEvents(t.g, ev, 0);
+    ASSERT_EQ(r.board.at(12, 8), 'F');
+    EXPECT_EQ(fireLook(t.g, r.board, 12, 8, 40).row, kFireCatchRow);
+    EXPECT_EQ(fireLook(t.g, r.board, 12, 8, 43).row, kFireCatchRow);
+    EXPECT_LT(fireLook(t.g, r.board, 12, 8, 50).row, kFireVariants);
+    EXPECT_LT(fireLook(t.g, r.board, 10, 8, 40).row, kFireVariants) << "it burned before";
+    t.g.disp.levelBoard = nullptr;
+}
+
+// A paused round, watched from its first picture for `ms` of the virtual clock
+// without input, then left with Escape.
+struct PausedWatch : TestGame {
+    uint32_t picturesBefore = 0, picturesAfter = 0, steps = 0;
+    Surface first, last;
+    explicit PausedWatch(const std::string& map, uint32_t ms) {
+        initScreen();
+        plat.deadline = plat.now() + 60000;
+        load(levelText(map, 900, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}}));
+        uint32_t start = 0;
+        plat.onPump = [&] {
+            if (g.round.pictures == 0) return false;
+            if (!start) {
+                start = plat.now();
+                picturesBefore = g.round.pictures;
+                first = plat.primary();
+            } else if (plat.now() >= start + ms && !last.width()) {
+                picturesAfter = g.round.pictures;
+                last = plat.primary();
+                steps = g.round.steps();
+                plat.tap(plat.now(), kKeyEscape, 1);
+            }
+            return false;
+        };
+        playLevel(g);
+        plat.onPump = nullptr;
+    }
+};
+
+TEST(RoundCost, APausedRoundWithoutFireComposesNothingUntilInput) {
+    PausedWatch w(room(), 10000);
+    EXPECT_EQ(w.picturesAfter, w.picturesBefore) << "ten seconds without input";
+    EXPECT_EQ(differ(w.first, w.last, 0, 0, 640, 480), 0);
+    EXPECT_LT(w.plat.pumps(), 200u) << "it waits in the platform instead of looking every 10 ms";
+}
+
+TEST(RoundCost, APausedFireBurnsOnAtItsOwnPaceAndNothingElseMoves) {
+    PausedWatch w(room({{10, 4, 'F'}, {11, 4, 'F'}}), 2000);
+    const uint32_t pictures = w.picturesAfter - w.picturesBefore;
+    // About 12 pictures a second: 2000 / 83 of them, not one a pump.
+    EXPECT_GE(pictures, 2000 / kFireFrameMs - 2);
+    EXPECT_LE(pictures, 2000 / kFireFrameMs + 2);
+    EXPECT_EQ(w.steps, 0u);
+    EXPECT_GT(differ(w.first, w.last, 9 * 32, 2 * 32, 64, 64), 100) << "the fire moved";
+    EXPECT_EQ(differ(w.first, w.last, 0, 5 * 32, 640, 64), 0) << "the student stands";
+}
+
+}  // namespace
+}  // namespace rw::test
