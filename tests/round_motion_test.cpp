@@ -196,7 +196,7 @@ TEST(FirePictures, FreshFireCatchesWithSmallFlames) {
 // without input, then left with Escape.
 struct PausedWatch : TestGame {
     uint32_t picturesBefore = 0, picturesAfter = 0, steps = 0;
-    Surface first, last;
+    Surface first, last, level;  // the screen at the start and the end, the level picture then
     explicit PausedWatch(const std::string& map, uint32_t ms) {
         initScreen();
         plat.deadline = plat.now() + 60000;
@@ -211,6 +211,7 @@ struct PausedWatch : TestGame {
             } else if (plat.now() >= start + ms && !last.width()) {
                 picturesAfter = g.round.pictures;
                 last = plat.primary();
+                level = g.disp.surfLevel;
                 steps = g.round.steps();
                 plat.tap(plat.now(), kKeyEscape, 1);
             }
@@ -229,7 +230,7 @@ TEST(RoundCost, APausedRoundWithoutFireComposesNothingUntilInput) {
 }
 
 TEST(RoundCost, APausedFireBurnsOnAtItsOwnPaceAndNothingElseMoves) {
-    PausedWatch w(room({{10, 4, 'F'}, {11, 4, 'F'}}), 2000);
+    PausedWatch w(room({{10, 4, 'F'}, {11, 4, 'F'}, {10, 1, 'F'}}), 2000);
     const uint32_t pictures = w.picturesAfter - w.picturesBefore;
     // About 12 pictures a second: 2000 / 83 of them, not one a pump.
     EXPECT_GE(pictures, 2000 / kFireFrameMs - 2);
@@ -237,6 +238,10 @@ TEST(RoundCost, APausedFireBurnsOnAtItsOwnPaceAndNothingElseMoves) {
     EXPECT_EQ(w.steps, 0u);
     EXPECT_GT(differ(w.first, w.last, 9 * 32, 2 * 32, 64, 64), 100) << "the fire moved";
     EXPECT_EQ(differ(w.first, w.last, 0, 5 * 32, 640, 64), 0) << "the student stands";
+    // Only the cells that changed are drawn again, yet the screen shows the
+    // level picture as it is now, under the bar too.
+    EXPECT_EQ(differ(w.last, w.level, 0, 32, 640, 6 * 32), 0);
+    EXPECT_GT(differ(w.first, w.last, 9 * 32, 0, 32, 32), 20) << "the fire under the bar";
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ struct Display {
     // burned from the start or does not burn).
     uint32_t fireFrame = 0;
     std::array<std::array<uint32_t, 21>, 16> fireCaught{};
+    // Bit col of entry row: that cell of the level picture was made again since
+    // the round last copied it; the round clears them.
+    std::array<uint32_t, 16> levelChanged{};
 };
 
 // Takes the screen and creates every surface, or shows a message and ends.

@@ -133,6 +133,7 @@ void showCell(Game& g, const rules::Board* b, int col, int row) {
     Display& d = g.disp;
     const int32_t x = (col - 1) * kCell, y = (row - 1) * kCell;
     d.surfLevel.copyRect(x, y, d.surfBoard, makeRect(x, y, kCell, kCell), kCopyPlain);
+    d.levelChanged[size_t(row)] |= 1u << col;
     if (!b) return;
     const Rect cell = makeRect(x, y, kCell, kCell);
     for (int r = row; r <= row + 1; ++r)

@@ -3,6 +3,7 @@
 #include "frontend/round.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -51,10 +52,14 @@ const Lines RUN_ON = {N_("Kein Pfeil mehr nötig:"), N_("weiter mit Pause.")};
 constexpr int32_t kHintCost = 100;
 constexpr int16_t kHintSize = 12, kHintAdvance = 8, kHintLead = 10, kHintWidth = 222;
 
-void hintLines(Game& g, const Lines& lines) {
-    Surface& frame = g.disp.surfFrame;
+// On the frame, or on a layer of its own whose key colour lets the level show.
+void hintLines(Game& g, const Lines& lines, Surface* onto = nullptr) {
+    Surface& frame = onto ? *onto : g.disp.surfFrame;
     // The wall under them first: a line may replace another.
-    frame.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
+    if (onto)
+        frame.fillRect(makeRect(0, 448, 224, 32), frame.colorKey());
+    else
+        frame.copyRect(0, 448, g.disp.surfLevel, makeRect(0, 448, 224, 32), kCopyPlain);
     int y = 448 + (3 - int(lines.size())) * kHintLead / 2;
     for (const std::string& text : lines) {
         const std::string l = trFont(text.c_str());
@@ -85,11 +90,10 @@ Lines lossLines(const rules::Round& round) {
     }
 }
 
-void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint8_t flame,
-                bool demo) {
+void drawTopBar(Game& g, Surface& frame, const rules::Round& round, const RoundControls& c,
+                uint8_t flame, bool demo) {
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
-    Surface& frame = g.disp.surfFrame;
     drawText(g, frame, flame, 224, 448, trFont("Punkte: ") + fiveDigits(round.score.get()), 32,
              false);
     for (const BarSlot& s : kTopBar) {
@@ -119,9 +123,9 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
         }
     }
     if (demo)
-        hintLines(g, DEMO);
+        hintLines(g, DEMO, &frame);
     else if (!c.running)
-        hintLines(g, PAUSED);
+        hintLines(g, PAUSED, &frame);
 }
 
 // The hand of a shown solution: it glides to the cell of each move, clicks there
@@ -307,25 +311,27 @@ bool hintOver(const rules::Round& round, const RoundState& R) {
 
 // The cell of the hint framed until its moment, and while paused what to do
 // there, when, and what it cost; or that there is no win from here.
-void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const RoundState& R) {
+void drawHint(Game& g, Surface& f, const rules::Round& round, const RoundControls& c,
+              const RoundState& R) {
     if (R.hintShown) {
         const rules::Move& m = R.hintMove;
-        Surface& f = g.disp.surfFrame;
         frameCell(f, m.col, m.row, 3, packRgb(f, 255, 220, 0));
         if (!c.running) {
             static const char* const kinds[4] = {N_("hoch"), N_("rechts"), N_("runter"),
                                                  N_("links")};
             const std::string what =
                 m.lay ? tr("Hinweis: Pfeil ") + tr(kinds[m.type]) : tr("Hinweis: Pfeil wegnehmen");
-            hintLines(g, {what + " (" + std::to_string(m.col) + ", " + std::to_string(m.row) + ")",
-                          tr("nach Schritt ") + std::to_string(m.step) + tr(", jetzt ") +
-                              std::to_string(round.clock.steps),
-                          tr("Ein Hinweis kostet 100 Punkte.")});
+            hintLines(g,
+                      {what + " (" + std::to_string(m.col) + ", " + std::to_string(m.row) + ")",
+                       tr("nach Schritt ") + std::to_string(m.step) + tr(", jetzt ") +
+                           std::to_string(round.clock.steps),
+                       tr("Ein Hinweis kostet 100 Punkte.")},
+                      &f);
         }
     } else if (R.hintNoWin && !c.running) {
-        hintLines(g, NO_WIN);
+        hintLines(g, NO_WIN, &f);
     } else if (R.hintRunOn && !c.running) {
-        hintLines(g, RUN_ON);
+        hintLines(g, RUN_ON, &f);
     }
 }
 
@@ -346,6 +352,21 @@ bool stepwiseMotion(Game& g) {
 constexpr uint32_t kMotionFrameMs = 16;
 // A paused round with nothing to show waits this long for input before it looks again.
 constexpr uint32_t kIdleWaitMs = 250;
+
+// What the bars show of a round: a change of the first part redraws their
+// strips on the picture under the persons, of the second that whole picture.
+struct BarState {
+    int32_t score = 0;
+    std::array<int16_t, 4> stock{};
+    uint32_t steps = 0;
+    uint8_t flame = 0;
+    bool operator==(const BarState&) const = default;
+};
+struct ModeState {
+    bool running = false, hintShown = false, hintNoWin = false, hintRunOn = false;
+    int16_t arrowType = 0;
+    bool operator==(const ModeState&) const = default;
+};
 
 // A burst or sign on the map since `at`.
 struct MapFlash {
@@ -396,10 +417,64 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     CellCursor cursor;
     rules::Events ev;
     const bool stepwise = stepwiseMotion(g);
+    // Drawn between steps, the persons are drawn from the board, not as the walk reports them.
+    if (!stepwise) ev.kinds &= ~(1u << rules::Event::Drawn);
     // How far the persons are drawn on their way to the next step; held while paused.
     int32_t part = 0;
     std::vector<MapFlash> flashes;
     bool redraw = true;  // something the picture shows changed since it was composed
+    // The picture under the persons, kept on surfScratch: the level picture
+    // with the bars and the hint over it. These are a layer of their own (the
+    // key colour where the level shows through), drawn again only when what
+    // they show changes; of the level only the cells made again are copied.
+    bool baseStale = true;
+    BarState shownBar;
+    ModeState shownMode;
+    Surface bars(640, 480, D.surfFrame.format());
+    const uint16_t clear = uint16_t(bars.format().rMask | bars.format().bMask);
+    bars.setColorKey(clear);
+    const Rect strips[2] = {makeRect(0, 0, 640, 32), makeRect(0, 448, 640, 32)};
+    auto composeBase = [&] {
+        Surface& base = D.surfScratch;
+        const BarState bar{round.score.get(), round.board.stock, round.clock.steps, flame};
+        const ModeState mode{c.running, R.hintShown, R.hintNoWin, R.hintRunOn, c.arrowType};
+        if (!(mode == shownMode)) baseStale = true;
+        const bool barChanged = baseStale || !(bar == shownBar);
+        if (barChanged) {
+            if (baseStale)
+                bars.fillRect(kWholePicture, clear);
+            else
+                for (const Rect& r : strips) bars.fillRect(r, clear);
+            drawTopBar(g, bars, round, c, flame, demo != nullptr);
+            drawHint(g, bars, round, c, R);
+        }
+        auto show = [&](const Rect& r, bool overBars) {
+            base.copyRect(r.left, r.top, D.surfLevel, r, kCopyPlain);
+            if (overBars) base.copyRect(r.left, r.top, bars, r, kCopyPlain | kCopyKeyed);
+        };
+        if (baseStale) {
+            show(kWholePicture, true);
+        } else {
+            for (int row = 1; row <= rules::kMapRows; ++row) {
+                const uint32_t cols = D.levelChanged[size_t(row)];
+                if (!cols) continue;
+                for (int col = 1; col <= rules::kMapCols; ++col)
+                    if (cols >> col & 1u) {
+                        const bool hinted =
+                            R.hintShown && R.hintMove.col == col && R.hintMove.row == row;
+                        show(makeRect((col - 1) * rules::kCellSize, (row - 1) * rules::kCellSize,
+                                      rules::kCellSize, rules::kCellSize),
+                             row == 1 || row == rules::kMapRows || hinted);
+                    }
+            }
+            if (barChanged)
+                for (const Rect& r : strips) show(r, true);
+        }
+        D.levelChanged = {};
+        baseStale = false;
+        shownBar = bar;
+        shownMode = mode;
+    };
 
     // The level picture follows the round from here, also after a lost display.
     D.levelBoard = &round.board;
@@ -407,6 +482,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     auto showRound = [&] {
         stopCrackle(g);
         paintLevel(g, round.board, round.clock.animFrame);
+        baseStale = true;
     };
     // The fresh level, paused, its points from the start; nothing of a round before is kept.
     auto begin = [&] {
@@ -421,6 +497,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         flame = 0;
         part = 0;
         flashes.clear();
+        baseStale = true;
         lastTick = g.plat.tickCount();
     };
     // Back to the round as it stood after `step`, paused, at the speed chosen now.
@@ -460,7 +537,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             pausedCrackle(g);
             if (g.plat.displayLost() != 0) {
                 recoverDisplay(g, false);
-                redraw = true;
+                redraw = baseStale = true;
             }
         } else {
             redraw = false;
@@ -477,9 +554,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             // The rules have run; the pictures and the sounds follow in their order.
             for (const rules::Event& x : ev) {
                 if (x.kind == rules::Event::Picture) {
-                    D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-                    drawTopBar(g, round, c, flame, demo != nullptr);
-                    drawHint(g, round, c, R);
+                    composeBase();
+                    D.surfFrame.copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
                     if (!stepwise)
                         paintPersonsBetween(g, D.surfFrame, round.board, round.clock.animFrame,
                                             part);
@@ -516,7 +592,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 // walk stops drawing at the one who lost) and the points as they
                 // ran out, not as the last picture before the step had them.
                 D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-                drawTopBar(g, round, c, flame, false);
+                drawTopBar(g, D.surfFrame, round, c, flame, false);
                 paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
                 hintLines(g, lossLines(round));
                 const uint32_t lost = round.clock.steps;
@@ -536,7 +612,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                     R.outcome = rules::Outcome::Running;
                 }
                 clearEvents(g);
-                redraw = true;
+                redraw = baseStale = true;
                 continue;
             }
 
@@ -597,7 +673,10 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             if (!c.running) pausedCrackle(g);
             if (c.running) g.plat.nextDue(g.plat.tickCount());
             pumpInput(g);
-            if (g.plat.displayLost() != 0) recoverDisplay(g, false);
+            if (g.plat.displayLost() != 0) {
+                recoverDisplay(g, false);
+                baseStale = true;
+            }
         }
 
         // What the player did, in the order done; a click counts where it was made.
