@@ -126,6 +126,66 @@ TEST(RoundMotion, BetweenTwoStepsHeIsDrawnOnHisWayUnlessMotionIsSteps) {
     }
 }
 
+// A walking round shows a picture at least every 16 ms at every speed, or
+// (Motion=steps) one for a step and one for the frame after it.
+TEST(RoundMotion, AWalkingRoundShowsSixtyPicturesASecondAtEverySpeed) {
+    struct Case {
+        const char* name;
+        const char* motion;
+        int speedKey;  // held from the start to change the speed, 0: none
+        uint32_t holdMs;
+        uint32_t minPerSecond, maxPerStep;
+    } cases[] = {
+        {"default speed", nullptr, 0, 0, 58, 1000},
+        {"slowest", nullptr, kKeyLeft, 2500, 58, 1000},
+        {"fastest", nullptr, kKeyRight, 1500, 58, 1000},
+        {"stepwise", "steps", 0, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        t.initScreen();
+        t.plat.deadline = t.plat.now() + 60000;
+        if (c.motion) t.plat.settings().save("KRM2003", "Settings", "Motion", c.motion);
+        t.load(TestGame::levelText(room(), 9000, {0, 0, 0, 0}, {{STUDENT, 3, 8, RIGHT}}));
+        uint32_t start = 0, pictures = 0, steps = 0, delay = 0;
+        bool left = false;
+        t.plat.onPump = [&] {
+            if (t.g.round.frames == 0 || left) return false;
+            const uint32_t now = t.plat.now();
+            if (!start) {
+                start = now;
+                t.plat.tap(now, kKeyPause, 1);
+                if (c.speedKey) t.plat.tap(now + 5, c.speedKey, c.holdMs);
+            }
+            // Counted over three seconds once the speed is set.
+            const uint32_t from = start + c.holdMs + 1000, to = from + 3000;
+            if (now >= from && !pictures) pictures = t.g.round.pictures, steps = t.g.round.steps();
+            if (now >= to) {
+                pictures = t.g.round.pictures - pictures;
+                steps = t.g.round.steps() - steps;
+                delay = t.g.round.play.stepDelay;
+                t.plat.tap(now, kKeyEscape, 1);
+                left = true;
+            }
+            return false;
+        };
+        playLevel(t.g);
+        t.plat.onPump = nullptr;
+        ASSERT_TRUE(left);
+        SCOPED_TRACE(testing::Message() << "step delay " << delay << " ms, " << steps << " steps, "
+                                        << pictures << " pictures");
+        if (c.speedKey == kKeyLeft) {
+            EXPECT_EQ(delay, 1600u);
+        } else if (c.speedKey == kKeyRight) {
+            EXPECT_LE(delay, 2u);
+        }
+        EXPECT_GE(pictures, c.minPerSecond * 3);
+        EXPECT_LE(pictures, c.maxPerStep * steps);
+        EXPECT_GT(steps, 0u);
+    }
+}
+
 // --- fire ---
 
 TEST(FirePictures, NeighbouringFireCellsNeverLookAlike) {
