@@ -186,6 +186,53 @@ TEST(RoundMotion, AWalkingRoundShowsSixtyPicturesASecondAtEverySpeed) {
     }
 }
 
+// Of a frame only what changed is drawn again: a walking student and a burst
+// leave no trace behind on the screen, which is the level picture but for
+// where he stands now and the pointer.
+TEST(RoundCost, WhatIsDrawnAgainLeavesNoTraceBehind) {
+    TestGame t;
+    t.initScreen();
+    t.plat.deadline = t.plat.now() + 60000;
+    // He walks right along row 8; an arsonist walks into the fire at (8, 4).
+    t.load(TestGame::levelText(room({{8, 4, 'F'}}), 900, {0, 0, 0, 0},
+                               {{STUDENT, 3, 8, RIGHT}, {ARSONIST, 5, 4, RIGHT}}));
+    Surface shown, level;
+    int16_t x = 0, y = 0;
+    bool started = false, left = false, burnt = false;
+    t.plat.onPump = [&] {
+        if (t.g.round.frames == 0 || left) return false;
+        const uint32_t now = t.plat.now();
+        if (!started) {
+            started = true;
+            t.plat.mouseMove(now, 20, 460);
+            t.plat.tap(now + 1, kKeyPause, 1);
+        }
+        if (t.g.round.play.board.persons[2].kind == rules::Nobody) burnt = true;
+        // Well after the burst, between two steps.
+        if (t.g.round.steps() >= 40 && burnt) {
+            shown = t.plat.primary();
+            level = t.g.disp.surfLevel;
+            const PersonPlace at =
+                personBetween(t.g.round.play.board.persons[1], t.g.round.play.clock.animFrame, 0);
+            x = at.x, y = at.y;
+            t.plat.tap(now, kKeyEscape, 1);
+            left = true;
+        }
+        return false;
+    };
+    playLevel(t.g);
+    t.plat.onPump = nullptr;
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(burnt) << "the arsonist burnt";
+    int trace = 0;
+    for (int py = 32; py < 448; ++py)
+        for (int px = 0; px < 640; ++px) {
+            const bool him = px >= x - 8 && px < x + 40 && py >= y && py < y + 32;
+            if (!him && shown.pixel(px, py) != level.pixel(px, py)) ++trace;
+        }
+    EXPECT_EQ(trace, 0);
+}
+
 // --- fire ---
 
 TEST(FirePictures, NeighbouringFireCellsNeverLookAlike) {

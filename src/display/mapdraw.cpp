@@ -270,13 +270,14 @@ PersonPlace personBetween(const rules::Person& p, int16_t frame, int32_t part) {
     return at;
 }
 
-void paintPersonsBetween(Game& g, Surface& onto, const rules::Board& b, int16_t frame,
-                         int32_t part) {
+void paintPersonsBetween(Game& g, Surface& onto, const rules::Board& b, int16_t frame, int32_t part,
+                         std::vector<Rect>* drawn) {
     for (int n = 1; n <= b.lastPerson; ++n) {
         const rules::Person& p = b.persons[n];
         if (p.kind == rules::Nobody) continue;
         const PersonPlace at = personBetween(p, frame, part);
         paintPerson(g, onto, p.kind, at.x, at.y, p.dir, at.frame);
+        if (drawn) drawn->push_back(makeRect(at.x, at.y, kCell, kCell));
     }
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/surface.h"
 #include "rules/board.h"
 #include "rules/events.h"
 
@@ -50,9 +52,10 @@ struct PersonPlace {
     int16_t x = 0, y = 0, frame = 0;
 };
 PersonPlace personBetween(const rules::Person& p, int16_t frame, int32_t part);
-// Every person of the board that far on its way.
-void paintPersonsBetween(Game& g, Surface& onto, const rules::Board& b, int16_t frame,
-                         int32_t part);
+// Every person of the board that far on its way; the places drawn at are
+// added to `drawn` when given.
+void paintPersonsBetween(Game& g, Surface& onto, const rules::Board& b, int16_t frame, int32_t part,
+                         std::vector<Rect>* drawn = nullptr);
 
 // The small bursts of a round, at the map cell (col, row), `ms` after it happened:
 // a person burning up, or a student out. False once it is over.

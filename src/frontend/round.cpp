@@ -13,6 +13,7 @@
 
 #include "display/mapdraw.h"
 #include "display/text.h"
+#include "display/tiles.h"
 #include "frontend/arrows.h"
 #include "frontend/highscore.h"
 #include "frontend/input.h"
@@ -434,6 +435,11 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     const uint16_t clear = uint16_t(bars.format().rMask | bars.format().bMask);
     bars.setColorKey(clear);
     const Rect strips[2] = {makeRect(0, 0, 640, 32), makeRect(0, 448, 640, 32)};
+    // The frame keeps its picture too: what changed of the base and what was
+    // drawn over it last time (persons, bursts, the pointer) is all that is
+    // copied again. Stale: drawn on by another picture, copied whole.
+    bool frameStale = true;
+    std::vector<Rect> marks, baseChanged;
     auto composeBase = [&] {
         Surface& base = D.surfScratch;
         const BarState bar{round.score.get(), round.board.stock, round.clock.steps, flame};
@@ -451,9 +457,11 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         auto show = [&](const Rect& r, bool overBars) {
             base.copyRect(r.left, r.top, D.surfLevel, r, kCopyPlain);
             if (overBars) base.copyRect(r.left, r.top, bars, r, kCopyPlain | kCopyKeyed);
+            baseChanged.push_back(r);
         };
         if (baseStale) {
             show(kWholePicture, true);
+            frameStale = true;
         } else {
             for (int row = 1; row <= rules::kMapRows; ++row) {
                 const uint32_t cols = D.levelChanged[size_t(row)];
@@ -537,7 +545,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             pausedCrackle(g);
             if (g.plat.displayLost() != 0) {
                 recoverDisplay(g, false);
-                redraw = baseStale = true;
+                redraw = baseStale = frameStale = true;
             }
         } else {
             redraw = false;
@@ -555,12 +563,24 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             for (const rules::Event& x : ev) {
                 if (x.kind == rules::Event::Picture) {
                     composeBase();
-                    D.surfFrame.copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
+                    if (frameStale) {
+                        D.surfFrame.copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
+                    } else {
+                        for (const std::vector<Rect>* list : {&marks, &baseChanged})
+                            for (const Rect& r : *list)
+                                D.surfFrame.copyRect(r.left, r.top, D.surfScratch, r, kCopyPlain);
+                    }
+                    frameStale = false;
+                    marks.clear();
+                    baseChanged.clear();
                     if (!stepwise)
                         paintPersonsBetween(g, D.surfFrame, round.board, round.clock.animFrame,
-                                            part);
+                                            part, &marks);
                 } else if (x.kind == rules::Event::Drawn) {
-                    if (stepwise) playEvent(g, x, round.clock.animFrame);
+                    if (stepwise) {
+                        playEvent(g, x, round.clock.animFrame);
+                        marks.push_back(makeRect(x.x, x.y, rules::kCellSize, rules::kCellSize));
+                    }
                 } else {
                     if (x.kind == rules::Event::Examined && x.dirOut < 0)
                         flashes.push_back(
@@ -569,8 +589,12 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                     playEvent(g, x, round.clock.animFrame);
                 }
             }
-            for (const MapFlash& f : flashes)
+            for (const MapFlash& f : flashes) {
                 paintFlash(g, D.surfFrame, f.kind, f.col, f.row, now - f.at);
+                marks.push_back(makeRect((f.col - 1) * rules::kCellSize - kFireCellX,
+                                         (f.row - 1) * rules::kCellSize - kFireCellY, kFirePieceW,
+                                         kFirePieceH));
+            }
             if (e.outcome != rules::Outcome::Running) {
                 R.outcome = e.outcome;
                 // Hints are paid for at the end: the moves alone score the round.
@@ -612,7 +636,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                     R.outcome = rules::Outcome::Running;
                 }
                 clearEvents(g);
-                redraw = baseStale = true;
+                redraw = baseStale = frameStale = true;
                 continue;
             }
 
@@ -622,10 +646,16 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             } else {
                 g.plat.pointerPos(mx, my);
             }
-            if (!demo && cursor.shown)
+            // The pointer, and the cell it shows an arrow on or frames, lie within this.
+            if (!demo && cursor.shown) {
                 drawCellCursor(g, round, c, cursor);
-            else
+                marks.push_back(makeRect((cursor.col - 2) * rules::kCellSize,
+                                         (cursor.row - 2) * rules::kCellSize, 4 * rules::kCellSize,
+                                         4 * rules::kCellSize));
+            } else {
                 drawCursor(g, round, c.arrowType, mx, my);
+                marks.push_back(makeRect(mx - 32, my - 32, 96, 96));
+            }
             D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
 
             // The frame after a step follows at once, as on a machine that draws as
@@ -675,7 +705,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             pumpInput(g);
             if (g.plat.displayLost() != 0) {
                 recoverDisplay(g, false);
-                baseStale = true;
+                baseStale = frameStale = true;
             }
         }
 
@@ -755,6 +785,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                         cursor.shown = true;
                     }
                     clearEvents(g);
+                    frameStale = true;  // the search drew its lines on it
                     break;
                 }
                 if (press) R.hintNoWin = R.hintRunOn = false;
