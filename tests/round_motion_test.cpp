@@ -233,6 +233,62 @@ TEST(RoundCost, WhatIsDrawnAgainLeavesNoTraceBehind) {
     EXPECT_EQ(trace, 0);
 }
 
+// Where a student gets out a green sign opens over the exit, where an arsonist
+// burns up a burst flies; both are gone within a second.
+TEST(RoundFlashes, AStudentOutShowsASignAndABurntArsonistABurst) {
+    struct Case {
+        const char* name;
+        std::array<int, 4> person;
+        std::array<int, 3> cell;
+    } cases[] = {
+        {"out", {STUDENT, 3, 8, RIGHT}, {6, 8, 'Z'}},
+        {"burnt", {ARSONIST, 3, 8, RIGHT}, {5, 8, 'F'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        t.initScreen();
+        t.plat.deadline = t.plat.now() + 60000;
+        // Another student far away keeps the round from being won.
+        t.load(TestGame::levelText(room({c.cell}), 900, {0, 0, 0, 0},
+                                   {c.person, {STUDENT, 10, 13, LEFT}}));
+        Surface during, after, duringLevel, afterLevel;
+        uint32_t goneAt = 0;
+        bool started = false, left = false;
+        t.plat.onPump = [&] {
+            if (t.g.round.frames == 0 || left) return false;
+            const uint32_t now = t.plat.now();
+            if (!started) {
+                started = true;
+                t.plat.mouseMove(now, 20, 460);
+                t.plat.tap(now + 1, kKeyPause, 1);
+            }
+            if (!goneAt && t.g.round.play.board.persons[1].kind == rules::Nobody) goneAt = now;
+            if (goneAt && now >= goneAt + 150 && !during.width()) {
+                during = t.plat.primary();
+                duringLevel = t.g.disp.surfLevel;
+            }
+            if (goneAt && now >= goneAt + 1200) {
+                after = t.plat.primary();
+                afterLevel = t.g.disp.surfLevel;
+                t.plat.tap(now, kKeyEscape, 1);
+                left = true;
+            }
+            return false;
+        };
+        playLevel(t.g);
+        t.plat.onPump = nullptr;
+        ASSERT_TRUE(left);
+        // What the screen shows over the level picture around the cell.
+        auto over = [&](const Surface& shown, const Surface& level) {
+            return differ(shown, level, (c.cell[0] - 1) * 32 - 8, (c.cell[1] - 1) * 32 - 16, 48,
+                          56);
+        };
+        EXPECT_GT(over(during, duringLevel), 20);
+        EXPECT_EQ(over(after, afterLevel), 0);
+    }
+}
+
 // --- fire ---
 
 TEST(FirePictures, NeighbouringFireCellsNeverLookAlike) {
