@@ -531,11 +531,12 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     for (;;) {
         // The fire burns on its own clock, paused or not; the persons walk on
         // between steps while the round runs.
-        const uint32_t now = g.plat.tickCount();
-        const bool fireMoved = animateFire(g, now);
+        uint32_t now = g.plat.tickCount();
+        bool fireMoved = animateFire(g, now);
         std::erase_if(flashes, [&](const MapFlash& f) { return now - f.at >= 600; });
-        if (!stepDue && !c.running && !redraw && !fireMoved && flashes.empty() &&
-            !hand.busy(round.clock.steps)) {
+        while (!stepDue && !c.running && !redraw && !fireMoved && flashes.empty() &&
+               !hand.busy(round.clock.steps) && !backHeld && cursor.held < 0 &&
+               g.input.events.empty()) {
             // Nothing changed: no picture, only a wait for input or the next
             // picture of the fire.
             ++R.frames;
@@ -547,166 +548,165 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 recoverDisplay(g, false);
                 redraw = baseStale = frameStale = true;
             }
-        } else {
-            redraw = false;
-            ++R.frames;
-            ++R.pictures;
-            if (stepDue) flame = uint8_t((flame + 1) % kFlamePhases);
-            ev.clear();
-            const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
-            if (stepDue) R.history.stepped(round);
-            if (stepDue) part = 0;
-            if (c.running && !stepDue && round.stepDelay > 0)
-                part = int32_t(std::min<uint64_t>(
-                    uint64_t(now - lastTick) * kStepParts / round.stepDelay, kStepParts));
-            // The rules have run; the pictures and the sounds follow in their order.
-            for (const rules::Event& x : ev) {
-                if (x.kind == rules::Event::Picture) {
-                    composeBase();
-                    if (frameStale) {
-                        D.surfFrame.copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
-                    } else {
-                        for (const std::vector<Rect>* list : {&marks, &baseChanged})
-                            for (const Rect& r : *list)
-                                D.surfFrame.copyRect(r.left, r.top, D.surfScratch, r, kCopyPlain);
-                    }
-                    frameStale = false;
-                    marks.clear();
-                    baseChanged.clear();
-                    if (!stepwise)
-                        paintPersonsBetween(g, D.surfFrame, round.board, round.clock.animFrame,
-                                            part, &marks);
-                } else if (x.kind == rules::Event::Drawn) {
-                    if (stepwise) {
-                        playEvent(g, x, round.clock.animFrame);
-                        marks.push_back(makeRect(x.x, x.y, rules::kCellSize, rules::kCellSize));
-                    }
+            now = g.plat.tickCount();
+            fireMoved = animateFire(g, now);
+        }
+        redraw = false;
+        ++R.frames;
+        ++R.pictures;
+        if (stepDue) flame = uint8_t((flame + 1) % kFlamePhases);
+        ev.clear();
+        const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
+        if (stepDue) R.history.stepped(round);
+        if (stepDue) part = 0;
+        if (c.running && !stepDue && round.stepDelay > 0)
+            part = int32_t(std::min<uint64_t>(
+                uint64_t(now - lastTick) * kStepParts / round.stepDelay, kStepParts));
+        // The rules have run; the pictures and the sounds follow in their order.
+        for (const rules::Event& x : ev) {
+            if (x.kind == rules::Event::Picture) {
+                composeBase();
+                if (frameStale) {
+                    D.surfFrame.copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
                 } else {
-                    if (x.kind == rules::Event::Examined && x.dirOut < 0)
-                        flashes.push_back(
-                            {round.board.at(x.x, x.y) == 'Z' ? Flash::Out : Flash::Burnt, x.x, x.y,
-                             now});
+                    for (const std::vector<Rect>* list : {&marks, &baseChanged})
+                        for (const Rect& r : *list)
+                            D.surfFrame.copyRect(r.left, r.top, D.surfScratch, r, kCopyPlain);
+                }
+                frameStale = false;
+                marks.clear();
+                baseChanged.clear();
+                if (!stepwise)
+                    paintPersonsBetween(g, D.surfFrame, round.board, round.clock.animFrame, part,
+                                        &marks);
+            } else if (x.kind == rules::Event::Drawn) {
+                if (stepwise) {
                     playEvent(g, x, round.clock.animFrame);
+                    marks.push_back(makeRect(x.x, x.y, rules::kCellSize, rules::kCellSize));
                 }
+            } else {
+                if (x.kind == rules::Event::Examined && x.dirOut < 0)
+                    flashes.push_back({round.board.at(x.x, x.y) == 'Z' ? Flash::Out : Flash::Burnt,
+                                       x.x, x.y, now});
+                playEvent(g, x, round.clock.animFrame);
             }
-            for (const MapFlash& f : flashes) {
-                paintFlash(g, D.surfFrame, f.kind, f.col, f.row, now - f.at);
-                marks.push_back(makeRect((f.col - 1) * rules::kCellSize - kFireCellX,
-                                         (f.row - 1) * rules::kCellSize - kFireCellY, kFirePieceW,
-                                         kFirePieceH));
-            }
-            if (e.outcome != rules::Outcome::Running) {
-                R.outcome = e.outcome;
-                // Hints are paid for at the end: the moves alone score the round.
-                SafeNr paid = round.score;
-                paid.set(round.score.get() - int32_t(R.hints) * kHintCost);
-                R.finalScore = paid.get();
-                if (e.outcome == rules::Outcome::Won) {
-                    // A shown solution wins no place in the table.
-                    if (demo) {
-                        hintLines(g, SHOWN);
-                        showUntilAnswer(g);
-                    } else {
-                        enterHighscore(g, paid);
-                    }
-                    normalEnd(g);
-                    return;
-                }
-                // The loss picture shows the round as it ended: every person (the
-                // walk stops drawing at the one who lost) and the points as they
-                // ran out, not as the last picture before the step had them.
-                D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-                drawTopBar(g, D.surfFrame, round, c, flame, false);
-                paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
-                hintLines(g, lossLines(round));
-                const uint32_t lost = round.clock.steps;
-                const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
-                if (a == LossAnswer::Leave) {
-                    normalEnd(g);
-                    return;
-                }
-                waitForRelease(g);
-                if (a == LossAnswer::Rewind) {
-                    const uint32_t back = (kRewindMs + round.stepDelay - 1) / round.stepDelay;
-                    rewindTo(lost > back ? lost - back : 0);
+        }
+        for (const MapFlash& f : flashes) {
+            paintFlash(g, D.surfFrame, f.kind, f.col, f.row, now - f.at);
+            marks.push_back(makeRect((f.col - 1) * rules::kCellSize - kFireCellX,
+                                     (f.row - 1) * rules::kCellSize - kFireCellY, kFirePieceW,
+                                     kFirePieceH));
+        }
+        if (e.outcome != rules::Outcome::Running) {
+            R.outcome = e.outcome;
+            // Hints are paid for at the end: the moves alone score the round.
+            SafeNr paid = round.score;
+            paid.set(round.score.get() - int32_t(R.hints) * kHintCost);
+            R.finalScore = paid.get();
+            if (e.outcome == rules::Outcome::Won) {
+                // A shown solution wins no place in the table.
+                if (demo) {
+                    hintLines(g, SHOWN);
+                    showUntilAnswer(g);
                 } else {
-                    begin();
-                    showRound();
-                    R.ringShown = false;
-                    R.outcome = rules::Outcome::Running;
+                    enterHighscore(g, paid);
                 }
-                clearEvents(g);
-                redraw = baseStale = frameStale = true;
-                continue;
+                normalEnd(g);
+                return;
             }
-
-            int32_t mx, my;
-            if (demo) {
-                mx = hand.x, my = hand.y;
+            // The loss picture shows the round as it ended: every person (the
+            // walk stops drawing at the one who lost) and the points as they
+            // ran out, not as the last picture before the step had them.
+            D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
+            drawTopBar(g, D.surfFrame, round, c, flame, false);
+            paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
+            hintLines(g, lossLines(round));
+            const uint32_t lost = round.clock.steps;
+            const LossAnswer a = showLossRing(g, e.ringX, e.ringY, demo == nullptr);
+            if (a == LossAnswer::Leave) {
+                normalEnd(g);
+                return;
+            }
+            waitForRelease(g);
+            if (a == LossAnswer::Rewind) {
+                const uint32_t back = (kRewindMs + round.stepDelay - 1) / round.stepDelay;
+                rewindTo(lost > back ? lost - back : 0);
             } else {
-                g.plat.pointerPos(mx, my);
+                begin();
+                showRound();
+                R.ringShown = false;
+                R.outcome = rules::Outcome::Running;
             }
-            // The pointer, and the cell it shows an arrow on or frames, lie within this.
-            if (!demo && cursor.shown) {
-                drawCellCursor(g, round, c, cursor);
-                marks.push_back(makeRect((cursor.col - 2) * rules::kCellSize,
-                                         (cursor.row - 2) * rules::kCellSize, 4 * rules::kCellSize,
-                                         4 * rules::kCellSize));
-            } else {
-                drawCursor(g, round, c.arrowType, mx, my);
-                marks.push_back(makeRect(mx - 32, my - 32, 96, 96));
-            }
-            D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
+            clearEvents(g);
+            redraw = baseStale = frameStale = true;
+            continue;
+        }
 
-            // The frame after a step follows at once, as on a machine that draws as
-            // fast as it can: that is where a win is seen, before the next step.
-            // Between steps the persons walk on at the display's pace (or stand
-            // till the next step, drawn stepwise); a paused round shows the next
-            // picture of its fire or waits for input.
-            uint32_t wake = g.plat.tickCount() + kIdleWaitMs;
-            auto soon = [&](uint32_t t) {
-                if (int32_t(t - wake) < 0) wake = t;
-            };
-            if (boardBurns(round.board))
-                soon((g.plat.tickCount() / kFireFrameMs + 1) * kFireFrameMs);
-            if (!flashes.empty()) soon(g.plat.tickCount() + kMotionFrameMs);
-            if (c.running) {
-                soon(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
-                // Not within a pump of the step: the step must come on its tick.
-                const uint32_t next = g.plat.tickCount() + kMotionFrameMs;
-                if (!stepwise && int32_t(lastTick + round.stepDelay + 1 - next) > 1) soon(next);
-            }
-            if (hand.busy(round.clock.steps)) soon(g.plat.tickCount() + 16);
-            if (backHeld && !c.running) soon(backNext);
-            if (cursor.held >= 0) soon(cursor.nextMove);
-            g.plat.nextDue(wake);
-            pumpGame(g);
+        int32_t mx, my;
+        if (demo) {
+            mx = hand.x, my = hand.y;
+        } else {
+            g.plat.pointerPos(mx, my);
+        }
+        // The pointer, and the cell it shows an arrow on or frames, lie within this.
+        if (!demo && cursor.shown) {
+            drawCellCursor(g, round, c, cursor);
+            marks.push_back(makeRect((cursor.col - 2) * rules::kCellSize,
+                                     (cursor.row - 2) * rules::kCellSize, 4 * rules::kCellSize,
+                                     4 * rules::kCellSize));
+        } else {
+            drawCursor(g, round, c.arrowType, mx, my);
+            marks.push_back(makeRect(mx - 32, my - 32, 96, 96));
+        }
+        D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
 
-            if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
-                !hand.busy(round.clock.steps)) {
-                stepDue = true;
+        // The frame after a step follows at once, as on a machine that draws as
+        // fast as it can: that is where a win is seen, before the next step.
+        // Between steps the persons walk on at the display's pace (or stand
+        // till the next step, drawn stepwise); a paused round shows the next
+        // picture of its fire or waits for input.
+        uint32_t wake = g.plat.tickCount() + kIdleWaitMs;
+        auto soon = [&](uint32_t t) {
+            if (int32_t(t - wake) < 0) wake = t;
+        };
+        if (boardBurns(round.board)) soon((g.plat.tickCount() / kFireFrameMs + 1) * kFireFrameMs);
+        if (!flashes.empty()) soon(g.plat.tickCount() + kMotionFrameMs);
+        if (c.running) {
+            soon(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
+            // Not within a pump of the step: the step must come on its tick.
+            const uint32_t next = g.plat.tickCount() + kMotionFrameMs;
+            if (!stepwise && int32_t(lastTick + round.stepDelay + 1 - next) > 1) soon(next);
+        }
+        if (hand.busy(round.clock.steps)) soon(g.plat.tickCount() + 16);
+        if (backHeld && !c.running) soon(backNext);
+        if (cursor.held >= 0) soon(cursor.nextMove);
+        g.plat.nextDue(wake);
+        pumpGame(g);
+
+        if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
+            !hand.busy(round.clock.steps)) {
+            stepDue = true;
+            lastTick = g.plat.tickCount();
+        } else {
+            stepDue = false;
+        }
+
+        if (demo) {
+            // The moves of the start are laid while paused, as a player would.
+            hand.tick(g, round, R.history, c, g.plat.tickCount());
+            if (!demoStarted && !hand.busy(0)) {
+                demoStarted = true;
+                c.running = true;
                 lastTick = g.plat.tickCount();
-            } else {
-                stepDue = false;
             }
+        }
 
-            if (demo) {
-                // The moves of the start are laid while paused, as a player would.
-                hand.tick(g, round, R.history, c, g.plat.tickCount());
-                if (!demoStarted && !hand.busy(0)) {
-                    demoStarted = true;
-                    c.running = true;
-                    lastTick = g.plat.tickCount();
-                }
-            }
-
-            if (!c.running) pausedCrackle(g);
-            if (c.running) g.plat.nextDue(g.plat.tickCount());
-            pumpInput(g);
-            if (g.plat.displayLost() != 0) {
-                recoverDisplay(g, false);
-                baseStale = frameStale = true;
-            }
+        if (!c.running) pausedCrackle(g);
+        if (c.running) g.plat.nextDue(g.plat.tickCount());
+        pumpInput(g);
+        if (g.plat.displayLost() != 0) {
+            recoverDisplay(g, false);
+            baseStale = frameStale = true;
         }
 
         // What the player did, in the order done; a click counts where it was made.
