@@ -100,7 +100,7 @@ struct Sheet {
 const Sheet kSheets[] = {
     {"FONT", 160, 7168, true},  {"START", 640, 480, false}, {"GOOD", 128, 128, true},
     {"EVIL", 128, 128, true},   {"TILES", 128, 192, true},  {"INFO1", 640, 480, false},
-    {"INFO2", 640, 480, false}, {"HIGH", 640, 480, false},  {"FIRE", 640, 312, true},
+    {"INFO2", 640, 480, false}, {"HIGH", 640, 480, false},  {"FIRE", 640, 468, true},
 };
 
 TEST(ArtBitmaps, EightBitPalettisedFilesOfTheRightSize) {
@@ -733,7 +733,8 @@ TEST(ArtFire, EveryRowOfFlamesLoopsWithoutAJump) {
                 n += f.pixel(a * kW + x, row * kH + y) != f.pixel(b * kW + x, row * kH + y);
         return n;
     };
-    for (int row = 0; row < 5; ++row) {
+    // Burning three ways, catching, smoke, and burning inside a blaze three ways.
+    for (int row : {0, 1, 2, 3, 4, 6, 7, 8}) {
         SCOPED_TRACE("row " + std::to_string(row));
         int most = 0, least = kW * kH;
         for (int k = 0; k + 1 < kFrames; ++k) {

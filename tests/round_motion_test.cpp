@@ -409,3 +409,78 @@ TEST(RoundCost, APausedFireBurnsOnAtItsOwnPaceAndNothingElseMoves) {
 
 }  // namespace
 }  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+// The pointer leaves no trace where it was: after a click on a cell and a move
+// away, the cells there are the level picture again.
+TEST(RoundCost, ThePointerLeavesNoTraceWhereItWas) {
+    TestGame t;
+    t.initScreen();
+    t.plat.deadline = t.plat.now() + 60000;
+    t.load(TestGame::levelText(room(), 900, {5, 5, 5, 5}, {{STUDENT, 3, 12, RIGHT}}));
+    Surface shown, level;
+    bool started = false, left = false;
+    uint32_t at = 0;
+    t.plat.onPump = [&] {
+        if (t.g.round.frames == 0 || left) return false;
+        const uint32_t now = t.plat.now();
+        if (!started) {
+            started = true;
+            at = now;
+            t.plat.mouseMove(now + 100, 9 * 32 + 16, 7 * 32 + 16);
+            t.plat.mouseMove(now + 300, 9 * 32 + 20, 7 * 32 + 18);
+            t.plat.click(now + 400, 9 * 32 + 20, 7 * 32 + 18, 5);
+            t.plat.mouseMove(now + 600, 300, 400);
+        } else if (now >= at + 1500) {
+            shown = t.plat.primary();
+            level = t.g.disp.surfLevel;
+            t.plat.tap(now, kKeyEscape, 1);
+            left = true;
+        }
+        return false;
+    };
+    playLevel(t.g);
+    t.plat.onPump = nullptr;
+    ASSERT_TRUE(left);
+    ASSERT_EQ(t.g.round.play.board.at(10, 8), 'o');
+    EXPECT_EQ(differ(shown, level, 8 * 32, 6 * 32, 96, 96), 0);
+}
+
+// A paused round that waits for input reads it when it comes: a click on a
+// cell shows its arrow on the next picture, not after the next wait.
+TEST(RoundCost, AWaitingRoundAnswersAClickAtOnce) {
+    TestGame t;
+    t.initScreen();
+    t.plat.deadline = t.plat.now() + 60000;
+    t.load(TestGame::levelText(room(), 900, {5, 5, 5, 5}, {{STUDENT, 3, 12, RIGHT}}));
+    Surface shown, level;
+    bool started = false, left = false;
+    uint32_t clickAt = 0;
+    t.plat.onPump = [&] {
+        if (t.g.round.frames == 0 || left) return false;
+        const uint32_t now = t.plat.now();
+        if (!started) {
+            started = true;
+            clickAt = now + 1000;                                  // well into a wait
+            t.plat.click(clickAt, 9 * 32 + 20, 7 * 32 + 18, 500);  // held: nothing else comes
+        } else if (now >= clickAt + 40) {
+            shown = t.plat.primary();
+            level = t.g.disp.surfLevel;
+            t.plat.tap(now, kKeyEscape, 1);
+            left = true;
+        }
+        return false;
+    };
+    playLevel(t.g);
+    t.plat.onPump = nullptr;
+    ASSERT_TRUE(left);
+    ASSERT_EQ(t.g.round.play.board.at(10, 8), 'o');
+    // The top of the cell, clear of the pointer, shows the level picture with the arrow.
+    EXPECT_GT(differ(level, 9 * 32, 7 * 32, t.g.disp.surfTiles, 0, 0, 32, 8), 20);
+    EXPECT_EQ(differ(shown, level, 9 * 32, 7 * 32, 32, 8), 0);
+}
+
+}  // namespace
+}  // namespace rw::test

@@ -109,6 +109,20 @@ void scorchCell(Surface& s, int col, int row) {
         }
 }
 
+// Under a blaze (fire above it too) a burning cell's floor glows with embers,
+// so the gaps between its flames join the fire above instead of banding it.
+void emberCell(Surface& s, int col, int row) {
+    const Channel r(s.format().rMask), gr(s.format().gMask), bl(s.format().bMask);
+    const int x0 = (col - 1) * kCell, y0 = (row - 1) * kCell;
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+            const uint32_t v = s.pixel(x0 + x, y0 + y);
+            const int lum = (r.get(v) + 2 * gr.get(v) + bl.get(v)) / 4;
+            s.setPixel(x0 + x, y0 + y,
+                       uint16_t(r.put(lum / 2 + 110) | gr.put(lum / 5 + 12) | bl.put(0)));
+        }
+}
+
 // The board picture of one cell holding c.
 void paintBoardCell(Game& g, const rules::Board* b, int16_t col, int16_t row, char c) {
     Surface& board = g.disp.surfBoard;
@@ -119,7 +133,10 @@ void paintBoardCell(Game& g, const rules::Board* b, int16_t col, int16_t row, ch
     };
     piece(TilePiece{});
     if (c == 'F' || c == 'f') {
-        scorchCell(board, col, row);
+        if (burns(b, col, row - 1))
+            emberCell(board, col, row);
+        else
+            scorchCell(board, col, row);
         return;
     }
     if (c != ' ') piece(tileOf(c, 0));
@@ -191,6 +208,9 @@ FireLook fireLook(const Game& g, const rules::Board& b, int16_t col, int16_t row
     // Across a row the variant goes up by one, down a column by two: no two
     // cells side by side or one above the other burn alike.
     look.row = int16_t((col + 2 * row) % kFireVariants);
+    // Under fire the flames of a blaze pass through.
+    if (row > 1 && (b.at(col, row - 1) == 'F' || b.at(col, row - 1) == 'f'))
+        look.row = int16_t(kFireBlazeRow + look.row);
     const uint32_t caught = g.disp.fireCaught[size_t(row)][size_t(col)];
     if (b.at(col, row) == 'f' || (caught && n + 1 - caught < kCatchFrames))
         look.row = kFireCatchRow;

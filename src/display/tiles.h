@@ -63,7 +63,8 @@ constexpr int16_t kFireSmokeRow = 4;  // puffs of smoke over the top of a blaze
 constexpr int16_t kFireBurstRow = 5;  // pieces 0..7: a person burning up;
 constexpr int16_t kBurstFrames = 8;   // 8..15: the sign of a student out
 constexpr int16_t kOutFrames = 8;
-constexpr int16_t kFireRows = 6;
+constexpr int16_t kFireBlazeRow = 6;  // rows 6..8: a cell inside a blaze, with fire above it
+constexpr int16_t kFireRows = 9;
 constexpr int16_t kFireSheetW = kFirePieceW * kFireFrames, kFireSheetH = kFirePieceH * kFireRows;
 
 // The corner of piece `frame` of row `row` in FIRE.bmp.

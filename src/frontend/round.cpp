@@ -123,10 +123,12 @@ void drawTopBar(Game& g, Surface& frame, const rules::Round& round, const RoundC
             }
         }
     }
+    // On the frame itself the wall goes under the lines; on a layer, its key.
+    Surface* layer = &frame == &g.disp.surfFrame ? nullptr : &frame;
     if (demo)
-        hintLines(g, DEMO, &frame);
+        hintLines(g, DEMO, layer);
     else if (!c.running)
-        hintLines(g, PAUSED, &frame);
+        hintLines(g, PAUSED, layer);
 }
 
 // The hand of a shown solution: it glides to the cell of each move, clicks there
@@ -669,6 +671,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         auto soon = [&](uint32_t t) {
             if (int32_t(t - wake) < 0) wake = t;
         };
+        // Input that came while waiting is read at once, not after the next wait.
+        if (!g.input.events.empty()) soon(g.plat.tickCount());
         if (boardBurns(round.board)) soon((g.plat.tickCount() / kFireFrameMs + 1) * kFireFrameMs);
         if (!flashes.empty()) soon(g.plat.tickCount() + kMotionFrameMs);
         if (c.running) {

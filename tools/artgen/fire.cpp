@@ -50,17 +50,29 @@ float flameAt(float u, float v, float s, float full, uint32_t seed) {
     return f * across * foot;
 }
 
-void drawBurning(Image& img, int x0, int y0, int frame, float full, uint32_t seed) {
+// Inside a blaze, with fire above, a cell has no bed and no tip of its own:
+// flames pass through it from edge to edge, streaks of the same rising
+// turbulence, so the blaze reads as one fire rather than rows of cells.
+float blazeAt(float u, float v, float s, uint32_t seed) {
+    const float z = s * 2.0f;
+    const float streaks = fbm3(u * 6.0f, v * 2.0f + s * 4.0f, z, 12, 4, 2, 2, seed);
+    const float coarse = fbm3(u * 2.0f, v * 2.0f + s * 4.0f, z, 4, 4, 2, 2, seed + 17);
+    return 0.8f + 0.6f * streaks + 0.3f * coarse;
+}
+
+void drawBurning(Image& img, int x0, int y0, int frame, float full, uint32_t seed,
+                 bool blaze = false) {
     const float s = float(frame) / float(kFrames);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const float u = (float(x - kCx) + 0.5f) / 32.0f;
             const float v = (float(y - kCy) + 0.5f) / 32.0f;
-            const float f = flameAt(u, v, s, full, seed);
+            if (blaze && (v < 0 || v >= 1 || u < 0 || u >= 1)) continue;
+            const float f = blaze ? blazeAt(u, v, s, seed) : flameAt(u, v, s, full, seed);
             const bool inCell = x >= kCx && x < kCx + 32 && y >= kCy && y < kCy + 32;
             // A strong fire fills its cell but for the ragged foot; elsewhere
             // only the flames themselves are drawn.
-            const bool bed = inCell && full > 0.8f && v > 0.3f && v < 0.9f;
+            const bool bed = inCell && full > 0.8f && (blaze || (v > 0.3f && v < 0.9f));
             if (f < 0.18f && !bed) continue;
             const float heat = clamp01((f - 0.1f) / 1.1f);
             Col c = ramp(kFlame, heat);
@@ -164,8 +176,11 @@ void drawOut(Image& img, int x0, int y0, int frame) {
 Image makeFire() {
     Image img(rw::kFireSheetW, rw::kFireSheetH, {}, true);
     for (int f = 0; f < kFrames; ++f) {
-        for (int v = 0; v < rw::kFireVariants; ++v)
+        for (int v = 0; v < rw::kFireVariants; ++v) {
             drawBurning(img, f * kW, v * kH, f, 1.0f, 401 + 37 * uint32_t(v));
+            drawBurning(img, f * kW, (rw::kFireBlazeRow + v) * kH, f, 1.0f, 701 + 37 * uint32_t(v),
+                        true);
+        }
         drawBurning(img, f * kW, rw::kFireCatchRow * kH, f, 0.35f, 523);
         drawSmoke(img, f * kW, rw::kFireSmokeRow * kH, f, 611);
     }
