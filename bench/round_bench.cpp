@@ -1,6 +1,7 @@
 // The cost of one round frame, measured through the real round loop on the
 // scripted platform: 51 persons on the classroom map of built-in level 6,
-// paused and walking.
+// paused and walking; beside it the floor every frame stands on, its two
+// whole-picture copies (level picture to frame, frame to screen).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -51,7 +52,7 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
         bool unpaused = !running, timing = false, escaped = false;
         uint32_t answered = 0, counted = 0;
         plat.onPump = [&] {
-            if (g.round.frames == 0) return false;
+            if (g.round.pictures == 0) return false;
             if (!timing && !escaped && g.round.outcome == rw::rules::Outcome::Running) {
                 state.ResumeTiming();
                 timing = true;
@@ -61,13 +62,13 @@ void playFrames(benchmark::State& state, const std::string& text, bool running) 
                 unpaused = true;
             }
             const bool over =
-                g.round.outcome != rw::rules::Outcome::Running || g.round.frames >= kFrames;
+                g.round.outcome != rw::rules::Outcome::Running || g.round.pictures >= kFrames;
             if (timing && over) {
                 state.PauseTiming();
                 timing = false;
-                counted = g.round.frames;
+                counted = g.round.pictures;
             }
-            if (!escaped && g.round.frames >= kFrames) {
+            if (!escaped && g.round.pictures >= kFrames) {
                 plat.tap(plat.now(), rw::kKeyEscape, 1);
                 escaped = true;
             }
@@ -115,7 +116,26 @@ void BM_RoundFrame51Walking(benchmark::State& state) {
 void BM_RoundFrameLevel6Paused(benchmark::State& state) {
     playFrames(state, builtinLevel6(), false);
 }
+// The two copies of the whole picture, kFrames times, on the surfaces of the round.
+void BM_RoundFrameCopyFloor(benchmark::State& state) {
+    rw::ScriptedPlatform plat;
+    plat.noSoundDevice = true;
+    rw::Game g(plat);
+    plat.keyDown(0, rw::kKeyControl);
+    rw::openScreen(g);
+    rw::Display& d = g.disp;
+    for (auto _ : state) {
+        for (uint32_t k = 0; k < kFrames; ++k) {
+            d.surfFrame.copyRect(0, 0, d.surfScratch, rw::kWholePicture, rw::kCopyPlain);
+            d.surfPrimary->copyRect(0, 0, d.surfFrame, rw::kWholePicture, rw::kCopyPlain);
+        }
+        benchmark::DoNotOptimize(d.surfPrimary->data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+
 BENCHMARK(BM_RoundFrame51Walking)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RoundFrameCopyFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RoundFrameLevel6Paused)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

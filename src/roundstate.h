@@ -27,7 +27,10 @@ struct RoundState {
     int32_t finalScore = 0;
     bool ringShown = false;
     int16_t ringX = 0, ringY = 0;
-    uint32_t frames = 0;     // frames of the current round, after the slide-in
+    // Passes of the current round's loop after the slide-in: each composes a
+    // picture, or finds nothing changed and waits for input or the fire.
+    uint32_t frames = 0;
+    uint32_t pictures = 0;   // the pictures of those passes
     RoundControls controls;  // the player's: paused or not, the arrow type chosen
     uint32_t rewinds = 0;    // times the player went back in the current round
     uint32_t hints = 0;      // hints taken in the current round (each costs kHintCost)

@@ -101,6 +101,7 @@ const Sheet kSheets[] = {
     {"FONT", 160, 7168, true},  {"FONTSMALL", 144, 14784, true}, {"START", 640, 480, false},
     {"GOOD", 128, 128, true},   {"EVIL", 128, 128, true},        {"TILES", 128, 192, true},
     {"INFO1", 640, 480, false}, {"INFO2", 640, 480, false},      {"HIGH", 640, 480, false},
+    {"FIRE", 640, 468, true},
 };
 
 TEST(ArtBitmaps, EightBitPalettisedFilesOfTheRightSize) {
@@ -760,6 +761,33 @@ TEST(ArtScreens, InfoPagesAreDifferentPictures) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
     EXPECT_GT(differ, 640 * 480 / 20);
+}
+
+// FIRE's burning rows loop: from the last picture of a row to its first the
+// flames change no more than from one picture to the next inside it, so the
+// fire never jumps where its clock wraps. And they are not one picture: each
+// step changes a good part of the flames.
+TEST(ArtFire, EveryRowOfFlamesLoopsWithoutAJump) {
+    Surface f = load("FIRE");
+    constexpr int kW = 40, kH = 52, kFrames = 16;
+    auto step = [&](int row, int a, int b) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                n += f.pixel(a * kW + x, row * kH + y) != f.pixel(b * kW + x, row * kH + y);
+        return n;
+    };
+    // Burning three ways, catching, smoke, and burning inside a blaze three ways.
+    for (int row : {0, 1, 2, 3, 4, 6, 7, 8}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        int most = 0, least = kW * kH;
+        for (int k = 0; k + 1 < kFrames; ++k) {
+            most = std::max(most, step(row, k, k + 1));
+            least = std::min(least, step(row, k, k + 1));
+        }
+        EXPECT_LE(step(row, kFrames - 1, 0), most + most / 10);
+        EXPECT_GT(least, 40) << "a picture that hardly moves";
+    }
 }
 
 }  // namespace

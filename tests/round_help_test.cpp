@@ -457,7 +457,7 @@ TEST(RoundRewind, PausedStepsBackOneAPressOrHeld) {
         t.each = [&] {
             const uint32_t now = t.plat.now();
             if (g.round.frames == 0) return;
-            if (phase == Start && g.round.frames == 2) {
+            if (phase == Start && g.round.frames == 1) {
                 phase = Running;
                 t.layAndGo(now);
                 if (c.pauseAt == 0) t.plat.tap(now + 60, kKeyPause, 1);

@@ -613,21 +613,15 @@ TEST(Fire, AFreshLevelIsDrawnAsItsTextSays) {
 
 // --- pictures ---
 
-TEST(MapPictures, TableIs31WideAndFireFollowsTheFrame) {
+TEST(MapPictures, TableIs31Wide) {
     TestGame t;
     t.initScreen();
-    t.load(TestGame::levelText(Map().put(3, 3, 'T').put(6, 3, 'F').block()));
+    t.load(TestGame::levelText(Map().put(3, 3, 'T').block()));
     const Surface& L = t.g.disp.surfLevel;
     const Surface& T = t.g.disp.surfTiles;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 31; ++x) ASSERT_EQ(L.pixel(64 + x, 64 + y), T.pixel(32 + x, y));
         ASSERT_EQ(L.pixel(64 + 31, 64 + y), T.pixel(31, y)) << "floor in the last column";
-    }
-    for (int16_t f = 0; f < 4; ++f) {
-        paintCell(t.g, t.g.lvl, 6, 3, f);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                ASSERT_EQ(L.pixel(160 + x, 64 + y), T.pixel(32 * f + x, 160 + y));
     }
 }
 

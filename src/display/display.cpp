@@ -9,6 +9,7 @@
 #include "display/loading.h"
 #include "display/mapdraw.h"
 #include "display/text.h"
+#include "display/tiles.h"
 #include "game.h"
 #include "levels/catalog.h"
 
@@ -62,6 +63,7 @@ void openScreen(Game& g) {
     d.surfFrame = Surface(672, 512, fmt);
     d.surfLevel = Surface(672, 512, fmt);
     d.surfScratch = Surface(672, 512, fmt);
+    d.surfBoard = Surface(672, 512, fmt);
     loadBitmaps(g, true);
 }
 
@@ -81,6 +83,7 @@ void loadBitmaps(Game& g, bool first) {
     loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
     if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 4), 50);
     loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
+    loadsurf(g, d.surfFire, "FIRE", kFireSheetW, kFireSheetH, true, key);
     if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 5), 50);
     loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
     loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);

@@ -2,6 +2,8 @@
 // their reload after a display loss.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,9 +36,13 @@ struct TextCache {
 struct Display {
     Surface* surfPrimary = nullptr;             // owned by the platform
     Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
+    // The level picture without its flames: what the fire is drawn over anew
+    // on every picture of its own clock.
+    Surface surfBoard;
     // surfFont: the 32-pixel glyphs; surfFontSmall: those of the smaller sizes
     // (display/glyphsizes.h).
-    Surface surfFont, surfFontSmall, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2,
+    Surface surfFont, surfFontSmall, surfStart, surfGood, surfEvil, surfTiles, surfFire, surfInfo1,
+        surfInfo2,
         surfHigh;
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).
@@ -46,6 +52,14 @@ struct Display {
     const rules::Board* levelBoard = nullptr;
     const rules::Clock* levelClock = nullptr;  // its fire's phase; none: levelFrame
     int16_t levelFrame = 0;
+    // The fire's own clock: the picture number its flames were last drawn in,
+    // and for every cell the picture its fire caught in (plus one; 0: it
+    // burned from the start or does not burn).
+    uint32_t fireFrame = 0;
+    std::array<std::array<uint32_t, 21>, 16> fireCaught{};
+    // Bit col of entry row: that cell of the level picture was made again since
+    // the round last copied it; the round clears them.
+    std::array<uint32_t, 16> levelChanged{};
 };
 
 // Takes the screen and creates every surface, or shows a message and ends.

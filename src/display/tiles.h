@@ -50,4 +50,26 @@ constexpr TilePiece tileOf(char c, int frame) {
     }
 }
 
+// FIRE.bmp: the fire of a round and the small bursts over it. Every piece is
+// kFirePieceW x kFirePieceH, the burning cell at (kFireCellX, kFireCellY) inside
+// it, so its tongues, embers and smoke reach over the cell's edges. Rows of
+// kFireFrames pieces loop seamlessly on the fire's own clock.
+constexpr int16_t kFirePieceW = 40, kFirePieceH = 52;
+constexpr int16_t kFireCellX = 4, kFireCellY = 20;
+constexpr int16_t kFireFrames = 16;
+constexpr int16_t kFireVariants = 3;  // rows 0..2: a cell burning, three ways
+constexpr int16_t kFireCatchRow = 3;  // small flames: fire catching on a cell
+constexpr int16_t kFireSmokeRow = 4;  // puffs of smoke over the top of a blaze
+constexpr int16_t kFireBurstRow = 5;  // pieces 0..7: a person burning up;
+constexpr int16_t kBurstFrames = 8;   // 8..15: the sign of a student out
+constexpr int16_t kOutFrames = 8;
+constexpr int16_t kFireBlazeRow = 6;  // rows 6..8: a cell inside a blaze, with fire above it
+constexpr int16_t kFireRows = 9;
+constexpr int16_t kFireSheetW = kFirePieceW * kFireFrames, kFireSheetH = kFirePieceH * kFireRows;
+
+// The corner of piece `frame` of row `row` in FIRE.bmp.
+constexpr TilePiece firePiece(int row, int frame) {
+    return {int16_t(kFirePieceW * frame), int16_t(kFirePieceH * row), kFirePieceW};
+}
+
 }  // namespace rw

@@ -3,6 +3,7 @@
 #include "frontend/round.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "display/exits.h"
 #include "display/mapdraw.h"
 #include "display/text.h"
+#include "display/tiles.h"
 #include "frontend/arrows.h"
 #include "frontend/highscore.h"
 #include "frontend/input.h"
@@ -58,8 +60,25 @@ uint32_t stripColour(const Surface& s) {
     return packRgb(s, 22, 17, 14);
 }
 
-void hintLines(Game& g, const rules::Board& b, const Lines& lines) {
-    Surface& frame = g.disp.surfFrame;
+// Where the students leave shows through the bars: on the frame the level
+// picture is put back over the exit cells; on the bars' own layer they are
+// left clear (its key colour), so the level and whoever stands there show.
+void exitsThroughBars(Game& g, const rules::Board& b, Surface& onto) {
+    if (&onto == &g.disp.surfFrame) {
+        drawExitsOverBars(b, onto, g.disp.surfLevel);
+        return;
+    }
+    for (int row : {1, rules::kMapRows})
+        for (int col = 1; col <= rules::kMapCols; ++col)
+            if (b.at(col, row) == 'Z')
+                onto.fillRect(makeRect((col - 1) * rules::kCellSize, (row - 1) * rules::kCellSize,
+                                       rules::kCellSize, rules::kCellSize),
+                              onto.colorKey());
+}
+
+// On the frame, or on the bars' layer of their own.
+void hintLines(Game& g, const rules::Board& b, const Lines& lines, Surface* onto = nullptr) {
+    Surface& frame = onto ? *onto : g.disp.surfFrame;
     // The strip under them first: a line may replace another. An exit in the
     // corner keeps its cell, and the letters go round it.
     frame.fillRect(makeRect(0, 448, 224, 32), stripColour(frame));
@@ -79,14 +98,14 @@ void hintLines(Game& g, const rules::Board& b, const Lines& lines) {
                          kHintSize, false);
         y += kHintLead;
     }
-    drawExitsOverBars(b, frame, g.disp.surfLevel);
+    exitsThroughBars(g, b, frame);
 }
 
 // The points in the bottom row, right-aligned: the number and the word before
 // it each clear of the exits in that row and of the hint lines' corner, each
 // at the largest size that fits (32 where no exit is in the way), the number
 // first, since it is what the player reads; the word stands on its baseline.
-void drawPoints(Game& g, const rules::Round& round, uint8_t flame) {
+void drawPoints(Game& g, Surface& frame, const rules::Round& round, uint8_t flame) {
     std::string word = trFont("Punkte: ");
     while (!word.empty() && word.back() == ' ') word.pop_back();
     const std::string number = fiveDigits(round.score.get());
@@ -108,7 +127,7 @@ void drawPoints(Game& g, const rules::Round& round, uint8_t flame) {
             const int32_t x = clearLeftOf(right - (right < 640 ? gap * size / 32 : 0),
                                           int32_t(text.size()) * size);
             if (x < 224 && size > 16) continue;
-            drawText(g, g.disp.surfFrame, flame, int16_t(x), int16_t(448 + 24 - size * 3 / 4), text,
+            drawText(g, frame, flame, int16_t(x), int16_t(448 + 24 - size * 3 / 4), text,
                      size, false);
             return x;
         }
@@ -158,12 +177,11 @@ Lines lossLines(const rules::Round& round) {
     }
 }
 
-void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint8_t flame,
-                bool demo) {
+void drawTopBar(Game& g, Surface& frame, const rules::Round& round, const RoundControls& c,
+                uint8_t flame, bool demo) {
     // What is not chosen or not running stands in black; the rest burns.
     const uint8_t black = Black;
-    Surface& frame = g.disp.surfFrame;
-    drawPoints(g, round, flame);
+    drawPoints(g, frame, round, flame);
     for (const BarSlot& s : topBarFor(round.board)) {
         const bool on = c.running;
         switch (s.item) {
@@ -190,12 +208,14 @@ void drawTopBar(Game& g, const rules::Round& round, const RoundControls& c, uint
             }
         }
     }
+    // On the frame itself the wall goes under the lines; on a layer, its key.
+    Surface* layer = &frame == &g.disp.surfFrame ? nullptr : &frame;
     if (demo)
-        hintLines(g, round.board, DEMO);
+        hintLines(g, round.board, DEMO, layer);
     else if (!c.running)
-        hintLines(g, round.board, PAUSED);
+        hintLines(g, round.board, PAUSED, layer);
     // Where the students leave is never hidden under the bars.
-    drawExitsOverBars(round.board, frame, g.disp.surfLevel);
+    exitsThroughBars(g, round.board, frame);
 }
 
 // The pointer on its way from (fromX, fromY) to a cell's middle, `t` of `span`
@@ -414,10 +434,10 @@ bool hintOver(const rules::Round& round, const RoundState& R) {
 
 // The cell of the hint framed until its moment, and while paused what to do
 // there, when, and what it cost; or that there is no win from here.
-void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const RoundState& R) {
+void drawHint(Game& g, Surface& f, const rules::Round& round, const RoundControls& c,
+              const RoundState& R) {
     if (R.hintShown) {
         const rules::Move& m = R.hintMove;
-        Surface& f = g.disp.surfFrame;
         frameCell(f, m.col, m.row, 3, packRgb(f, 255, 220, 0));
         if (!c.running) {
             static const char* const kinds[4] = {N_("hoch"), N_("rechts"), N_("runter"),
@@ -428,14 +448,55 @@ void drawHint(Game& g, const rules::Round& round, const RoundControls& c, const 
                       {what + " (" + std::to_string(m.col) + ", " + std::to_string(m.row) + ")",
                        tr("nach Schritt ") + std::to_string(m.step) + tr(", jetzt ") +
                            std::to_string(round.clock.steps),
-                       tr("Ein Hinweis kostet 100 Punkte.")});
+                       tr("Ein Hinweis kostet 100 Punkte.")},
+                      &f);
         }
     } else if (R.hintNoWin && !c.running) {
-        hintLines(g, round.board, NO_WIN);
+        hintLines(g, round.board, NO_WIN, &f);
     } else if (R.hintRunOn && !c.running) {
-        hintLines(g, round.board, RUN_ON);
+        hintLines(g, round.board, RUN_ON, &f);
     }
 }
+
+bool boardBurns(const rules::Board& b) {
+    for (int row = 1; row <= rules::kMapRows; ++row)
+        for (int col = 1; col <= rules::kMapCols; ++col)
+            if (b.at(col, row) == 'F' || b.at(col, row) == 'f') return true;
+    return false;
+}
+
+// Persons drawn where they are between two steps, or (Motion=steps) only
+// where each step puts them.
+bool stepwiseMotion(Game& g) {
+    return g.plat.settings().get("KRM2003", "Settings", "Motion", "") == "steps";
+}
+
+// The pictures of a walking round come this often; a step due sooner comes sooner.
+constexpr uint32_t kMotionFrameMs = 16;
+// A paused round with nothing to show waits this long for input before it looks again.
+constexpr uint32_t kIdleWaitMs = 250;
+
+// What the bars show of a round: a change of the first part redraws their
+// strips on the picture under the persons, of the second that whole picture.
+struct BarState {
+    int32_t score = 0;
+    std::array<int16_t, 4> stock{};
+    uint32_t steps = 0;
+    uint8_t flame = 0;
+    bool operator==(const BarState&) const = default;
+};
+struct ModeState {
+    bool running = false, hintShown = false, hintNoWin = false, hintRunOn = false;
+    int16_t arrowType = 0;
+    bool operator==(const ModeState&) const = default;
+};
+
+// A burst or sign on the map since `at`.
+struct MapFlash {
+    Flash kind;
+    int16_t col, row;
+    uint32_t at;
+};
 
 void normalEnd(Game& g) {
     waitForRelease(g);
@@ -449,7 +510,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     Display& D = g.disp;
     R.outcome = rules::Outcome::Running;
     R.ringShown = false;
-    R.frames = 0;
+    R.frames = R.pictures = 0;
     R.rewinds = 0;
 
     // The level pushes in from the left over the menu picture; a held button,
@@ -479,6 +540,72 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     CellCursor cursor;
     HintGlide glide;
     rules::Events ev;
+    const bool stepwise = stepwiseMotion(g);
+    // Drawn between steps, the persons are drawn from the board, not as the walk reports them.
+    if (!stepwise) ev.kinds &= ~(1u << rules::Event::Drawn);
+    // How far the persons are drawn on their way to the next step; held while paused.
+    int32_t part = 0;
+    std::vector<MapFlash> flashes;
+    bool redraw = true;  // something the picture shows changed since it was composed
+    // The picture under the persons, kept on surfScratch: the level picture
+    // with the bars and the hint over it. These are a layer of their own (the
+    // key colour where the level shows through), drawn again only when what
+    // they show changes; of the level only the cells made again are copied.
+    bool baseStale = true;
+    BarState shownBar;
+    ModeState shownMode;
+    Surface bars(640, 480, D.surfFrame.format());
+    const uint16_t clear = uint16_t(bars.format().rMask | bars.format().bMask);
+    bars.setColorKey(clear);
+    const Rect strips[2] = {makeRect(0, 0, 640, 32), makeRect(0, 448, 640, 32)};
+    // The frame keeps its picture too: what changed of the base and what was
+    // drawn over it last time (persons, bursts, the pointer) is all that is
+    // copied again. Stale: drawn on by another picture, copied whole.
+    bool frameStale = true;
+    std::vector<Rect> marks, baseChanged;
+    auto composeBase = [&] {
+        Surface& base = D.surfScratch;
+        const BarState bar{round.score.get(), round.board.stock, round.clock.steps, flame};
+        const ModeState mode{c.running, R.hintShown, R.hintNoWin, R.hintRunOn, c.arrowType};
+        if (!(mode == shownMode)) baseStale = true;
+        const bool barChanged = baseStale || !(bar == shownBar);
+        if (barChanged) {
+            if (baseStale)
+                bars.fillRect(kWholePicture, clear);
+            else
+                for (const Rect& r : strips) bars.fillRect(r, clear);
+            drawTopBar(g, bars, round, c, flame, demo != nullptr);
+            drawHint(g, bars, round, c, R);
+        }
+        auto show = [&](const Rect& r, bool overBars) {
+            base.copyRect(r.left, r.top, D.surfLevel, r, kCopyPlain);
+            if (overBars) base.copyRect(r.left, r.top, bars, r, kCopyPlain | kCopyKeyed);
+            baseChanged.push_back(r);
+        };
+        if (baseStale) {
+            show(kWholePicture, true);
+            frameStale = true;
+        } else {
+            for (int row = 1; row <= rules::kMapRows; ++row) {
+                const uint32_t cols = D.levelChanged[size_t(row)];
+                if (!cols) continue;
+                for (int col = 1; col <= rules::kMapCols; ++col)
+                    if (cols >> col & 1u) {
+                        const bool hinted =
+                            R.hintShown && R.hintMove.col == col && R.hintMove.row == row;
+                        show(makeRect((col - 1) * rules::kCellSize, (row - 1) * rules::kCellSize,
+                                      rules::kCellSize, rules::kCellSize),
+                             row == 1 || row == rules::kMapRows || hinted);
+                    }
+            }
+            if (barChanged)
+                for (const Rect& r : strips) show(r, true);
+        }
+        D.levelChanged = {};
+        baseStale = false;
+        shownBar = bar;
+        shownMode = mode;
+    };
 
     // The level picture follows the round from here, also after a lost display.
     D.levelBoard = &round.board;
@@ -486,6 +613,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     auto showRound = [&] {
         stopCrackle(g);
         paintLevel(g, round.board, round.clock.animFrame);
+        baseStale = true;
     };
     // The fresh level, paused, its points from the start; nothing of a round before is kept.
     auto begin = [&] {
@@ -498,6 +626,9 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         c = RoundControls{};
         stepDue = false;
         flame = 0;
+        part = 0;
+        flashes.clear();
+        baseStale = true;
         lastTick = g.plat.tickCount();
     };
     // Back to the round as it stood after `step`, paused, at the speed chosen now.
@@ -510,6 +641,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         ++R.rewinds;
         c.running = false;
         stepDue = false;
+        part = 0;
+        flashes.clear();
         showRound();
     };
     begin();
@@ -519,20 +652,73 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
     clearEvents(g);
 
     for (;;) {
+        // The fire burns on its own clock, paused or not; the persons walk on
+        // between steps while the round runs.
+        uint32_t now = g.plat.tickCount();
+        bool fireMoved = animateFire(g, now);
+        std::erase_if(flashes, [&](const MapFlash& f) { return now - f.at >= 600; });
+        while (!stepDue && !c.running && !redraw && !fireMoved && flashes.empty() &&
+               !hand.busy(round.clock.steps) && !backHeld && cursor.held < 0 && !glide.on &&
+               g.input.events.empty()) {
+            // Nothing changed: no picture, only a wait for input or the next
+            // picture of the fire.
+            ++R.frames;
+            g.plat.nextDue(now + kIdleWaitMs);
+            if (boardBurns(round.board)) g.plat.nextDue((now / kFireFrameMs + 1) * kFireFrameMs);
+            pumpGame(g);
+            pausedCrackle(g);
+            if (g.plat.displayLost() != 0) {
+                recoverDisplay(g, false);
+                redraw = baseStale = frameStale = true;
+            }
+            now = g.plat.tickCount();
+            fireMoved = animateFire(g, now);
+        }
+        redraw = false;
         ++R.frames;
+        ++R.pictures;
         if (stepDue) flame = uint8_t((flame + 1) % kFlamePhases);
         ev.clear();
         const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
         if (stepDue) R.history.stepped(round);
+        if (stepDue) part = 0;
+        if (c.running && !stepDue && round.stepDelay > 0)
+            part = int32_t(std::min<uint64_t>(
+                uint64_t(now - lastTick) * kStepParts / round.stepDelay, kStepParts));
         // The rules have run; the pictures and the sounds follow in their order.
         for (const rules::Event& x : ev) {
             if (x.kind == rules::Event::Picture) {
-                D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-                drawTopBar(g, round, c, flame, demo != nullptr);
-                drawHint(g, round, c, R);
+                composeBase();
+                if (frameStale) {
+                    D.surfFrame.copyRect(0, 0, D.surfScratch, kWholePicture, kCopyPlain);
+                } else {
+                    for (const std::vector<Rect>* list : {&marks, &baseChanged})
+                        for (const Rect& r : *list)
+                            D.surfFrame.copyRect(r.left, r.top, D.surfScratch, r, kCopyPlain);
+                }
+                frameStale = false;
+                marks.clear();
+                baseChanged.clear();
+                if (!stepwise)
+                    paintPersonsBetween(g, D.surfFrame, round.board, round.clock.animFrame, part,
+                                        &marks);
+            } else if (x.kind == rules::Event::Drawn) {
+                if (stepwise) {
+                    playEvent(g, x, round.clock.animFrame);
+                    marks.push_back(makeRect(x.x, x.y, rules::kCellSize, rules::kCellSize));
+                }
             } else {
+                if (x.kind == rules::Event::Examined && x.dirOut < 0)
+                    flashes.push_back({round.board.at(x.x, x.y) == 'Z' ? Flash::Out : Flash::Burnt,
+                                       x.x, x.y, now});
                 playEvent(g, x, round.clock.animFrame);
             }
+        }
+        for (const MapFlash& f : flashes) {
+            paintFlash(g, D.surfFrame, f.kind, f.col, f.row, now - f.at);
+            marks.push_back(makeRect((f.col - 1) * rules::kCellSize - kFireCellX,
+                                     (f.row - 1) * rules::kCellSize - kFireCellY, kFirePieceW,
+                                     kFirePieceH));
         }
         if (e.outcome != rules::Outcome::Running) {
             R.outcome = e.outcome;
@@ -555,7 +741,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
             // walk stops drawing at the one who lost) and the points as they
             // ran out, not as the last picture before the step had them.
             D.surfFrame.copyRect(0, 0, D.surfLevel, Rect{}, kCopyPlain);
-            drawTopBar(g, round, c, flame, false);
+            drawTopBar(g, D.surfFrame, round, c, flame, false);
             paintPersons(g, D.surfFrame, round.board, round.clock.animFrame);
             lossStrip(g, round, lossLines(round));
             const uint32_t lost = round.clock.steps;
@@ -575,6 +761,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                 R.outcome = rules::Outcome::Running;
             }
             clearEvents(g);
+            redraw = baseStale = frameStale = true;
             continue;
         }
 
@@ -584,24 +771,47 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         } else {
             g.plat.pointerPos(mx, my);
         }
-        if (!demo && glide.at(g.plat.tickCount(), mx, my))
+        // The pointer, and the cell it shows an arrow on or frames, lie within this.
+        if (!demo && glide.at(g.plat.tickCount(), mx, my)) {
             drawCursor(g, round, c.arrowType, mx, my);
-        else if (!demo && cursor.shown)
+            marks.push_back(makeRect(mx - 32, my - 32, 96, 96));
+            // Arrived: the next picture shows the cell cursor in its place.
+            if (!glide.on) redraw = true;
+        } else if (!demo && cursor.shown) {
             drawCellCursor(g, round, c, cursor);
-        else
+            marks.push_back(makeRect((cursor.col - 2) * rules::kCellSize,
+                                     (cursor.row - 2) * rules::kCellSize, 4 * rules::kCellSize,
+                                     4 * rules::kCellSize));
+        } else {
             drawCursor(g, round, c.arrowType, mx, my);
+            marks.push_back(makeRect(mx - 32, my - 32, 96, 96));
+        }
         D.surfPrimary->copyRect(0, 0, D.surfFrame, kWholePicture, kCopyPlain);
 
         // The frame after a step follows at once, as on a machine that draws as
         // fast as it can: that is where a win is seen, before the next step.
-        // After it nothing moves until the next step is due, so the pump may
-        // sleep till then.
-        if (c.running)
-            g.plat.nextDue(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
-        if (hand.busy(round.clock.steps)) g.plat.nextDue(g.plat.tickCount() + 16);
-        if (backHeld && !c.running) g.plat.nextDue(backNext);
-        if (cursor.held >= 0) g.plat.nextDue(cursor.nextMove);
-        if (glide.on) g.plat.nextDue(g.plat.tickCount() + 16);
+        // Between steps the persons walk on at the display's pace (or stand
+        // till the next step, drawn stepwise); a paused round shows the next
+        // picture of its fire or waits for input.
+        uint32_t wake = g.plat.tickCount() + kIdleWaitMs;
+        auto soon = [&](uint32_t t) {
+            if (int32_t(t - wake) < 0) wake = t;
+        };
+        // Input that came while waiting is read at once, not after the next wait.
+        if (!g.input.events.empty()) soon(g.plat.tickCount());
+        if (boardBurns(round.board)) soon((g.plat.tickCount() / kFireFrameMs + 1) * kFireFrameMs);
+        if (!flashes.empty()) soon(g.plat.tickCount() + kMotionFrameMs);
+        if (c.running) {
+            soon(stepDue ? g.plat.tickCount() : lastTick + round.stepDelay + 1);
+            // Not within a pump of the step: the step must come on its tick.
+            const uint32_t next = g.plat.tickCount() + kMotionFrameMs;
+            if (!stepwise && int32_t(lastTick + round.stepDelay + 1 - next) > 1) soon(next);
+        }
+        if (hand.busy(round.clock.steps)) soon(g.plat.tickCount() + 16);
+        if (backHeld && !c.running) soon(backNext);
+        if (cursor.held >= 0) soon(cursor.nextMove);
+        if (glide.on) soon(g.plat.tickCount() + 16);
+        g.plat.nextDue(wake);
         pumpGame(g);
 
         if (lastTick + round.stepDelay < g.plat.tickCount() && c.running &&
@@ -625,12 +835,16 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         if (!c.running) pausedCrackle(g);
         if (c.running) g.plat.nextDue(g.plat.tickCount());
         pumpInput(g);
-        if (g.plat.displayLost() != 0) recoverDisplay(g, false);
+        if (g.plat.displayLost() != 0) {
+            recoverDisplay(g, false);
+            baseStale = frameStale = true;
+        }
 
         // What the player did, in the order done; a click counts where it was made.
         bool leave = false;
         InputEvent in;
         while (!leave && nextEvent(g, in)) {
+            redraw = true;
             using Kind = InputEvent::Kind;
             const bool press = in.kind == Kind::KeyDown && !in.repeat;
             if (in.kind == Kind::FocusLost) {
@@ -710,6 +924,7 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
                         cursor.shown = true;
                     }
                     clearEvents(g);
+                    frameStale = true;  // the search drew its lines on it
                     break;
                 }
                 if (press) R.hintNoWin = R.hintRunOn = false;
@@ -737,12 +952,14 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         if (R.hintShown && hintOver(round, R)) R.hintShown = false;
         // A direction held moves the cell cursor on.
         if (cursor.held >= 0 && int32_t(g.plat.tickCount() - cursor.nextMove) >= 0) {
+            redraw = true;
             cursor.move(cursor.held);
             cursor.nextMove = g.plat.tickCount() + CellCursor::kRepeatMs;
         }
         // Held, Backspace runs the paused round backwards, the persons walking back.
         if (backHeld && !c.running && round.clock.steps > 0 &&
             int32_t(g.plat.tickCount() - backNext) >= 0) {
+            redraw = true;
             rewindTo(round.clock.steps - 1);
             backNext = g.plat.tickCount() + kBackRepeatMs;
         }

@@ -93,12 +93,13 @@ tolevel() {
     sleep 1
 }
 START="200 385"
-# A paused round stands still; its slide-in does not.
+# A paused round stands still but for its fire (a cell of flames, a few thousand
+# pixels at most); its slide-in moves the whole map.
 still() {
     shot "$1"
     sleep 0.2
     shot "$1b"
-    [ "$(compare -metric AE "$work/$1.png" "$work/$1b.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]
+    [ "$(compare -metric AE "$work/$1.png" "$work/$1b.png" null: 2>&1 | cut -d' ' -f1)" -lt 3000 ] 2>/dev/null
 }
 # Starts the round on the menu's level, then sets it going with the Pause key
 # once the round waits. A press during the slide-in is forgotten, and a slide-in

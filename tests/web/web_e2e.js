@@ -580,13 +580,26 @@ async function laterSections(browser, origin, g, page) {
   const round = await g.picture('link-round');
   await g.setLimit(0xffffffff);
   // The pointer rests on START, where rwl png draws none; the bottom line's
-  // points are drawn in the flame font, whose glyphs move with the clock.
-  const all = differing(round, want, 0, 0, 640, 448);
-  const nearPointer = differing(round, want, 190, 366, 60, 60);
+  // points are drawn in the flame font, whose glyphs move with the clock. The
+  // fire burns on a clock of its own too: its cells and those its flames reach
+  // (beside and above) differ with the moment a picture is taken.
+  const mapAt = (col, row) => String.fromCharCode(bytes[20 + (row - 1) * 20 + (col - 1)]);
+  const flames = (x, y) => {
+    const col = Math.floor(x / 32) + 1, row = Math.floor(y / 32) + 1;
+    for (const r of [row, row + 1])
+      for (const c of [col - 1, col, col + 1])
+        if (c >= 1 && c <= 20 && r >= 1 && r <= 15 && 'Ff'.includes(mapAt(c, r))) return true;
+    return false;
+  };
+  let all = 0, nearPointer = 0;
   const where = [];
-  for (let y = 0; y < 448 && where.length < 6; y++)
-    for (let x = 0; x < 640; x++)
-      if (differing(round, want, x, y, 1, 1) && !(x >= 190 && x < 250 && y >= 366 && y < 426)) where.push(x + ',' + y);
+  for (let y = 0; y < 448; y++)
+    for (let x = 0; x < 640; x++) {
+      if (flames(x, y) || !differing(round, want, x, y, 1, 1)) continue;
+      ++all;
+      if (x >= 190 && x < 250 && y >= 366 && y < 426) ++nearPointer;
+      else if (where.length < 6) where.push(x + ',' + y);
+    }
   check(want.width === 640 && all === nearPointer && all < 1100,
     `the linked level's first round picture is rwl png's above the points line (${all} pixels differ, ${nearPointer} of them at the pointer)` +
     (where.length ? ': at ' + where.join(' ') : ''));

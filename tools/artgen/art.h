@@ -1,4 +1,4 @@
-// The eight bitmaps of the game, each drawn by one function.
+// The nine bitmaps of the game, each drawn by one function.
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@ Image makeSmallFont(const Fonts& fonts);  // FONTSMALL
 Image makeStart(const Fonts& fonts, const Image& tiles, const Image& good, const Image& evil);
 Image makeInfo(const Fonts& fonts, int page);
 Image makeHigh(const Fonts& fonts);
+Image makeFire();
 
 // Pieces shared between bitmaps.
 Col floorColour(int x, int y);  // the stone floor, repeating every 32 pixels

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     Image good = makePersons(false), evil = makePersons(true);
     if (want("GOOD")) ok &= save(out, "GOOD", quantize(good));
     if (want("EVIL")) ok &= save(out, "EVIL", quantize(evil));
+    if (want("FIRE")) ok &= save(out, "FIRE", quantize(makeFire()));
     if (want("FONT")) ok &= save(out, "FONT", quantize(makeFont(fonts)));
     if (want("FONTSMALL")) ok &= save(out, "FONTSMALL", quantize(makeSmallFont(fonts)));
     QuantizeOptions picture;
