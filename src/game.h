@@ -33,20 +33,23 @@ struct Frontend {
     int16_t slideOffset = 0;
     int16_t slideStep = 0;
     int16_t lastKey = 0;
-    uint32_t nextMenuFrame = 0;  // the menu's 60 Hz pacing
-    uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
-    std::string pendingKeys;     // menu keys pressed during a transition, for after it
-    int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
-    int16_t playableCount = 0;   // levels that are neither malformed nor unfinished
-    std::string unfinished;      // why the menu's level cannot be played yet, or ""
-    std::string menuNote;        // a note over the preview until menuNoteUntil
+    uint32_t nextMenuFrame = 0;     // the menu's 60 Hz pacing
+    uint32_t nextFlame = 0;         // when the menu's flame letters take their next phase
+    std::string menuKey;            // what surfMenu shows, as menuKey tells it
+    bool scratchHoldsMenu = false;  // surfScratch holds the menu as it stands
+    uint64_t levelPicture = 0;      // surfLevel's version once the persons were drawn in
+    std::string pendingKeys;        // menu keys pressed during a transition, for after it
+    int16_t solvedCount = 0;        // levels with a won highscore entry, counted per menu pass
+    int16_t playableCount = 0;      // levels that are neither malformed nor unfinished
+    std::string unfinished;         // why the menu's level cannot be played yet, or ""
+    std::string menuNote;           // a note over the preview until menuNoteUntil
     uint32_t menuNoteUntil = 0;
-    bool testPlay = false;       // a round played from the level editor: no highscore
-    double hintSeconds = 10;     // how long H searches for a win from where the round stands
+    bool testPlay = false;    // a round played from the level editor: no highscore
+    double hintSeconds = 10;  // how long H searches for a win from where the round stands
     // Escape does not quit the menu until then, just back from a round.
     bool escapeQuiet = false;
     uint32_t escapeQuietUntil = 0;
-    std::string startLevel;      // a level text to start at (--level, a link), or ""
+    std::string startLevel;  // a level text to start at (--level, a link), or ""
     // The start level is written into the player's levels when not listed.
     bool keepStartLevel = false;
 };

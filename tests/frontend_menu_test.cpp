@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "frontend/info.h"
+#include "frontend/menu.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
@@ -742,21 +744,40 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
         << "level 2 has no mark";
 }
 
-TEST(Menu, FramesRunAtSixtyASecond) {
+// Left alone, the menu draws only the flames' next phase; a moved pointer is
+// drawn within the next refresh all the same.
+TEST(Menu, FlamesKeepTheirRateAndThePointerFollowsAtOnce) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.tap(t + 1000, kKeyEscape);
-    int frames = 0;
+    const uint32_t moved = t + 1100;
+    m.plat.mouseMove(moved, 300, 200);
+    m.plat.tap(t + 1500, kKeyEscape);
+    int phases = 0, composed = 0;
     uint8_t font = g.front.menuFont;
+    uint64_t frame = g.disp.surfFrame.version();
+    uint32_t drawnAt = 0;
+    std::optional<Surface> before;
     m.plat.onPump = [&] {
-        if (g.front.menuFont != font) ++frames, font = g.front.menuFont;
+        const uint32_t now = m.plat.now();
+        if (now <= t + 1000) {
+            if (g.front.menuFont != font) ++phases, font = g.front.menuFont;
+            if (g.disp.surfFrame.version() != frame) ++composed, frame = g.disp.surfFrame.version();
+        }
+        if (now < moved) before = *g.disp.surfPrimary;
+        if (now >= moved && drawnAt == 0 && before &&
+            differ(*g.disp.surfPrimary, *before, 300, 200, 32, 32) > 0)
+            drawnAt = now;
         return false;
     };
     m.browse();
-    // One second of menu, with the first frame and the one that sees Escape.
-    EXPECT_GE(frames, 59);
-    EXPECT_LE(frames, 64);
+    // One second of menu, with the first frame.
+    const int rate = int(1000 / kMenuFlameMs);
+    EXPECT_GE(phases, rate - 1);
+    EXPECT_LE(phases, rate + 2);
+    EXPECT_LE(composed, rate + 2) << "frames drawn while nothing but the flames changed";
+    ASSERT_NE(drawnAt, 0u) << "the pointer never showed where it went";
+    EXPECT_LE(drawnAt - moved, 17u) << "the pointer waited for the flames";
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ void openScreen(Game& g) {
     d.surfFrame = Surface(672, 512, fmt);
     d.surfLevel = Surface(672, 512, fmt);
     d.surfScratch = Surface(672, 512, fmt);
+    d.surfMenu = Surface(640, 480, fmt);
     loadBitmaps(g, true);
 }
 

@@ -22,6 +22,7 @@ inline constexpr Rect kWholePicture{0, 0, 640, 480};
 struct Display {
     Surface* surfPrimary = nullptr;             // owned by the platform
     Surface surfFrame, surfLevel, surfScratch;  // 672 x 512
+    Surface surfMenu;  // the menu without its flame letters, while nothing else changes
     Surface surfFont, surfStart, surfGood, surfEvil, surfTiles, surfInfo1, surfInfo2, surfHigh;
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).

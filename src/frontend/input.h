@@ -19,6 +19,7 @@ struct Input {
     std::deque<InputEvent> events;   // not yet read by a screen that reads them all
     KeyStates keys;                  // held, and pressed since the last look
     int32_t pressX = 0, pressY = 0;  // where the left button went down last
+    uint64_t taken = 0;              // events taken so far: a screen can tell that some came
     // One event from the platform into all of the above.
     void take(const InputEvent& e);
 };

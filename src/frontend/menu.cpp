@@ -40,6 +40,11 @@ constexpr int CHECK_MARK = 143;                           // the font's own chec
 // Keys pressed during transitions wait for them; a few are all a player means.
 constexpr size_t MAX_PENDING = 8;
 
+// The flame letters took their next phase once a frame, sixty times a
+// second: the idle menu cost many times what a still picture does, for a
+// flicker too fast to follow. At kMenuFlameMs the fire still plays.
+constexpr uint32_t kFlameMs = kMenuFlameMs;
+
 // Sixty frames a second: frame k is due at tick ceil(k * 50 / 3), so the frames
 // keep to 1000/60 ms on average (17, 17, 16, ...) without a separate counter.
 uint32_t nextframe(uint32_t t) {
@@ -47,17 +52,22 @@ uint32_t nextframe(uint32_t t) {
     return uint32_t((k * 50 + 2) / 3);
 }
 
-// Waits for the frame's turn, pumping at least once. After a round, or when a
-// frame took far too long, the menu starts afresh from now instead of racing
-// through the frames it missed.
+// Waits for the frame's turn, pumping at least once: the next refresh while
+// something moves (a transition) or input came, else the flames' next phase.
+// After a round, or when a frame took far too long, the menu starts afresh
+// from now instead of racing through the frames it missed.
 void pace(Game& g) {
     Frontend& f = g.front;
     if (int32_t(g.plat.tickCount() - f.nextMenuFrame) > 100) f.nextMenuFrame = g.plat.tickCount();
+    uint32_t due = f.nextMenuFrame;
+    if (f.slideOffset == 0 && int32_t(f.nextFlame - due) > 0) due = f.nextFlame;
+    const uint64_t seen = g.input.taken;
     do {
-        g.plat.nextDue(f.nextMenuFrame);
+        g.plat.nextDue(due);
         pumpInput(g);
-    } while (int32_t(g.plat.tickCount() - f.nextMenuFrame) < 0);
-    f.nextMenuFrame = nextframe(f.nextMenuFrame);
+        if (g.input.taken != seen) due = f.nextMenuFrame;
+    } while (int32_t(g.plat.tickCount() - due) < 0);
+    f.nextMenuFrame = nextframe(g.plat.tickCount());
 }
 
 // Breaks a text into lines of at most `width` characters at spaces; a word
@@ -90,10 +100,10 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
     return lines;
 }
 
-// A level that cannot be played shows why in place of its preview.
+// A level that cannot be played shows why in place of its preview; its
+// heading is in flame letters, drawn with the others (drawFlames).
 void drawproblem(Game& g, Surface& frame) {
     frame.fillRect(makeRect(50, 120, 320, 240), packRgb(frame, 176, 176, 176));
-    drawText(g, frame, g.front.menuFont, 50, 144, trFont("FEHLERHAFT"), 16, false);
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
@@ -103,27 +113,57 @@ void drawproblem(Game& g, Surface& frame) {
 }
 
 // A band across the preview: an unfinished level's reason, or a short note
-// such as the missing solution.
-void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text) {
+// such as the missing solution. headingOnly draws only its heading, in flame
+// letters; otherwise all but the heading.
+void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text,
+              bool headingOnly = false) {
     const std::vector<std::string> lines = wrap(text, 20);
     const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(lines.size());
     int16_t y = int16_t(240 - h / 2);
+    if (headingOnly) {
+        drawText(g, frame, g.front.menuFont, 50, int16_t(y + 4), heading, 16, false);
+        return;
+    }
     frame.fillRect(makeRect(50, y, 320, h), packRgb(frame, 176, 176, 176));
     y = int16_t(y + 4);
-    if (!heading.empty()) {
-        drawText(g, frame, g.front.menuFont, 50, y, heading, 16, false);
-        y = int16_t(y + 22);
-    }
+    if (!heading.empty()) y = int16_t(y + 22);
     for (const std::string& line : lines) {
         drawText(g, frame, Black, 50, y, line, 16, false);
         y = int16_t(y + 20);
     }
 }
 
-void composeMenu(Game& g) {
-    Display& d = g.disp;
-    Surface& frame = d.surfFrame;
+bool noteShown(Game& g) {
+    return !g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0;
+}
+
+// The menu's flame letters: everything drawn in the font's animated faces,
+// over the rest of the menu.
+void drawFlames(Game& g, Surface& frame) {
     const uint8_t mf = g.front.menuFont;
+    const int16_t nr = g.front.levelNr;
+    if (!g.lvl.malformed.empty()) drawText(g, frame, mf, 50, 144, trFont("FEHLERHAFT"), 16, false);
+    drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
+    drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
+    drawText(g, frame, mf, 560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
+    if (nr > 1) drawText(g, frame, mf, 60, 370, std::string(1, char(142)), 32, false);
+    if (nr < g.front.levelCount)
+        drawText(g, frame, mf, 328, 370, std::string(1, char(141)), 32, false);
+    drawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
+    drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
+    drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
+    drawText(g, frame, mf, 409, 374, trFont("ÜBERSICHT"), 24, false);
+    // TRANSLATORS: the key and the language it switches to, in the menu's corner.
+    drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
+             false);
+    if (!g.front.unfinished.empty())
+        drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished, true);
+}
+
+// Everything the menu shows but its flame letters, which change several times
+// a second while this stays as it is.
+void composeStill(Game& g, Surface& frame) {
+    Display& d = g.disp;
     const int16_t nr = g.front.levelNr;
     frame.copyRect(0, 0, d.surfStart, WHOLE, COPY);
     if (g.lvl.malformed.empty())
@@ -131,21 +171,14 @@ void composeMenu(Game& g) {
     else
         drawproblem(g, frame);
     frame.fillRect(makeRect(400, 120, 239, 240), packRgb(frame, 128, 128, 128));
-    drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
-    drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
-    drawText(g, frame, mf, 560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
     for (int n = 2; n <= 9; ++n) {
         const int16_t y = int16_t(140 + 20 * n);
         drawText(g, frame, Black, 400, y, g.hiscore[n].name, 16, true);
         drawText(g, frame, Black, 560, y, fiveDigits(g.hiscore[n].pkt->get()), 16, false);
     }
-    drawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
-    drawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
-             false);
-    drawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
-    drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
-    drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
-    drawText(g, frame, mf, 409, 374, trFont("ÜBERSICHT"), 24, false);
+    if (nr <= 1) drawText(g, frame, Black, 60, 370, std::string(1, char(142)), 32, false);
+    if (nr >= g.front.levelCount)
+        drawText(g, frame, Black, 328, 370, std::string(1, char(141)), 32, false);
     drawText(g, frame, Black, 50, 120, g.lvl.title, 16, true);
     // Who is who, beside their pictures; the glyphs stand closer than their cells.
     auto beside = [&](int x, int y, const std::string& text, int size, int advance) {
@@ -157,9 +190,6 @@ void composeMenu(Game& g) {
     beside(442, 459, trFont("retten"), 12, 7);
     beside(546, 443, trFont("Brandstifter"), 12, 7);
     beside(546, 459, trFont("aufhalten"), 12, 7);
-    // TRANSLATORS: the key and the language it switches to, in the menu's corner.
-    drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
-             false);
     drawText(g, frame, Black, 50, 344,
              trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
                  std::to_string(g.front.levelCount),
@@ -169,11 +199,44 @@ void composeMenu(Game& g) {
     if (g.lvl.malformed.empty() && g.front.unfinished.empty() && g.hiscore[1].pkt->get() > 0)
         drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
     if (!g.front.unfinished.empty()) drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished);
-    if (!g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0)
-        drawband(g, frame, "", g.front.menuNote);
+    if (noteShown(g)) drawband(g, frame, "", g.front.menuNote);
     const std::string solved = std::to_string(g.front.solvedCount) + trFont(" von ") +
                                std::to_string(g.front.playableCount) + trFont(" gelöst");
     drawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
+}
+
+// All that composeStill draws from, so it runs again only when one of them changed.
+std::string stillKey(Game& g) {
+    const Frontend& f = g.front;
+    const Display& d = g.disp;
+    std::string k;
+    for (uint64_t v :
+         {d.surfStart.version(), d.surfLevel.version(), d.surfFont.version(), d.surfMenu.version()})
+        k += std::to_string(v) + ',';
+    for (int v : {int(f.levelNr), int(f.levelCount), int(f.solvedCount), int(f.playableCount)})
+        k += std::to_string(v) + ',';
+    k += g.lvl.title + '\n' + g.lvl.malformed + '\n' + f.unfinished + '\n';
+    if (noteShown(g)) k += f.menuNote;
+    // Every text of the menu changes with the language.
+    k += '\n' + std::to_string(int(currentLanguage()));
+    for (int n = 1; n <= 9; ++n)
+        k += '\n' + g.hiscore[n].name + fiveDigits(g.hiscore[n].pkt->get());
+    return k;
+}
+
+// The menu picture into surfFrame; true when its still part was drawn afresh.
+bool composeMenu(Game& g) {
+    Display& d = g.disp;
+    Frontend& f = g.front;
+    const std::string key = stillKey(g);
+    const bool fresh = key != f.menuKey;
+    if (fresh) {
+        composeStill(g, d.surfMenu);
+        f.menuKey = stillKey(g);
+    }
+    d.surfFrame.copyRect(0, 0, d.surfMenu, WHOLE, COPY);
+    drawFlames(g, d.surfFrame);
+    return fresh;
 }
 
 // How many levels of the list have a won entry in their stored table; only
@@ -348,11 +411,16 @@ void chooselevel(Game& g) {
 bool menuframe(Game& g) {
     Frontend& f = g.front;
     Display& d = g.disp;
-    f.menuFont = uint8_t((f.menuFont + 1) % kFlamePhases);
+    const uint32_t now = g.plat.tickCount();
+    if (int32_t(now - f.nextFlame) >= 0) {
+        f.menuFont = uint8_t((f.menuFont + 1) % kFlamePhases);
+        f.nextFlame = int32_t(now - f.nextFlame) >= int32_t(kFlameMs) ? now + kFlameMs
+                                                                      : f.nextFlame + kFlameMs;
+    }
     // A display loss reloads the bitmaps and redraws the level picture from the
     // map alone; the preview gets its persons back before it is shown.
     if (d.surfLevel.version() != f.levelPicture) personsIntoLevel(g);
-    composeMenu(g);
+    if (composeMenu(g)) f.scratchHoldsMenu = false;
     // Every key is looked at on every frame, even when the frame cannot act on it,
     // so a press made during a transition is used up there and does not act later.
     // A new click acts where it was made.
@@ -434,13 +502,16 @@ bool menuframe(Game& g) {
     }
 
     if (f.slideOffset == 0) {
-        // surfScratch keeps the last menu picture without the pointer: the next
-        // transition and the round's slide-in start from it.
-        d.surfScratch.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        // surfScratch keeps the menu picture without the pointer: the next
+        // transition and the round's slide-in start from it. Only the flames
+        // change between its copies, which nobody sees in a transition.
+        if (!f.scratchHoldsMenu) d.surfScratch.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        f.scratchHoldsMenu = true;
         d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
         d.surfPrimary->copyRect(0, 0, d.surfFrame, WHOLE, COPY);
     } else {
         slide(g);
+        f.scratchHoldsMenu = false;
         d.surfPrimary->copyRect(0, 0, d.surfScratch, WHOLE, COPY);
     }
     advanceslide(f.slideOffset, f.slideStep);
@@ -462,6 +533,9 @@ bool menuframe(Game& g) {
 }  // namespace
 
 void menuLoop(Game& g) {
+    // A round, a screen or a new level came in between: nothing kept holds.
+    g.front.menuKey.clear();
+    g.front.scratchHoldsMenu = false;
     g.front.solvedCount = countsolved(g);
     std::string label;
     if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||
