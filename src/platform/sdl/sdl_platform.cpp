@@ -171,6 +171,7 @@ int32_t clampY(int64_t y) {
     return int32_t(std::clamp<int64_t>(y, 0, kHeight - 1));
 }
 
+#ifndef __EMSCRIPTEN__
 // True when an OpenGL renderer is drawn by the processor (Mesa's llvmpipe and
 // softpipe, the old swrast): its thread pool wakes for every present, which
 // costs far more than the window's own framebuffer showing the same picture.
@@ -192,7 +193,6 @@ bool glOnTheProcessor(SDL_Renderer* r) {
     return false;
 }
 
-#ifndef __EMSCRIPTEN__
 // Graphics hardware shows itself as a render node of the kernel's DRM (every
 // Mesa driver, and NVIDIA's with its DRM module) or as NVIDIA's own control
 // device. Without either, OpenGL could only be drawn by the processor.
@@ -707,11 +707,10 @@ bool SdlPlatform::presentToFramebuffer(std::vector<Rect>& changed) {
             shown.push_back(dst);
         }
     }
-    if (whole) {
+    if (whole)
         SDL_UpdateWindowSurface(window_);
-    } else {
+    else
         SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
-    }
     return true;
 }
 
