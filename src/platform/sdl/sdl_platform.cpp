@@ -707,6 +707,15 @@ bool SdlPlatform::presentToFramebuffer(std::vector<Rect>& changed) {
             shown.push_back(dst);
         }
     }
+#ifdef __EMSCRIPTEN__
+    if (ws->format->format == SDL_PIXELFORMAT_BGR888) {
+        if (whole) shown.assign(1, SDL_Rect{0, 0, ws->w, ws->h});
+        static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "x, y, w, h");
+        web::showRects(ws->pixels, ws->pitch, ws->w, ws->h,
+                       reinterpret_cast<const int*>(shown.data()), int(shown.size()));
+        return true;
+    }
+#endif
     if (whole)
         SDL_UpdateWindowSurface(window_);
     else
