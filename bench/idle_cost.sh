@@ -51,6 +51,12 @@ idle() {
 }
 read -r sg sx sm sl < <(idle "$still")
 read -r gg gx gm gl < <(idle "$game")
+# The same menu with music and effects switched off (M and N): the mixer then
+# has nothing to play, which leaves the picture's own cost.
+ini=$(ls "$work/config/rauchweg/"*.ini | head -1)
+printf '\n[Settings]\nMusic=off\nEffects=off\n' >>"$ini"
+read -r qg qx _ _ < <(idle "$game")
 echo "idle menu over 10 s: game ${gg}% of one core (Xvfb ${gx}%), still picture ${sg}% (Xvfb ${sx}%): $(ratio "$gg" "$sg")x; with the X server $(ratio "$(echo "$gg + $gx" | bc)" "$(echo "$sg + $sx" | bc)")x"
+echo "idle menu, music and effects off: game ${qg}% (Xvfb ${qx}%): $(ratio "$qg" "$sg")x"
 echo "peak memory: game $gm MB, still picture $sm MB"
 echo "OpenGL libraries mapped: game ${gl:-none}, still picture ${sl:-none}${RAUCHWEG_RENDERER:+ (RAUCHWEG_RENDERER=$RAUCHWEG_RENDERER)}"

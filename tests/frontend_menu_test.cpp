@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "display/text.h"
 #include "frontend/info.h"
 #include "frontend/menu.h"
 #include "frontend_kit.h"
@@ -778,6 +779,39 @@ TEST(Menu, FlamesKeepTheirRateAndThePointerFollowsAtOnce) {
     EXPECT_LE(composed, rate + 2) << "frames drawn while nothing but the flames changed";
     ASSERT_NE(drawnAt, 0u) << "the pointer never showed where it went";
     EXPECT_LE(drawnAt - moved, 17u) << "the pointer waited for the flames";
+}
+
+// Idle frames put back only where the last frame drew its flames and pointer;
+// after the pointer has crossed the flame letters, such a frame must equal one
+// composed whole with the same flame phase and pointer.
+TEST(Menu, AFrameDrawnInPlacesEqualsOneDrawnWhole) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    const int path[][2] = {{130, 380}, {180, 372}, {240, 425}, {420, 380}, {450, 130}, {200, 300}};
+    for (int k = 0; k < 6; ++k)
+        m.plat.mouseMove(t + 100 + 60 * uint32_t(k), path[k][0], path[k][1]);
+    m.plat.tap(t + 2000, kKeyEscape);
+    std::optional<Surface> inPlaces, whole;
+    uint8_t font = g.front.menuFont;
+    bool forced = false;
+    m.plat.onPump = [&] {
+        const bool newFrame = g.front.menuFont != font;
+        font = g.front.menuFont;
+        if (!newFrame || m.plat.now() < t + 800) return false;
+        if (!inPlaces && font == 0) {
+            inPlaces = *g.disp.surfPrimary;
+        } else if (inPlaces && !forced && font == kFlamePhases - 1) {
+            g.front.menuKey.clear();  // the next frame is composed whole
+            forced = true;
+        } else if (forced && !whole && font == 0) {
+            whole = *g.disp.surfPrimary;
+        }
+        return false;
+    };
+    m.browse();
+    ASSERT_TRUE(inPlaces && whole);
+    EXPECT_EQ(differ(*inPlaces, *whole, 0, 0, 640, 480), 0);
 }
 
 }  // namespace

@@ -113,17 +113,17 @@ void drawproblem(Game& g, Surface& frame) {
 }
 
 // A band across the preview: an unfinished level's reason, or a short note
-// such as the missing solution. headingOnly draws only its heading, in flame
-// letters; otherwise all but the heading.
-void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text,
-              bool headingOnly = false) {
+// such as the missing solution. Its heading, in flame letters, is drawn
+// with the others (drawFlames) at bandHeadingTop.
+int16_t bandHeadingTop(const std::string& heading, const std::string& text) {
+    const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(wrap(text, 20).size());
+    return int16_t(240 - h / 2 + 4);
+}
+
+void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text) {
     const std::vector<std::string> lines = wrap(text, 20);
     const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(lines.size());
     int16_t y = int16_t(240 - h / 2);
-    if (headingOnly) {
-        drawText(g, frame, g.front.menuFont, 50, int16_t(y + 4), heading, 16, false);
-        return;
-    }
     frame.fillRect(makeRect(50, y, 320, h), packRgb(frame, 176, 176, 176));
     y = int16_t(y + 4);
     if (!heading.empty()) y = int16_t(y + 22);
@@ -138,26 +138,29 @@ bool noteShown(Game& g) {
 }
 
 // The menu's flame letters: everything drawn in the font's animated faces,
-// over the rest of the menu.
-void drawFlames(Game& g, Surface& frame) {
+// over the rest of the menu. Where each text went goes into `drawn`.
+void drawFlames(Game& g, Surface& frame, std::vector<Rect>& drawn) {
     const uint8_t mf = g.front.menuFont;
     const int16_t nr = g.front.levelNr;
-    if (!g.lvl.malformed.empty()) drawText(g, frame, mf, 50, 144, trFont("FEHLERHAFT"), 16, false);
-    drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
-    drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
-    drawText(g, frame, mf, 560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
-    if (nr > 1) drawText(g, frame, mf, 60, 370, std::string(1, char(142)), 32, false);
-    if (nr < g.front.levelCount)
-        drawText(g, frame, mf, 328, 370, std::string(1, char(141)), 32, false);
-    drawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
-    drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
-    drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
-    drawText(g, frame, mf, 409, 374, trFont("ÜBERSICHT"), 24, false);
+    auto flame = [&](int16_t x, int16_t y, const std::string& text, int16_t size, bool user) {
+        drawText(g, frame, mf, x, y, text, size, user);
+        drawn.push_back(makeRect(x, y, size * int32_t(text.size()), size));
+    };
+    if (!g.lvl.malformed.empty()) flame(50, 144, trFont("FEHLERHAFT"), 16, false);
+    flame(400, 120, trFont("HIGHSCORES"), 16, false);
+    flame(400, 160, g.hiscore[1].name, 16, true);
+    flame(560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
+    if (nr > 1) flame(60, 370, std::string(1, char(142)), 32, false);
+    if (nr < g.front.levelCount) flame(328, 370, std::string(1, char(141)), 32, false);
+    flame(128, 370, trFont("START"), 32, false);
+    flame(62, 420, trFont("INFO"), 32, false);
+    flame(224, 420, trFont("ENDE"), 32, false);
+    flame(409, 374, trFont("ÜBERSICHT"), 24, false);
     // TRANSLATORS: the key and the language it switches to, in the menu's corner.
-    drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
-             false);
+    flame(int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14, false);
     if (!g.front.unfinished.empty())
-        drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished, true);
+        flame(50, bandHeadingTop(trFont("UNFERTIG"), g.front.unfinished), trFont("UNFERTIG"), 16,
+              false);
 }
 
 // Everything the menu shows but its flame letters, which change several times
@@ -224,8 +227,10 @@ std::string stillKey(Game& g) {
     return k;
 }
 
-// The menu picture into surfFrame; true when its still part was drawn afresh.
-bool composeMenu(Game& g) {
+// The menu picture into surfFrame, the places it drew into `drawn`; true when
+// its still part was drawn afresh. While surfFrame holds the last menu frame,
+// only the places of its flames and pointer are put back before the new ones.
+bool composeMenu(Game& g, std::vector<Rect>& drawn) {
     Display& d = g.disp;
     Frontend& f = g.front;
     const std::string key = stillKey(g);
@@ -234,8 +239,14 @@ bool composeMenu(Game& g) {
         composeStill(g, d.surfMenu);
         f.menuKey = stillKey(g);
     }
-    d.surfFrame.copyRect(0, 0, d.surfMenu, WHOLE, COPY);
-    drawFlames(g, d.surfFrame);
+    if (fresh || d.surfFrame.version() != f.menuFrameVersion) {
+        d.surfFrame.copyRect(0, 0, d.surfMenu, WHOLE, COPY);
+        f.menuDrawn.assign(1, WHOLE);  // so the screen gets all of it too
+    } else {
+        for (const Rect& r : f.menuDrawn) d.surfFrame.copyRect(r.left, r.top, d.surfMenu, r, COPY);
+    }
+    drawn.clear();
+    drawFlames(g, d.surfFrame, drawn);
     return fresh;
 }
 
@@ -420,7 +431,8 @@ bool menuframe(Game& g) {
     // A display loss reloads the bitmaps and redraws the level picture from the
     // map alone; the preview gets its persons back before it is shown.
     if (d.surfLevel.version() != f.levelPicture) personsIntoLevel(g);
-    if (composeMenu(g)) f.scratchHoldsMenu = false;
+    std::vector<Rect> drawn;
+    if (composeMenu(g, drawn)) f.scratchHoldsMenu = false;
     // Every key is looked at on every frame, even when the frame cannot act on it,
     // so a press made during a transition is used up there and does not act later.
     // A new click acts where it was made.
@@ -508,10 +520,23 @@ bool menuframe(Game& g) {
         if (!f.scratchHoldsMenu) d.surfScratch.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
         f.scratchHoldsMenu = true;
         d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
-        d.surfPrimary->copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        drawn.push_back(makeRect(x, y, POINTER.right - POINTER.left, POINTER.bottom - POINTER.top));
+        // What changed since the last frame lies where the last one drew or
+        // this one did; the screen gets only that while it still shows the last.
+        Surface& screen = *d.surfPrimary;
+        if (screen.version() != f.menuScreenVersion) {
+            screen.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        } else {
+            for (const Rect& r : f.menuDrawn) screen.copyRect(r.left, r.top, d.surfFrame, r, COPY);
+            for (const Rect& r : drawn) screen.copyRect(r.left, r.top, d.surfFrame, r, COPY);
+        }
+        f.menuDrawn = drawn;
+        f.menuFrameVersion = d.surfFrame.version();
+        f.menuScreenVersion = screen.version();
     } else {
         slide(g);
         f.scratchHoldsMenu = false;
+        f.menuFrameVersion = 0;
         d.surfPrimary->copyRect(0, 0, d.surfScratch, WHOLE, COPY);
     }
     advanceslide(f.slideOffset, f.slideStep);
@@ -526,6 +551,7 @@ bool menuframe(Game& g) {
         loadBitmaps(g, false);
         forgetRoundKeys(g);
         f.pendingKeys.clear();
+        f.menuKey.clear();
     }
     return false;
 }
@@ -536,6 +562,7 @@ void menuLoop(Game& g) {
     // A round, a screen or a new level came in between: nothing kept holds.
     g.front.menuKey.clear();
     g.front.scratchHoldsMenu = false;
+    g.front.menuFrameVersion = g.front.menuScreenVersion = 0;
     g.front.solvedCount = countsolved(g);
     std::string label;
     if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||

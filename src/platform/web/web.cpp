@@ -171,6 +171,7 @@ EM_JS(void, rw_web_show,
           }
           var src = HEAPU32;
           var out = s.data32;
+          var left = width, top = height, right = 0, bottom = 0;
           for (var k = 0; k < count; ++k) {
               var r = (rects >> 2) + 4 * k;
               var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
@@ -179,8 +180,12 @@ EM_JS(void, rw_web_show,
                   // The unused byte becomes the canvas's opaque alpha.
                   for (var i = 0; i < w; ++i) out[to + i] = src[from + i] | 0xFF000000;
               }
-              s.ctx.putImageData(s.image, 0, 0, x, y, w, h);
+              left = Math.min(left, x), top = Math.min(top, y);
+              right = Math.max(right, x + w), bottom = Math.max(bottom, y + h);
           }
+          // One put: each one costs the browser a pass over its canvas.
+          if (right > left && bottom > top)
+              s.ctx.putImageData(s.image, 0, 0, left, top, right - left, bottom - top);
       });
 
 void showRects(const void* pixels, int pitch, int width, int height, const int* rects, int count) {
