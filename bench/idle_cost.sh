@@ -3,15 +3,17 @@
 # SDL2 program does to show a still picture (bench/still/still_picture.cpp),
 # both on one virtual X server within the same minute or two:
 #   - launch to first picture: median of RUNS starts each, in turns;
-#   - the idle menu's processor time over 10 s (and the X server's), against
-#     the still picture presented at the display's rate;
-#   - peak memory (VmHWM) after those 10 s, and whether an OpenGL library is
-#     mapped into the process.
-# Usage: bench/idle_cost.sh [BUILD] [RUNS]   (default: build-perf, 9)
+#   - the idle menu's processor time over SECONDS (and the X server's), against
+#     the still picture presented at the display's rate; once more with the
+#     game's music and effects switched off;
+#   - peak memory (VmHWM) after that, and whether an OpenGL library is mapped
+#     into the process.
+# Usage: bench/idle_cost.sh [BUILD] [RUNS] [SECONDS]   (default: build-perf, 9, 30)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-perf}
 runs=${2:-9}
+secs=${3:-30}
 game=$build/rauchweg
 still=$build/still_picture
 for f in "$game" "$still"; do [ -x "$f" ] || { echo "no program at $f" >&2; exit 2; }; done
@@ -24,6 +26,15 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 gl_libs() { grep -E -o '/[^ ]*(libGL|libEGL|libGLX|libgbm|_dri\.so|libLLVM)[^ /]*$' /proc/$1/maps | sort -u | xargs -r -n1 basename | tr '\n' ' '; }
+# As cpu_percent, with the finer figure a long window gives.
+cpu_share() {
+    local t0 t1 hz
+    hz=$(getconf CLK_TCK)
+    t0=$(cpu_ticks $1)
+    sleep $2
+    t1=$(cpu_ticks $1)
+    awk -v a=$t0 -v b=$t1 -v s=$2 -v hz=$hz 'BEGIN { printf "%.2f", 100 * (b - a) / hz / s }'
+}
 hwm_mb() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' /proc/$1/status; }
 
 # A first start writes the settings, so every measured start finds the same files.
@@ -38,14 +49,14 @@ lg=$(median <"$work/l-game")
 ls=$(median <"$work/l-still")
 echo "launch to first picture: game $lg s, still picture $ls s: $(ratio "$lg" "$ls")x (medians of $runs)"
 
-# One program left alone: its processor time and the X server's over 10 s,
+# One program left alone: its processor time and the X server's over $secs s,
 # then its peak memory and the OpenGL libraries it has mapped.
 idle() {
     "$@" >/dev/null 2>"$work/game.log" &
     gpid=$!
     sleep 6
     kill -0 $gpid 2>/dev/null || die "$1 ended"
-    read -r g x < <( (cpu_percent $gpid 10 >"$work/g") & cpu_percent $xpid 10 >"$work/x"; wait; echo "$(cat "$work/g") $(cat "$work/x")")
+    read -r g x < <( (cpu_share $gpid "$secs" >"$work/g") & cpu_share $xpid "$secs" >"$work/x"; wait; echo "$(cat "$work/g") $(cat "$work/x")")
     echo "$g $x $(hwm_mb $gpid) $(gl_libs $gpid)"
     kill $gpid; wait $gpid 2>/dev/null; gpid=""
 }
@@ -56,7 +67,7 @@ read -r gg gx gm gl < <(idle "$game")
 ini=$(ls "$work/config/rauchweg/"*.ini | head -1)
 printf '\n[Settings]\nMusic=off\nEffects=off\n' >>"$ini"
 read -r qg qx _ _ < <(idle "$game")
-echo "idle menu over 10 s: game ${gg}% of one core (Xvfb ${gx}%), still picture ${sg}% (Xvfb ${sx}%): $(ratio "$gg" "$sg")x; with the X server $(ratio "$(echo "$gg + $gx" | bc)" "$(echo "$sg + $sx" | bc)")x"
+echo "idle menu over $secs s: game ${gg}% of one core (Xvfb ${gx}%), still picture ${sg}% (Xvfb ${sx}%): $(ratio "$gg" "$sg")x; with the X server $(ratio "$(echo "$gg + $gx" | bc)" "$(echo "$sg + $sx" | bc)")x"
 echo "idle menu, music and effects off: game ${qg}% (Xvfb ${qx}%): $(ratio "$qg" "$sg")x"
 echo "peak memory: game $gm MB, still picture $sm MB"
 echo "OpenGL libraries mapped: game ${gl:-none}, still picture ${sl:-none}${RAUCHWEG_RENDERER:+ (RAUCHWEG_RENDERER=$RAUCHWEG_RENDERER)}"

@@ -41,6 +41,13 @@ struct Frontend {
     // versions of surfFrame and the screen just after it: while nobody else
     // drew there, the next frame redraws only those places.
     std::vector<Rect> menuDrawn;
+    // The flame letters as each phase drew them over surfMenu: while it stays,
+    // a phase is copied back instead of stretched glyph by glyph again.
+    struct FlamePatch {
+        Rect at;
+        Surface pixels;
+    };
+    std::array<std::vector<FlamePatch>, 4> flamePatches;
     uint64_t menuFrameVersion = 0, menuScreenVersion = 0;
     uint64_t levelPicture = 0;  // surfLevel's version once the persons were drawn in
     std::string pendingKeys;    // menu keys pressed during a transition, for after it

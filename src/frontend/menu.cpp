@@ -44,6 +44,8 @@ constexpr size_t MAX_PENDING = 8;
 // second: the idle menu cost many times what a still picture does, for a
 // flicker too fast to follow. At kMenuFlameMs the fire still plays.
 constexpr uint32_t kFlameMs = kMenuFlameMs;
+// A flame picture for every phase.
+static_assert(std::tuple_size_v<decltype(Frontend::flamePatches)> == kFlamePhases);
 
 // Sixty frames a second: frame k is due at tick ceil(k * 50 / 3), so the frames
 // keep to 1000/60 ms on average (17, 17, 16, ...) without a separate counter.
@@ -245,8 +247,26 @@ bool composeMenu(Game& g, std::vector<Rect>& drawn) {
     } else {
         for (const Rect& r : f.menuDrawn) d.surfFrame.copyRect(r.left, r.top, d.surfMenu, r, COPY);
     }
+    if (fresh)
+        for (auto& patches : f.flamePatches) patches.clear();
     drawn.clear();
+    auto& patches = f.flamePatches[f.menuFont % f.flamePatches.size()];
+    if (!patches.empty()) {
+        for (const Frontend::FlamePatch& p : patches) {
+            d.surfFrame.copyRect(p.at.left, p.at.top, p.pixels, Rect{}, COPY);
+            drawn.push_back(p.at);
+        }
+        return fresh;
+    }
     drawFlames(g, d.surfFrame, drawn);
+    // Overlapping texts are each kept as the whole picture shows them, so
+    // putting them back in any order gives the same picture.
+    for (const Rect& r : drawn) {
+        Frontend::FlamePatch p{r,
+                               Surface(r.right - r.left, r.bottom - r.top, d.surfFrame.format())};
+        p.pixels.copyRect(0, 0, d.surfFrame, r, COPY);
+        patches.push_back(std::move(p));
+    }
     return fresh;
 }
 
