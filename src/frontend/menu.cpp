@@ -55,21 +55,27 @@ uint32_t nextframe(uint32_t t) {
 }
 
 // Waits for the frame's turn, pumping at least once: the next refresh while
-// something moves (a transition) or input came, else the flames' next phase.
-// After a round, or when a frame took far too long, the menu starts afresh
-// from now instead of racing through the frames it missed.
+// something moves (a transition) or once input came, else the refresh of the
+// flames' next phase. Frames keep to the refresh slots of a menu drawn every
+// frame, so a key is read at the same moments as there, only less often while
+// it is held. After a round, or when a frame took far too long, the menu
+// starts afresh from now instead of racing through the frames it missed.
 void pace(Game& g) {
     Frontend& f = g.front;
     if (int32_t(g.plat.tickCount() - f.nextMenuFrame) > 100) f.nextMenuFrame = g.plat.tickCount();
     uint32_t due = f.nextMenuFrame;
-    if (f.slideOffset == 0 && int32_t(f.nextFlame - due) > 0) due = f.nextFlame;
+    if (f.slideOffset == 0 && int32_t(f.nextFlame - due) > 0) due = nextframe(f.nextFlame - 1);
     const uint64_t seen = g.input.taken;
     do {
         g.plat.nextDue(due);
         pumpInput(g);
-        if (g.input.taken != seen) due = f.nextMenuFrame;
+        if (g.input.taken != seen) {
+            const uint32_t slot = nextframe(g.plat.tickCount() - 1);
+            if (int32_t(slot - due) < 0) due = slot;
+            if (int32_t(f.nextMenuFrame - due) > 0) due = f.nextMenuFrame;
+        }
     } while (int32_t(g.plat.tickCount() - due) < 0);
-    f.nextMenuFrame = nextframe(g.plat.tickCount());
+    f.nextMenuFrame = nextframe(due);
 }
 
 // Breaks a text into lines of at most `width` characters at spaces; a word
