@@ -42,7 +42,8 @@ constexpr size_t MAX_PENDING = 8;
 
 // The flame letters took their next phase once a frame, sixty times a
 // second: the idle menu cost many times what a still picture does, for a
-// flicker too fast to follow. At kMenuFlameMs the fire still plays.
+// flicker too fast to follow. At kMenuFlameMs (12 a second) the fire still
+// plays.
 constexpr uint32_t kFlameMs = kMenuFlameMs;
 // A flame picture for every phase.
 static_assert(std::tuple_size_v<decltype(Frontend::flamePatches)> == kFlamePhases);

@@ -9,7 +9,7 @@ struct Game;
 
 // The menu's flame letters take their next phase this often; in between, the
 // menu draws a frame only for input or a transition.
-inline constexpr uint32_t kMenuFlameMs = 66;
+inline constexpr uint32_t kMenuFlameMs = 83;
 
 // Runs menu frames until one leaves the frame loop.
 void menuLoop(Game& g);
