@@ -33,20 +33,35 @@ struct Frontend {
     int16_t slideOffset = 0;
     int16_t slideStep = 0;
     int16_t lastKey = 0;
-    uint32_t nextMenuFrame = 0;  // the menu's 60 Hz pacing
-    uint64_t levelPicture = 0;   // surfLevel's version once the persons were drawn in
-    std::string pendingKeys;     // menu keys pressed during a transition, for after it
-    int16_t solvedCount = 0;     // levels with a won highscore entry, counted per menu pass
-    int16_t playableCount = 0;   // levels that are neither malformed nor unfinished
-    std::string unfinished;      // why the menu's level cannot be played yet, or ""
-    std::string menuNote;        // a note over the preview until menuNoteUntil
+    uint32_t nextMenuFrame = 0;     // the menu's 60 Hz pacing
+    uint32_t nextFlame = 0;         // when the menu's flame letters take their next phase
+    std::string menuKey;            // what surfMenu shows, as menuKey tells it
+    bool scratchHoldsMenu = false;  // surfScratch holds the menu as it stands
+    // Where the flames and the pointer went in the last menu frame, and the
+    // versions of surfFrame and the screen just after it: while nobody else
+    // drew there, the next frame redraws only those places.
+    std::vector<Rect> menuDrawn;
+    // The flame letters as each phase drew them over surfMenu: while it stays,
+    // a phase is copied back instead of stretched glyph by glyph again.
+    struct FlamePatch {
+        Rect at;
+        Surface pixels;
+    };
+    std::array<std::vector<FlamePatch>, 4> flamePatches;
+    uint64_t menuFrameVersion = 0, menuScreenVersion = 0;
+    uint64_t levelPicture = 0;  // surfLevel's version once the persons were drawn in
+    std::string pendingKeys;    // menu keys pressed during a transition, for after it
+    int16_t solvedCount = 0;    // levels with a won highscore entry, counted per menu pass
+    int16_t playableCount = 0;  // levels that are neither malformed nor unfinished
+    std::string unfinished;     // why the menu's level cannot be played yet, or ""
+    std::string menuNote;       // a note over the preview until menuNoteUntil
     uint32_t menuNoteUntil = 0;
-    bool testPlay = false;       // a round played from the level editor: no highscore
-    double hintSeconds = 10;     // how long H searches for a win from where the round stands
+    bool testPlay = false;    // a round played from the level editor: no highscore
+    double hintSeconds = 10;  // how long H searches for a win from where the round stands
     // Escape does not quit the menu until then, just back from a round.
     bool escapeQuiet = false;
     uint32_t escapeQuietUntil = 0;
-    std::string startLevel;      // a level text to start at (--level, a link), or ""
+    std::string startLevel;  // a level text to start at (--level, a link), or ""
     // The start level is written into the player's levels when not listed.
     bool keepStartLevel = false;
 };

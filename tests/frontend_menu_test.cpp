@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "display/text.h"
 #include "frontend/info.h"
+#include "frontend/menu.h"
 #include "frontend_kit.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
@@ -771,21 +774,73 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
         << "level 2 has no mark";
 }
 
-TEST(Menu, FramesRunAtSixtyASecond) {
+// Left alone, the menu draws only the flames' next phase; a moved pointer is
+// drawn within the next refresh all the same.
+TEST(Menu, FlamesKeepTheirRateAndThePointerFollowsAtOnce) {
     Menu m;
     Game& g = m.g;
     const uint32_t t = m.t0();
-    m.plat.tap(t + 1000, kKeyEscape);
-    int frames = 0;
+    const uint32_t moved = t + 1100;
+    m.plat.mouseMove(moved, 300, 200);
+    m.plat.tap(t + 1500, kKeyEscape);
+    int phases = 0, composed = 0;
     uint8_t font = g.front.menuFont;
+    uint64_t frame = g.disp.surfFrame.version();
+    uint32_t drawnAt = 0;
+    std::optional<Surface> before;
     m.plat.onPump = [&] {
-        if (g.front.menuFont != font) ++frames, font = g.front.menuFont;
+        const uint32_t now = m.plat.now();
+        if (now <= t + 1000) {
+            if (g.front.menuFont != font) ++phases, font = g.front.menuFont;
+            if (g.disp.surfFrame.version() != frame) ++composed, frame = g.disp.surfFrame.version();
+        }
+        if (now < moved) before = *g.disp.surfPrimary;
+        if (now >= moved && drawnAt == 0 && before &&
+            differ(*g.disp.surfPrimary, *before, 300, 200, 32, 32) > 0)
+            drawnAt = now;
         return false;
     };
     m.browse();
-    // One second of menu, with the first frame and the one that sees Escape.
-    EXPECT_GE(frames, 59);
-    EXPECT_LE(frames, 64);
+    // One second of menu, with the first frame.
+    const int rate = int(1000 / kMenuFlameMs);
+    EXPECT_GE(phases, rate - 1);
+    EXPECT_LE(phases, rate + 2);
+    EXPECT_LE(composed, rate + 2) << "frames drawn while nothing but the flames changed";
+    ASSERT_NE(drawnAt, 0u) << "the pointer never showed where it went";
+    EXPECT_LE(drawnAt - moved, 17u) << "the pointer waited for the flames";
+}
+
+// Idle frames put back only where the last frame drew its flames and pointer;
+// after the pointer has crossed the flame letters, such a frame must equal one
+// composed whole with the same flame phase and pointer.
+TEST(Menu, AFrameDrawnInPlacesEqualsOneDrawnWhole) {
+    Menu m;
+    Game& g = m.g;
+    const uint32_t t = m.t0();
+    const int path[][2] = {{130, 380}, {180, 372}, {240, 425}, {420, 380}, {450, 130}, {200, 300}};
+    for (int k = 0; k < 6; ++k)
+        m.plat.mouseMove(t + 100 + 60 * uint32_t(k), path[k][0], path[k][1]);
+    m.plat.tap(t + 2000, kKeyEscape);
+    std::optional<Surface> inPlaces, whole;
+    uint8_t font = g.front.menuFont;
+    bool forced = false;
+    m.plat.onPump = [&] {
+        const bool newFrame = g.front.menuFont != font;
+        font = g.front.menuFont;
+        if (!newFrame || m.plat.now() < t + 800) return false;
+        if (!inPlaces && font == 0) {
+            inPlaces = *g.disp.surfPrimary;
+        } else if (inPlaces && !forced && font == kFlamePhases - 1) {
+            g.front.menuKey.clear();  // the next frame is composed whole
+            forced = true;
+        } else if (forced && !whole && font == 0) {
+            whole = *g.disp.surfPrimary;
+        }
+        return false;
+    };
+    m.browse();
+    ASSERT_TRUE(inPlaces && whole);
+    EXPECT_EQ(differ(*inPlaces, *whole, 0, 0, 640, 480), 0);
 }
 
 }  // namespace

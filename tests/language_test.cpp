@@ -223,12 +223,13 @@ TEST(Language, F2InTheMenuSwitchesTheLanguageAndTheGameRemembersIt) {
         m.plat.mouseMove(t + 400, 630, 300);
         bool english = false, german = false;
         m.plat.onPump = [&] {
-            if (m.plat.now() > t + 100 && m.plat.now() < t + 150) {
+            // The last pictures before the switch and before Escape.
+            if (m.plat.now() > t + 50 && m.plat.now() < t + 200) {
                 const Surface& scr = *g.disp.surfPrimary;
                 german = differ(scr, withtext(g, scr, 4, 50, 344, "  Level 1 von 36", 16, false),
                                 50, 344, 320, 16) == 0;
             }
-            if (m.plat.now() > t + 600 && m.plat.now() < t + 650) {
+            if (m.plat.now() > t + 600 && m.plat.now() < t + 800) {
                 const Surface& scr = *g.disp.surfPrimary;
                 english = differ(scr, withtext(g, scr, 4, 50, 344, "  Level 1 of 36", 16, false),
                                  50, 344, 320, 16) == 0;

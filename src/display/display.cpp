@@ -64,6 +64,7 @@ void openScreen(Game& g) {
     d.surfLevel = Surface(672, 512, fmt);
     d.surfScratch = Surface(672, 512, fmt);
     d.surfBoard = Surface(672, 512, fmt);
+    d.surfMenu = Surface(640, 480, fmt);
     loadBitmaps(g, true);
 }
 

@@ -39,6 +39,7 @@ struct Display {
     // The level picture without its flames: what the fire is drawn over anew
     // on every picture of its own clock.
     Surface surfBoard;
+    Surface surfMenu;  // the menu without its flame letters, while nothing else changes
     // surfFont: the 32-pixel glyphs; surfFontSmall: those of the smaller sizes
     // (display/glyphsizes.h).
     Surface surfFont, surfFontSmall, surfStart, surfGood, surfEvil, surfTiles, surfFire, surfInfo1,

@@ -42,6 +42,7 @@ int keyOfPad(int key) {
 
 void Input::take(const InputEvent& e) {
     using Kind = InputEvent::Kind;
+    ++taken;
     switch (e.kind) {
         case Kind::KeyDown:
         case Kind::ButtonDown:

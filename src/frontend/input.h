@@ -21,6 +21,7 @@ struct Input {
     KeyStates keys;                  // held, and pressed since the last look
     int32_t pressX = 0, pressY = 0;  // where the left button went down last
     bool padLast = false;            // the last press was a pad's, not a key's or a button's
+    uint64_t taken = 0;              // events taken so far: a screen can tell that some came
     // One event from the platform into all of the above.
     void take(const InputEvent& e);
 };

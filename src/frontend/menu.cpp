@@ -44,6 +44,14 @@ constexpr int CHECK_MARK = 143;                           // the font's own chec
 // Keys pressed during transitions wait for them; a few are all a player means.
 constexpr size_t MAX_PENDING = 8;
 
+// The flame letters took their next phase once a frame, sixty times a
+// second: the idle menu cost many times what a still picture does, for a
+// flicker too fast to follow. At kMenuFlameMs (12 a second) the fire still
+// plays.
+constexpr uint32_t kFlameMs = kMenuFlameMs;
+// A flame picture for every phase.
+static_assert(std::tuple_size_v<decltype(Frontend::flamePatches)> == kFlamePhases);
+
 // Sixty frames a second: frame k is due at tick ceil(k * 50 / 3), so the frames
 // keep to 1000/60 ms on average (17, 17, 16, ...) without a separate counter.
 uint32_t nextframe(uint32_t t) {
@@ -51,17 +59,28 @@ uint32_t nextframe(uint32_t t) {
     return uint32_t((k * 50 + 2) / 3);
 }
 
-// Waits for the frame's turn, pumping at least once. After a round, or when a
-// frame took far too long, the menu starts afresh from now instead of racing
-// through the frames it missed.
+// Waits for the frame's turn, pumping at least once: the next refresh while
+// something moves (a transition) or once input came, else the refresh of the
+// flames' next phase. Frames keep to the refresh slots of a menu drawn every
+// frame, so a key is read at the same moments as there, only less often while
+// it is held. After a round, or when a frame took far too long, the menu
+// starts afresh from now instead of racing through the frames it missed.
 void pace(Game& g) {
     Frontend& f = g.front;
     if (int32_t(g.plat.tickCount() - f.nextMenuFrame) > 100) f.nextMenuFrame = g.plat.tickCount();
+    uint32_t due = f.nextMenuFrame;
+    if (f.slideOffset == 0 && int32_t(f.nextFlame - due) > 0) due = nextframe(f.nextFlame - 1);
+    const uint64_t seen = g.input.taken;
     do {
-        g.plat.nextDue(f.nextMenuFrame);
+        g.plat.nextDue(due);
         pumpInput(g);
-    } while (int32_t(g.plat.tickCount() - f.nextMenuFrame) < 0);
-    f.nextMenuFrame = nextframe(f.nextMenuFrame);
+        if (g.input.taken != seen) {
+            const uint32_t slot = nextframe(g.plat.tickCount() - 1);
+            if (int32_t(slot - due) < 0) due = slot;
+            if (int32_t(f.nextMenuFrame - due) > 0) due = f.nextMenuFrame;
+        }
+    } while (int32_t(g.plat.tickCount() - due) < 0);
+    f.nextMenuFrame = nextframe(due);
 }
 
 // Breaks a text into lines of at most `width` characters at spaces; a word
@@ -94,10 +113,10 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
     return lines;
 }
 
-// A level that cannot be played shows why in place of its preview.
+// A level that cannot be played shows why in place of its preview; its
+// heading is in flame letters, drawn with the others (drawFlames).
 void drawproblem(Game& g, Surface& frame) {
     frame.fillRect(makeRect(50, 120, 320, 240), packRgb(frame, 176, 176, 176));
-    drawText(g, frame, g.front.menuFont, 50, 144, trFont("FEHLERHAFT"), 16, false);
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
         if (y > 340 - 16) break;
@@ -107,27 +126,60 @@ void drawproblem(Game& g, Surface& frame) {
 }
 
 // A band across the preview: an unfinished level's reason, or a short note
-// such as the missing solution.
+// such as the missing solution. Its heading, in flame letters, is drawn
+// with the others (drawFlames) at bandHeadingTop.
+int16_t bandHeadingTop(const std::string& heading, const std::string& text) {
+    const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(wrap(text, 20).size());
+    return int16_t(240 - h / 2 + 4);
+}
+
 void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text) {
     const std::vector<std::string> lines = wrap(text, 20);
     const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(lines.size());
     int16_t y = int16_t(240 - h / 2);
     frame.fillRect(makeRect(50, y, 320, h), packRgb(frame, 176, 176, 176));
     y = int16_t(y + 4);
-    if (!heading.empty()) {
-        drawText(g, frame, g.front.menuFont, 50, y, heading, 16, false);
-        y = int16_t(y + 22);
-    }
+    if (!heading.empty()) y = int16_t(y + 22);
     for (const std::string& line : lines) {
         drawText(g, frame, Black, 50, y, line, 16, false);
         y = int16_t(y + 20);
     }
 }
 
-void composeMenu(Game& g) {
-    Display& d = g.disp;
-    Surface& frame = d.surfFrame;
+bool noteShown(Game& g) {
+    return !g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0;
+}
+
+// The menu's flame letters: everything drawn in the font's animated faces,
+// over the rest of the menu. Where each text went goes into `drawn`.
+void drawFlames(Game& g, Surface& frame, std::vector<Rect>& drawn) {
     const uint8_t mf = g.front.menuFont;
+    const int16_t nr = g.front.levelNr;
+    auto flame = [&](int16_t x, int16_t y, const std::string& text, int16_t size, bool user) {
+        drawText(g, frame, mf, x, y, text, size, user);
+        drawn.push_back(makeRect(x, y, size * int32_t(text.size()), size));
+    };
+    if (!g.lvl.malformed.empty()) flame(50, 144, trFont("FEHLERHAFT"), 16, false);
+    flame(400, 120, trFont("HIGHSCORES"), 16, false);
+    flame(400, 160, g.hiscore[1].name, 16, true);
+    flame(560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
+    if (nr > 1) flame(60, 370, std::string(1, char(142)), 32, false);
+    if (nr < g.front.levelCount) flame(328, 370, std::string(1, char(141)), 32, false);
+    flame(128, 370, trFont("START"), 32, false);
+    flame(62, 420, trFont("INFO"), 32, false);
+    flame(224, 420, trFont("ENDE"), 32, false);
+    flame(409, 374, trFont("ÜBERSICHT"), 24, false);
+    // TRANSLATORS: the key and the language it switches to, in the menu's corner.
+    flame(int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14, false);
+    if (!g.front.unfinished.empty())
+        flame(50, bandHeadingTop(trFont("UNFERTIG"), g.front.unfinished), trFont("UNFERTIG"), 16,
+              false);
+}
+
+// Everything the menu shows but its flame letters, which change several times
+// a second while this stays as it is.
+void composeStill(Game& g, Surface& frame) {
+    Display& d = g.disp;
     const int16_t nr = g.front.levelNr;
     frame.copyRect(0, 0, d.surfStart, WHOLE, COPY);
     const bool preview = g.lvl.malformed.empty();
@@ -148,21 +200,14 @@ void composeMenu(Game& g) {
                          user);
     };
     frame.fillRect(makeRect(400, 120, 239, 240), packRgb(frame, 128, 128, 128));
-    drawText(g, frame, mf, 400, 120, trFont("HIGHSCORES"), 16, false);
-    drawText(g, frame, mf, 400, 160, g.hiscore[1].name, 16, true);
-    drawText(g, frame, mf, 560, 160, fiveDigits(g.hiscore[1].pkt->get()), 16, false);
     for (int n = 2; n <= 9; ++n) {
         const int16_t y = int16_t(140 + 20 * n);
         drawText(g, frame, Black, 400, y, g.hiscore[n].name, 16, true);
         drawText(g, frame, Black, 560, y, fiveDigits(g.hiscore[n].pkt->get()), 16, false);
     }
-    drawText(g, frame, nr > 1 ? mf : 4, 60, 370, std::string(1, char(142)), 32, false);
-    drawText(g, frame, nr < g.front.levelCount ? mf : 4, 328, 370, std::string(1, char(141)), 32,
-             false);
-    drawText(g, frame, mf, 128, 370, trFont("START"), 32, false);
-    drawText(g, frame, mf, 62, 420, trFont("INFO"), 32, false);
-    drawText(g, frame, mf, 224, 420, trFont("ENDE"), 32, false);
-    drawText(g, frame, mf, 409, 374, trFont("ÜBERSICHT"), 24, false);
+    if (nr <= 1) drawText(g, frame, Black, 60, 370, std::string(1, char(142)), 32, false);
+    if (nr >= g.front.levelCount)
+        drawText(g, frame, Black, 328, 370, std::string(1, char(141)), 32, false);
     aroundExits(120, 1, g.lvl.title, true);
     // Who is who, beside their pictures; the glyphs stand closer than their cells.
     auto beside = [&](int x, int y, const std::string& text, int size, int advance) {
@@ -174,9 +219,6 @@ void composeMenu(Game& g) {
     beside(442, 459, trFont("retten"), 12, 7);
     beside(546, 443, trFont("Brandstifter"), 12, 7);
     beside(546, 459, trFont("aufhalten"), 12, 7);
-    // TRANSLATORS: the key and the language it switches to, in the menu's corner.
-    drawText(g, frame, mf, int16_t(LANGUAGE_SWITCH.left + 4), 462, trFont("F2: English"), 14,
-             false);
     aroundExits(344, rules::kMapRows,
                 trFont("  Level ") + std::to_string(nr) + trFont(" von ") +
                     std::to_string(g.front.levelCount),
@@ -187,11 +229,70 @@ void composeMenu(Game& g) {
         drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
     if (preview) exits.putBack(frame);
     if (!g.front.unfinished.empty()) drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished);
-    if (!g.front.menuNote.empty() && int32_t(g.plat.tickCount() - g.front.menuNoteUntil) < 0)
-        drawband(g, frame, "", g.front.menuNote);
+    if (noteShown(g)) drawband(g, frame, "", g.front.menuNote);
     const std::string solved = std::to_string(g.front.solvedCount) + trFont(" von ") +
                                std::to_string(g.front.playableCount) + trFont(" gelöst");
     drawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
+}
+
+// All that composeStill draws from, so it runs again only when one of them changed.
+std::string stillKey(Game& g) {
+    const Frontend& f = g.front;
+    const Display& d = g.disp;
+    std::string k;
+    for (uint64_t v :
+         {d.surfStart.version(), d.surfLevel.version(), d.surfFont.version(), d.surfMenu.version()})
+        k += std::to_string(v) + ',';
+    for (int v : {int(f.levelNr), int(f.levelCount), int(f.solvedCount), int(f.playableCount)})
+        k += std::to_string(v) + ',';
+    k += g.lvl.title + '\n' + g.lvl.malformed + '\n' + f.unfinished + '\n';
+    if (noteShown(g)) k += f.menuNote;
+    // Every text of the menu changes with the language.
+    k += '\n' + std::to_string(int(currentLanguage()));
+    for (int n = 1; n <= 9; ++n)
+        k += '\n' + g.hiscore[n].name + fiveDigits(g.hiscore[n].pkt->get());
+    return k;
+}
+
+// The menu picture into surfFrame, the places it drew into `drawn`; true when
+// its still part was drawn afresh. While surfFrame holds the last menu frame,
+// only the places of its flames and pointer are put back before the new ones.
+bool composeMenu(Game& g, std::vector<Rect>& drawn) {
+    Display& d = g.disp;
+    Frontend& f = g.front;
+    const std::string key = stillKey(g);
+    const bool fresh = key != f.menuKey;
+    if (fresh) {
+        composeStill(g, d.surfMenu);
+        f.menuKey = stillKey(g);
+    }
+    if (fresh || d.surfFrame.version() != f.menuFrameVersion) {
+        d.surfFrame.copyRect(0, 0, d.surfMenu, WHOLE, COPY);
+        f.menuDrawn.assign(1, WHOLE);  // so the screen gets all of it too
+    } else {
+        for (const Rect& r : f.menuDrawn) d.surfFrame.copyRect(r.left, r.top, d.surfMenu, r, COPY);
+    }
+    if (fresh)
+        for (auto& patches : f.flamePatches) patches.clear();
+    drawn.clear();
+    auto& patches = f.flamePatches[f.menuFont % f.flamePatches.size()];
+    if (!patches.empty()) {
+        for (const Frontend::FlamePatch& p : patches) {
+            d.surfFrame.copyRect(p.at.left, p.at.top, p.pixels, Rect{}, COPY);
+            drawn.push_back(p.at);
+        }
+        return fresh;
+    }
+    drawFlames(g, d.surfFrame, drawn);
+    // Overlapping texts are each kept as the whole picture shows them, so
+    // putting them back in any order gives the same picture.
+    for (const Rect& r : drawn) {
+        Frontend::FlamePatch p{r,
+                               Surface(r.right - r.left, r.bottom - r.top, d.surfFrame.format())};
+        p.pixels.copyRect(0, 0, d.surfFrame, r, COPY);
+        patches.push_back(std::move(p));
+    }
+    return fresh;
 }
 
 // How many levels of the list have a won entry in their stored table; only
@@ -390,11 +491,17 @@ bool padbuttons(Game& g) {
 bool menuframe(Game& g) {
     Frontend& f = g.front;
     Display& d = g.disp;
-    f.menuFont = uint8_t((f.menuFont + 1) % kFlamePhases);
+    const uint32_t now = g.plat.tickCount();
+    if (int32_t(now - f.nextFlame) >= 0) {
+        f.menuFont = uint8_t((f.menuFont + 1) % kFlamePhases);
+        f.nextFlame = int32_t(now - f.nextFlame) >= int32_t(kFlameMs) ? now + kFlameMs
+                                                                      : f.nextFlame + kFlameMs;
+    }
     // A display loss reloads the bitmaps and redraws the level picture from the
     // map alone; the preview gets its persons back before it is shown.
     if (d.surfLevel.version() != f.levelPicture) personsIntoLevel(g);
-    composeMenu(g);
+    std::vector<Rect> drawn;
+    if (composeMenu(g, drawn)) f.scratchHoldsMenu = false;
     // Every key is looked at on every frame, even when the frame cannot act on it,
     // so a press made during a transition is used up there and does not act later.
     // A new click acts where it was made.
@@ -485,13 +592,29 @@ bool menuframe(Game& g) {
     }
 
     if (f.slideOffset == 0) {
-        // surfScratch keeps the last menu picture without the pointer: the next
-        // transition and the round's slide-in start from it.
-        d.surfScratch.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        // surfScratch keeps the menu picture without the pointer: the next
+        // transition and the round's slide-in start from it. Only the flames
+        // change between its copies, which nobody sees in a transition.
+        if (!f.scratchHoldsMenu) d.surfScratch.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        f.scratchHoldsMenu = true;
         d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
-        d.surfPrimary->copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        drawn.push_back(makeRect(x, y, POINTER.right - POINTER.left, POINTER.bottom - POINTER.top));
+        // What changed since the last frame lies where the last one drew or
+        // this one did; the screen gets only that while it still shows the last.
+        Surface& screen = *d.surfPrimary;
+        if (screen.version() != f.menuScreenVersion) {
+            screen.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
+        } else {
+            for (const Rect& r : f.menuDrawn) screen.copyRect(r.left, r.top, d.surfFrame, r, COPY);
+            for (const Rect& r : drawn) screen.copyRect(r.left, r.top, d.surfFrame, r, COPY);
+        }
+        f.menuDrawn = drawn;
+        f.menuFrameVersion = d.surfFrame.version();
+        f.menuScreenVersion = screen.version();
     } else {
         slide(g);
+        f.scratchHoldsMenu = false;
+        f.menuFrameVersion = 0;
         d.surfPrimary->copyRect(0, 0, d.surfScratch, WHOLE, COPY);
     }
     advanceslide(f.slideOffset, f.slideStep);
@@ -506,6 +629,7 @@ bool menuframe(Game& g) {
         loadBitmaps(g, false);
         forgetRoundKeys(g);
         f.pendingKeys.clear();
+        f.menuKey.clear();
     }
     return false;
 }
@@ -513,6 +637,10 @@ bool menuframe(Game& g) {
 }  // namespace
 
 void menuLoop(Game& g) {
+    // A round, a screen or a new level came in between: nothing kept holds.
+    g.front.menuKey.clear();
+    g.front.scratchHoldsMenu = false;
+    g.front.menuFrameVersion = g.front.menuScreenVersion = 0;
     g.front.solvedCount = countsolved(g);
     std::string label;
     if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||

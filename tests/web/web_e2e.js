@@ -710,7 +710,8 @@ async function laterSections(browser, origin, g, page) {
   const p1 = await g.pumps();
   await sleep(1000);
   const shownPumps = (await g.pumps()) - p1;
-  check(hiddenPumps <= 6 && shownPumps > 20,
+  // Shown, the idle menu draws its flames' phases (12 a second) and pumps for each.
+  check(hiddenPumps <= 6 && shownPumps >= 9,
     `a hidden page pumps ${hiddenPumps} times in 3 s, shown again ${shownPumps} times in 1 s`);
 
   // --- 11. offline: the service worker keeps the game

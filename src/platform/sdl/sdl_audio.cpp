@@ -224,6 +224,11 @@ int SdlPlatform::soundLoad(const std::string& wavBytes) {
     // The chunk is converted to the device's format and owns its own copy.
     Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
     if (!c) return 0;
+    // The conversion's buffer was sized for its widest step (and written
+    // through); only the converted sound is kept. An 8-bit mono effect at
+    // 22050 Hz grows eightfold at 44100 Hz in 16-bit stereo as it is.
+    if (c->allocated && c->alen > 0)
+        if (void* kept = SDL_realloc(c->abuf, c->alen)) c->abuf = static_cast<Uint8*>(kept);
     int h = a.nextHandle++;
     a.buffers[h].data = std::make_shared<Chunk>(c);
     return h;

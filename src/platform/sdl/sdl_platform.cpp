@@ -3,6 +3,9 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr uint64_t kNotShown = ~uint64_t(0);
+const Rect kWholeRect{0, 0, kWidth, kHeight};
 // However far a hint lies ahead, look at the world this often: a hint that
 // wrapped around or was computed wrongly must not freeze the game.
 constexpr uint32_t kMaxSleepMs = 250;
@@ -168,9 +172,10 @@ int32_t clampY(int64_t y) {
     return int32_t(std::clamp<int64_t>(y, 0, kHeight - 1));
 }
 
+#ifndef __EMSCRIPTEN__
 // True when an OpenGL renderer is drawn by the processor (Mesa's llvmpipe and
 // softpipe, the old swrast): its thread pool wakes for every present, which
-// costs far more than SDL's software renderer blitting the same picture.
+// costs far more than the window's own framebuffer showing the same picture.
 bool glOnTheProcessor(SDL_Renderer* r) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
@@ -189,30 +194,56 @@ bool glOnTheProcessor(SDL_Renderer* r) {
     return false;
 }
 
-SDL_Renderer* softwareRenderer(SDL_Window* w) {
-    // The window's own framebuffer (shared memory on X11), not a texture that
-    // would bring OpenGL back in.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+// Graphics hardware shows itself as a render node of the kernel's DRM (every
+// Mesa driver, and NVIDIA's with its DRM module) or as NVIDIA's own control
+// device. Without either, OpenGL could only be drawn by the processor.
+bool gpuDevicePresent() {
+    for (int n = 128; n < 192; ++n)
+        if (access(("/dev/dri/renderD" + std::to_string(n)).c_str(), F_OK) == 0) return true;
+    return access("/dev/nvidiactl", F_OK) == 0;
 }
 
-// The renderer that shows the picture. RAUCHWEG_RENDERER=software or
-// =accelerated decides; otherwise the accelerated one, unless its OpenGL is
-// drawn by the processor. Real graphics hardware keeps the scaling to full
-// screen off the processor.
-[[maybe_unused]] SDL_Renderer* createRenderer(SDL_Window* w) {
-    const char* env = std::getenv("RAUCHWEG_RENDERER");
-    const std::string want = env ? env : "";
-    if (want == "software") return softwareRenderer(w);
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
-    if (r && want != "accelerated" && glOnTheProcessor(r)) {
-        SDL_DestroyRenderer(r);
-        r = softwareRenderer(w);
-        if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+// Whether SDL's accelerated renderer draws on graphics hardware here: asked of
+// a short-lived child, so the OpenGL libraries it loads (Mesa alone maps about
+// 70 MB) go with it instead of staying in the game. A GPU present is not
+// enough: a display without direct rendering (Xvfb, a remote X) still gets
+// OpenGL on the processor. Runs before SDL is started here, while the game is
+// one thread.
+bool acceleratedOnHardware() {
+    if (!gpuDevicePresent()) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
     }
-    if (!r) r = softwareRenderer(w);
-    return r;
+    if (child == 0) {
+        close(fds[0]);
+        char answer = '0';
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+            SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+            if (r && !glOnTheProcessor(r)) answer = '1';
+        }
+        // No clean-up: the child's exit takes it all, and the parent's
+        // buffers and handlers must not run twice.
+        if (write(fds[1], &answer, 1) != 1) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    // A driver that hangs must not hold up the game: a few seconds, then the
+    // window's own framebuffer.
+    char answer = '0';
+    pollfd pfd{fds[0], POLLIN, 0};
+    if (poll(&pfd, 1, 5000) == 1 && read(fds[0], &answer, 1) != 1) answer = '0';
+    close(fds[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return answer == '1';
 }
+#endif
 
 // The window mode the player chose last, beside the music folder.
 constexpr const char* kSettingsApp = "KRM2003";
@@ -274,7 +305,20 @@ SdlPlatform::~SdlPlatform() {
 
 DisplayResult SdlPlatform::initDisplay() {
     problem_.clear();
+    // The window's own framebuffer, when it is used, is the window system's
+    // (shared memory on X11), not an OpenGL texture SDL would put behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!sdlUp_) {
+#ifndef __EMSCRIPTEN__
+        // Asked before SDL starts: the answer comes from a child of this
+        // process, which must not inherit SDL's state.
+        if (!rendererChosen_) {
+            const char* env = std::getenv("RAUCHWEG_RENDERER");
+            const std::string want = env ? env : "";
+            useRenderer_ = want == "accelerated" || (want != "software" && acceleratedOnHardware());
+            rendererChosen_ = true;
+        }
+#endif
         // Closing the window is ours to answer (see onCloseWindow); SDL_QUIT
         // then means only a request from outside.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -336,22 +380,24 @@ DisplayResult SdlPlatform::initDisplay() {
         problem_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return DisplayResult::ModeRefused;
     }
-#ifdef __EMSCRIPTEN__
-    // The window's framebuffer is drawn into the canvas as it is: the same
-    // pixels as the picture, and no WebGL context to lose.
-    renderer_ = softwareRenderer(window_);
-#else
+#ifndef __EMSCRIPTEN__
     setIcon();
-    // No vsync: presenting must never hold up the game's own loops.
-    renderer_ = createRenderer(window_);
+    // Graphics hardware scales to full screen and converts the picture off the
+    // processor. No vsync: presenting must never hold up the game's own loops.
+    if (useRenderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
 #endif
-    if (renderer_ && std::getenv("RAUCHWEG_RENDERER")) {
+    // Otherwise the picture goes into the window's framebuffer directly, only
+    // where it changed (in the browser, the canvas: no WebGL context to lose).
+    framebuffer_ = !renderer_;
+    if (std::getenv("RAUCHWEG_RENDERER")) {
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
             std::fprintf(stderr, "rauchweg: renderer %s\n", info.name);
+        else if (framebuffer_)
+            std::fprintf(stderr, "rauchweg: renderer software (the window's framebuffer)\n");
     }
-    if (!renderer_ || SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight) != 0 ||
-        !createTexture()) {
+    if (renderer_ ? SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight) != 0 || !createTexture()
+                  : SDL_GetWindowSurface(window_) == nullptr) {
         problem_ = lt("cannot set up the screen: ") + SDL_GetError();
         releaseDisplay();
         return DisplayResult::ModeRefused;
@@ -382,6 +428,11 @@ bool SdlPlatform::createTexture() {
 }
 
 void SdlPlatform::updateScaling() {
+    shownVersion_ = kNotShown;
+    if (framebuffer_) {
+        placePicture();
+        return;
+    }
     if (!renderer_) return;
     // Whole steps keep every pixel the same size, centred on black; a window
     // smaller than the picture gets the nearest fractional scale rather than a
@@ -430,6 +481,7 @@ int SdlPlatform::displayLost() {
 
 void SdlPlatform::restoreSurfaces() {
     if (renderer_ && (textureLost_ || !texture_)) createTexture();
+    if (framebuffer_) placePicture();
     primary_.restore();
     shownVersion_ = kNotShown;
 }
@@ -440,10 +492,13 @@ void SdlPlatform::releaseDisplay() {
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (staging_) SDL_FreeSurface(staging_);
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
+    staging_ = nullptr;
     window_ = nullptr;
+    framebuffer_ = false;
 }
 
 // The window's icon is the game's own, drawn for it with the desktop icons
@@ -507,30 +562,183 @@ void SdlPlatform::windowedSize(int& w, int& h) {
 }
 
 void SdlPlatform::presentIfDue(uint32_t now) {
-    if (!renderer_ || primary_.version() == shownVersion_) return;
+    if (!presenting() || primary_.version() == shownVersion_) return;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     // At most once per refresh: a loop that draws faster than the screen shows
     // would only waste time on uploads nobody sees.
     if (presents_ > 0 && now - lastPresent_ < frameMs_) return;
-    if (textureLost_ && !createTexture()) return;
+    if (renderer_ && textureLost_ && !createTexture()) return;
     // Loops that redraw without a change (the menu's unchanged parts, a paused
     // round) would otherwise present the same picture again and again; a
     // compare costs far less than a present. A forced present (after an
     // expose, a reset, a scaling change) always goes through.
-    const size_t bytes = shown_.size() * sizeof(uint16_t);
-    if (shownVersion_ != kNotShown && std::memcmp(shown_.data(), primary_.data(), bytes) == 0) {
+    std::vector<Rect>& changed = changed_;
+    changed.clear();
+    if (shownVersion_ == kNotShown)
+        changed.push_back(kWholeRect);
+    else
+        changedBands(changed);
+    if (changed.empty()) {
         shownVersion_ = primary_.version();
+        ++skipped_;
         return;
     }
-    std::memcpy(shown_.data(), primary_.data(), bytes);
-    SDL_UpdateTexture(texture_, nullptr, primary_.data(), kWidth * int(sizeof(uint16_t)));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    for (const Rect& r : changed)
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            std::memcpy(&shown_[size_t(y) * kWidth + size_t(r.left)],
+                        primary_.data() + size_t(y) * kWidth + size_t(r.left),
+                        size_t(r.right - r.left) * sizeof(uint16_t));
+    if (framebuffer_) {
+        if (!presentToFramebuffer(changed)) return;
+    } else {
+        SDL_UpdateTexture(texture_, nullptr, primary_.data(), kWidth * int(sizeof(uint16_t)));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
     lastPresent_ = now;
     shownVersion_ = primary_.version();
     ++presents_;
+}
+
+void SdlPlatform::changedBands(std::vector<Rect>& out) const {
+    // Bands of rows, each with the columns between its first and last changed
+    // pixel: a menu whose flame letters flicker sends a few strips of text,
+    // not the whole picture.
+    constexpr int32_t kBand = 8;
+    const uint16_t* now = primary_.data();
+    const uint16_t* was = shown_.data();
+    const size_t row = size_t(kWidth) * sizeof(uint16_t);
+    for (int32_t top = 0; top < kHeight; top += kBand) {
+        int32_t first = -1, last = -1, left = kWidth, right = 0;
+        for (int32_t y = top; y < top + kBand; ++y) {
+            const uint16_t* a = now + size_t(y) * kWidth;
+            const uint16_t* b = was + size_t(y) * kWidth;
+            if (std::memcmp(a, b, row) == 0) continue;
+            if (first < 0) first = y;
+            last = y;
+            int32_t l = 0, r = kWidth;
+            while (a[l] == b[l]) ++l;
+            while (a[r - 1] == b[r - 1]) --r;
+            left = std::min(left, l);
+            right = std::max(right, r);
+        }
+        if (first < 0) continue;
+        // A band that touches the one above it over the same columns joins it.
+        if (!out.empty() && out.back().bottom == first && out.back().left == left &&
+            out.back().right == right)
+            out.back().bottom = last + 1;
+        else
+            out.push_back(Rect{left, first, right, last + 1});
+    }
+}
+
+void SdlPlatform::placePicture() {
+    SDL_Surface* ws = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!ws) return;
+    // As the renderer scales: whole steps centred on black, unless the window
+    // is smaller than the picture or the player chose smooth scaling; then the
+    // largest picture of the same shape that fits.
+    const int w = ws->w, h = ws->h;
+    if (!smoothScaling() && w >= kWidth && h >= kHeight) {
+        scale_ = std::min(w / kWidth, h / kHeight);
+        placeW_ = kWidth * scale_, placeH_ = kHeight * scale_;
+    } else {
+        const int pw =
+            std::max(1, int64_t(w) * kHeight > int64_t(h) * kWidth ? h * kWidth / kHeight : w);
+        const int ph = std::max(1, pw * kHeight / kWidth);
+        scale_ = pw == kWidth && ph == kHeight ? 1 : 0;
+        placeW_ = pw, placeH_ = ph;
+    }
+    placeX_ = (w - placeW_) / 2, placeY_ = (h - placeH_) / 2;
+    if (scale_ != 1 && (!staging_ || staging_->format->format != ws->format->format)) {
+        if (staging_) SDL_FreeSurface(staging_);
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, ws->format->BitsPerPixel,
+                                                  ws->format->format);
+        if (staging_) SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
+    }
+    surfaceSeen_ = ws;
+    shownVersion_ = kNotShown;
+}
+
+bool SdlPlatform::presentToFramebuffer(std::vector<Rect>& changed) {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws) return false;
+    // A new framebuffer (the window was resized, or SDL made it afresh) gets
+    // the whole picture and its black border.
+    if (ws != surfaceSeen_) {
+        placePicture();
+        changed.assign(1, kWholeRect);
+    }
+    if (scale_ != 1 && !staging_) return false;
+    const bool whole = changed.size() == 1 && changed[0].left == 0 && changed[0].top == 0 &&
+                       changed[0].right == kWidth && changed[0].bottom == kHeight;
+    if (whole) SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    const uint32_t from =
+        fmt_ == PixelFormat::rgb555() ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    SDL_Surface* into = scale_ == 1 ? ws : staging_;
+    const int bpp = into->format->BytesPerPixel;
+    const int ox = scale_ == 1 ? placeX_ : 0, oy = scale_ == 1 ? placeY_ : 0;
+    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+    for (const Rect& r : changed) {
+        auto* dst =
+            static_cast<uint8_t*>(into->pixels) + (oy + r.top) * into->pitch + (ox + r.left) * bpp;
+        SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, from,
+                          primary_.data() + size_t(r.top) * kWidth + size_t(r.left),
+                          kWidth * int(sizeof(uint16_t)), into->format->format, dst, into->pitch);
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    const SDL_Rect place{placeX_, placeY_, placeW_, placeH_};
+    std::vector<SDL_Rect> shown;
+    if (scale_ == 0) {
+        // Fractional or smooth: the whole picture is sampled again.
+        SDL_Rect dst = place;
+        if (!smoothScaling() || SDL_SoftStretchLinear(staging_, nullptr, ws, &dst) != 0) {
+            dst = place;
+            SDL_SoftStretch(staging_, nullptr, ws, &dst);
+        }
+        shown.push_back(place);
+    } else {
+        for (const Rect& r : changed) {
+            SDL_Rect src{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            SDL_Rect dst{placeX_ + src.x * scale_, placeY_ + src.y * scale_, src.w * scale_,
+                         src.h * scale_};
+            if (scale_ > 1) SDL_SoftStretch(staging_, &src, ws, &dst);
+            shown.push_back(dst);
+        }
+    }
+#ifdef __EMSCRIPTEN__
+    if (ws->format->format == SDL_PIXELFORMAT_BGR888) {
+        if (whole) shown.assign(1, SDL_Rect{0, 0, ws->w, ws->h});
+        static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "x, y, w, h");
+        web::showRects(ws->pixels, ws->pitch, ws->w, ws->h,
+                       reinterpret_cast<const int*>(shown.data()), int(shown.size()));
+        return true;
+    }
+#endif
+    if (whole)
+        SDL_UpdateWindowSurface(window_);
+    else
+        SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
+    return true;
+}
+
+// Window coordinates of an event into the picture's.
+void SdlPlatform::toPicture(int32_t wx, int32_t wy, int32_t& px, int32_t& py) {
+    if (!framebuffer_) {
+        // The renderer has already turned them into picture coordinates.
+        px = clampX(wx), py = clampY(wy);
+        return;
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    int64_t x = wx, y = wy;
+    // On a high-density screen the framebuffer has more pixels than the window points.
+    if (ws && ww > 0 && wh > 0) x = x * ws->w / ww, y = y * ws->h / wh;
+    px = placeW_ > 0 ? clampX((x - placeX_) * kWidth / placeW_) : clampX(x);
+    py = placeH_ > 0 ? clampY((y - placeY_) * kHeight / placeH_) : clampY(y);
 }
 
 // ---------------------------------------------------------------- input
@@ -629,9 +837,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             int vk = e.button.button == SDL_BUTTON_LEFT    ? kMouseLeft
                      : e.button.button == SDL_BUTTON_RIGHT ? kMouseRight
                                                            : 0;
-            // The renderer has already turned the position into picture coordinates.
-            mx_ = clampX(e.button.x);
-            my_ = clampY(e.button.y);
+            toPicture(e.button.x, e.button.y, mx_, my_);
             if (vk)
                 queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown
                                                     : InputEvent::Kind::ButtonUp,
@@ -639,8 +845,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION:
-            mx_ = clampX(e.motion.x);
-            my_ = clampY(e.motion.y);
+            toPicture(e.motion.x, e.motion.y, mx_, my_);
             mouseOutside_ = false;
             queue(InputEvent::Kind::Motion, 0);
             break;
@@ -710,11 +915,15 @@ void SdlPlatform::handle(const SDL_Event& e) {
 }
 
 void SdlPlatform::updateCursorOutside() {
-    if (!window_ || !renderer_) return;
+    if (!window_ || !presenting()) return;
     // Outside the window there are no motion events; follow the pointer on the desktop.
     int gx, gy, wx, wy;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
+    if (framebuffer_) {
+        toPicture(gx - wx, gy - wy, mx_, my_);
+        return;
+    }
     float lx, ly;
     SDL_RenderWindowToLogical(renderer_, gx - wx, gy - wy, &lx, &ly);
     mx_ = clampX(int64_t(lx));
@@ -780,7 +989,7 @@ void SdlPlatform::pumpEvents() {
         wait = uint32_t(std::clamp<int32_t>(int32_t(wake - now), 0, int32_t(kMaxSleepMs)));
         // A picture not yet shown is shown on time.
         const uint32_t real = SDL_GetTicks();
-        if (renderer_ && primary_.version() != shownVersion_) {
+        if (presenting() && primary_.version() != shownVersion_) {
             const int32_t toPresent = int32_t(lastPresent_ + frameMs_ - real);
             wait = std::min<uint32_t>(wait, uint32_t(std::max(toPresent, 0)));
         }
@@ -803,7 +1012,7 @@ void SdlPlatform::pumpEvents() {
     // Sleep while nothing is due, so a waiting game costs next to no processor;
     // any input wakes us at once.
     uint32_t wake = hasDue_ ? due_ : now + 10;
-    const bool unshown = renderer_ && primary_.version() != shownVersion_;
+    const bool unshown = presenting() && primary_.version() != shownVersion_;
     if (unshown && int32_t(lastPresent_ + frameMs_ - wake) < 0) wake = lastPresent_ + frameMs_;
     int32_t wait = int32_t(wake - now);
     if (wait > 0) {

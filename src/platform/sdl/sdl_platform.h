@@ -15,6 +15,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 struct _SDL_GameController;
 typedef struct _SDL_GameController SDL_GameController;
@@ -54,6 +55,11 @@ public:
     std::string pageAddress() override;
     // How many times the primary surface reached the screen.
     uint64_t presents() const { return presents_; }
+    // How many pictures were not presented because they equalled the one shown.
+    uint64_t skipped() const { return skipped_; }
+    // True when the picture goes into the window's framebuffer (no renderer:
+    // no graphics hardware, or RAUCHWEG_RENDERER=software).
+    bool framebufferShown() const { return framebuffer_; }
     // How many pumps waited for something to be due.
     uint64_t sleeps() const { return sleeps_; }
     SDL_Window* window() const { return window_; }
@@ -127,6 +133,15 @@ private:
     void typed(int16_t code);
     bool createTexture();
     void presentIfDue(uint32_t now);
+    bool presenting() const {
+        return renderer_ || framebuffer_;
+    }
+    // The rectangles of the picture that differ from the one last shown.
+    void changedBands(std::vector<Rect>& out) const;
+    // Where the picture goes in the window's framebuffer, at what scale.
+    void placePicture();
+    bool presentToFramebuffer(std::vector<Rect>& changed);
+    void toPicture(int32_t wx, int32_t wy, int32_t& px, int32_t& py);
     void updateCursorOutside();
     void updateScaling();
     void windowedSize(int& w, int& h);
@@ -138,6 +153,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool rendererChosen_ = false;
+    bool useRenderer_ = false;        // graphics hardware draws the accelerated renderer
+    bool framebuffer_ = false;        // no renderer: the window's framebuffer shows the picture
+    SDL_Surface* staging_ = nullptr;  // the picture converted, when it is scaled
+    const SDL_Surface* surfaceSeen_ = nullptr;  // the framebuffer placePicture measured
+    int placeX_ = 0, placeY_ = 0, placeW_ = 0, placeH_ = 0;  // the picture's place in it
+    int scale_ = 1;  // whole steps; 0 for a fractional or smooth scale
+    std::vector<Rect> changed_;
     bool sdlUp_ = false;
     bool fullscreen_ = true;
     StartMode startMode_ = StartMode::Remembered;
@@ -151,6 +174,7 @@ private:
     uint64_t shownVersion_ = ~uint64_t(0);
     std::vector<uint16_t> shown_;  // the pixels last presented
     uint64_t presents_ = 0;
+    uint64_t skipped_ = 0;
     uint64_t sleeps_ = 0;
     uint32_t due_ = 0;
     bool hasDue_ = false;

@@ -150,6 +150,49 @@ bool testClock() {
     return testClock_;
 }
 
+// SDL's own update puts the whole canvas each time (and yields to the page
+// once more after it); the flames of the menu change a few strips of it.
+EM_JS(void, rw_web_show,
+      (const void* pixels, int pitch, int width, int height, const int* rects, int count), {
+          var canvas = Module['canvas'];
+          if (!canvas) return;
+          var s = Module['rauchwegShow'];
+          if (!s || s.canvas != canvas || s.width != width || s.height != height) {
+              var ctx = canvas.getContext('2d');
+              if (!ctx) return;
+              var image = ctx.createImageData(width, height);
+              s = Module['rauchwegShow'] = {
+                  canvas : canvas,
+                  ctx : ctx,
+                  image : image,
+                  data32 : new Uint32Array(image.data.buffer),
+                  width : width,
+                  height : height
+              };
+          }
+          var src = HEAPU32;
+          var out = s.data32;
+          var left = width, top = height, right = 0, bottom = 0;
+          for (var k = 0; k < count; ++k) {
+              var r = (rects >> 2) + 4 * k;
+              var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
+              for (var row = y; row < y + h; ++row) {
+                  var from = ((pixels + row * pitch) >> 2) + x, to = row * width + x;
+                  // The unused byte becomes the canvas's opaque alpha.
+                  for (var i = 0; i < w; ++i) out[to + i] = src[from + i] | 0xFF000000;
+              }
+              left = Math.min(left, x), top = Math.min(top, y);
+              right = Math.max(right, x + w), bottom = Math.max(bottom, y + h);
+          }
+          // One put: each one costs the browser a pass over its canvas.
+          if (right > left && bottom > top)
+              s.ctx.putImageData(s.image, 0, 0, left, top, right - left, bottom - top);
+      });
+
+void showRects(const void* pixels, int pitch, int width, int height, const int* rects, int count) {
+    rw_web_show(pixels, pitch, width, height, rects, count);
+}
+
 uint32_t clock() {
     return clock_;
 }

@@ -27,6 +27,10 @@ void sleep(uint32_t ms);
 
 // Writes the user's files (highscores, loaded levels) to the browser's storage.
 void persist();
+// Shows rectangles (x, y, w, h each, `count` of them) of the window's
+// framebuffer (SDL's BGR888 pixels: red, green, blue, unused bytes) on the
+// canvas; only they are copied into it.
+void showRects(const void* pixels, int pitch, int width, int height, const int* rects, int count);
 
 // Switches the page between full screen and a window. Browsers allow it only
 // soon after a click or key, which is where the game asks for it.
