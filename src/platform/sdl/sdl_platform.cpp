@@ -30,6 +30,7 @@ const Rect kWholeRect{0, 0, kWidth, kHeight};
 // However far a hint lies ahead, look at the world this often: a hint that
 // wrapped around or was computed wrongly must not freeze the game.
 constexpr uint32_t kMaxSleepMs = 250;
+constexpr uint32_t kWaitSliceMs = 20;
 
 // The virtual-key code of a key the game polls, or 0.
 int virtualKey(SDL_Keycode sym) {
@@ -762,6 +763,7 @@ void SdlPlatform::queue(InputEvent::Kind kind, int key, bool repeat) {
     in.ms = ticks();
     in.repeat = repeat;
     queueInput(in);
+    ++queued_;
 }
 
 void SdlPlatform::padAxis(uint8_t axis, int16_t value) {
@@ -1017,8 +1019,20 @@ void SdlPlatform::pumpEvents() {
     int32_t wait = int32_t(wake - now);
     if (wait > 0) {
         ++sleeps_;
-        SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(uint32_t(wait), kMaxSleepMs)));
-        handleEvents();
+        // The wait goes in short slices with a look at the events between
+        // them: under X the system's wait can sleep on through a pointer move
+        // that came in together with another event (seen under Xvfb: a paused
+        // round's pointer drawn a whole wait late). A slice that finds nothing
+        // costs a look, no picture.
+        const uint64_t before = queued_;
+        uint32_t left = std::min<uint32_t>(uint32_t(wait), kMaxSleepMs);
+        while (left > 0 && queued_ == before) {
+            const uint32_t from = ticks();
+            SDL_WaitEventTimeout(nullptr, int(std::min(left, kWaitSliceMs)));
+            handleEvents();
+            const uint32_t spent = std::max<uint32_t>(ticks() - from, 1);
+            left = spent >= left ? 0 : left - spent;
+        }
         presentIfDue(ticks());
     }
     hasDue_ = false;

@@ -176,6 +176,7 @@ private:
     uint64_t presents_ = 0;
     uint64_t skipped_ = 0;
     uint64_t sleeps_ = 0;
+    uint64_t queued_ = 0;  // input events queued so far: a wait ends at the next one
     uint32_t due_ = 0;
     bool hasDue_ = false;
     bool mouseOutside_ = false;
