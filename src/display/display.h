@@ -43,8 +43,7 @@ struct Display {
     // surfFont: the 32-pixel glyphs; surfFontSmall: those of the smaller sizes
     // (display/glyphsizes.h).
     Surface surfFont, surfFontSmall, surfStart, surfGood, surfEvil, surfTiles, surfFire, surfInfo1,
-        surfInfo2,
-        surfHigh;
+        surfInfo2, surfHigh;
     // Waits out a lost display before anything is drawn (the screen loops know
     // how: they pump input and reload the bitmaps once it is back).
     std::function<void()> awaitDisplay;

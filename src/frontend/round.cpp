@@ -127,8 +127,8 @@ void drawPoints(Game& g, Surface& frame, const rules::Round& round, uint8_t flam
             const int32_t x = clearLeftOf(right - (right < 640 ? gap * size / 32 : 0),
                                           int32_t(text.size()) * size);
             if (x < 224 && size > 16) continue;
-            drawText(g, frame, flame, int16_t(x), int16_t(448 + 24 - size * 3 / 4), text,
-                     size, false);
+            drawText(g, frame, flame, int16_t(x), int16_t(448 + 24 - size * 3 / 4), text, size,
+                     false);
             return x;
         }
         return int32_t(0);
