@@ -1019,18 +1019,21 @@ void SdlPlatform::pumpEvents() {
     int32_t wait = int32_t(wake - now);
     if (wait > 0) {
         ++sleeps_;
-        // The wait goes in short slices with a look at the events between
-        // them: under X the system's wait can sleep on through a pointer move
-        // that came in together with another event (seen under Xvfb: a paused
-        // round's pointer drawn a whole wait late). A slice that finds nothing
-        // costs a look, no picture.
+        // Under X the system's wait can wake for an event that brings us
+        // nothing and then sleep on through the pointer move that came with
+        // it (seen under Xvfb: a paused round's pointer drawn a whole wait,
+        // 250 ms, late). So a wait that ended early without input goes on in
+        // short slices, each followed by a look at the events.
         const uint64_t before = queued_;
         uint32_t left = std::min<uint32_t>(uint32_t(wait), kMaxSleepMs);
+        bool woken = false;
         while (left > 0 && queued_ == before) {
             const uint32_t from = ticks();
-            SDL_WaitEventTimeout(nullptr, int(std::min(left, kWaitSliceMs)));
+            const uint32_t asked = woken ? std::min(left, kWaitSliceMs) : left;
+            SDL_WaitEventTimeout(nullptr, int(asked));
             handleEvents();
             const uint32_t spent = std::max<uint32_t>(ticks() - from, 1);
+            woken = woken || spent < asked;
             left = spent >= left ? 0 : left - spent;
         }
         presentIfDue(ticks());
