@@ -39,6 +39,7 @@ constexpr size_t kMixMax = size_t(1) << 16;  // samples of one callback, with ro
 std::vector<int32_t> gMix(kMixMax, 0);
 std::array<size_t, kChannels> gMixAt{};  // where each channel's next piece goes
 int gDeviceChannels = 2;
+int gDeviceRate = 44100;
 double gLimit = 1.0;  // the limiter's gain
 
 // Peaks are caught at once and the gain comes back over about 50 ms (some half
@@ -69,7 +70,7 @@ void SDLCALL limitMix(void*, Uint8* stream, int len) {
     auto* s = reinterpret_cast<int16_t*>(stream);
     const size_t n = std::min(size_t(len / 2), kMixMax);
     const size_t ch = size_t(std::max(gDeviceChannels, 1));
-    static const double release = 1.0 - std::exp(-1.0 / (0.05 * 44100));
+    const double release = 1.0 - std::exp(-1.0 / (0.05 * std::max(gDeviceRate, 1)));
     for (size_t f = 0; f + ch <= n; f += ch) {
         int32_t peak = 0;
         for (size_t c = 0; c < ch; ++c) {
@@ -122,15 +123,17 @@ struct SdlPlatform::Audio {
     Mix_Music* music = nullptr;
     std::string musicBytes;  // a built-in piece, read from while it plays
 
-    bool ensureOpen() {
+    // wanted: the rate the device is asked for (see SdlPlatform::mixRate).
+    bool ensureOpen(int wanted) {
         if (tried) return open;
         tried = true;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_OPUS |
                  MIX_INIT_MID);
         // The sample format stays signed 16 bits, which applyGain relies on.
+        // About 23 ms a buffer at either rate, so an effect starts as soon.
         if (Mix_OpenAudioDevice(
-                44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                wanted, AUDIO_S16SYS, 2, wanted > 22050 ? 1024 : 512, nullptr,
                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -142,6 +145,7 @@ struct SdlPlatform::Audio {
         Uint16 format = 0;
         Mix_QuerySpec(&rate, &format, &chans);
         gDeviceChannels = chans;
+        gDeviceRate = rate;
         gLimit = 1.0;
         gMixAt.fill(0);
         std::fill(gMix.begin(), gMix.end(), 0);
@@ -210,8 +214,22 @@ void SdlPlatform::shutdownAudio() {
     audio_.reset();
 }
 
+// The game's own effects and music are 22050 Hz mono: mixing them at 44100 Hz
+// only doubles the work and the memory of every converted effect. A music
+// folder of the player's own is mixed at 44100 Hz, as it was made.
+// (The browser mixes at its own rate whatever is asked, a buffer a turn of
+// the page's loop: it keeps what it had.)
+int SdlPlatform::mixRate() {
+#ifdef __EMSCRIPTEN__
+    return 44100;
+#else
+    const std::string folder = settings().get("KRM2003", "Settings", "MusicPath", "");
+    return folder.empty() || folder == "none" ? 22050 : 44100;
+#endif
+}
+
 bool SdlPlatform::soundOpen() {
-    const bool open = Audio::of(audio_).ensureOpen();
+    const bool open = Audio::of(audio_).ensureOpen(mixRate());
     applyLevels();
     return open;
 }
@@ -314,7 +332,7 @@ void SdlPlatform::soundSetVolume(int buffer, int32_t vol) {
 bool SdlPlatform::musicPlay(const std::string& path) {
     Audio& a = Audio::of(audio_);
     a.stopMusic();
-    if (!a.ensureOpen()) return false;
+    if (!a.ensureOpen(mixRate())) return false;
     // The decoder would wait for ever on a FIFO and never finish a device.
     if (!isRegularFile(path)) return false;
     Mix_Music* m = Mix_LoadMUS(path.c_str());
@@ -330,7 +348,7 @@ bool SdlPlatform::musicPlay(const std::string& path) {
 bool SdlPlatform::musicPlayBuiltin(const std::string& name, int fadeInMs) {
     Audio& a = Audio::of(audio_);
     a.stopMusic();
-    if (!a.ensureOpen()) return false;
+    if (!a.ensureOpen(mixRate())) return false;
     if (!loadResource(name, a.musicBytes)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(a.musicBytes.data(), int(a.musicBytes.size()));
     if (!rw) return false;

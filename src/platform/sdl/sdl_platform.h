@@ -87,6 +87,7 @@ public:
 
     // --- sound and music: defined in sdl_audio.cpp ---
     bool soundOpen() override;
+    int mixRate();  // the rate the sound device is asked for
     int soundLoad(const std::string& wavBytes) override;
     int soundDuplicate(int buffer) override;
     void soundRelease(int buffer) override;
