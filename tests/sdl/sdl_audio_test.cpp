@@ -514,3 +514,34 @@ TEST_F(SdlAudio, WithoutADeviceEverythingIsSilentAndHarmless) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+// The device runs at the rate of what it plays: the game's own 22050 Hz
+// sounds, or 44100 Hz for a music folder of the player's own.
+TEST_F(SdlAudio, TheDeviceRateFollowsWhatItPlays) {
+    const struct {
+        const char* musicPath;
+        int rate;
+    } cases[] = {{"", 22050}, {"none", 22050}, {"/srv/music", 44100}};
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("rw-audio-rate-" + std::to_string(getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("MusicPath=") + c.musicPath);
+        plat.reset();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        setEnv("XDG_CONFIG_HOME", home.string());
+        setEnv("HOME", home.string());
+        plat = std::make_unique<SdlPlatform>();
+        if (*c.musicPath) plat->settings().save("KRM2003", "Settings", "MusicPath", c.musicPath);
+        open();
+        EXPECT_EQ(rate, c.rate);
+    }
+    plat.reset();
+    std::filesystem::remove_all(home);
+}
+
+}  // namespace
+}  // namespace rw
