@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "display/overviewdraw.h"
 #include "frontend/highscore.h"
@@ -33,19 +31,6 @@ struct PadGame : FrontGame {
         run([](Game& g) { levelLoop(g); });
     }
 };
-
-// The moves of a built-in level's stored solution.
-std::vector<rules::Move> solution(int level) {
-    char name[80];
-    std::snprintf(name, sizeof name, RW_SOURCE_DIR "/assets/solutions/%02d.moves", level);
-    std::ifstream f(name);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::vector<rules::Move> moves;
-    std::string why;
-    EXPECT_TRUE(rules::parseMoves(ss.str(), moves, why)) << why;
-    return moves;
-}
 
 // Each of the menu's controls with the pad, and what it reached; then B quits,
 // and not before.
@@ -164,7 +149,7 @@ TEST(Pad, InfoSolutionAndRoundAreReachedAndLeft) {
 TEST(Pad, ALevelIsWonAndTheNameWrittenWithThePadAlone) {
     PadGame m;
     Game& g = m.g;
-    const std::vector<rules::Move> moves = solution(1);
+    const std::vector<rules::Move> moves = storedSolution(1);
     m.pad(kPadA);
     enum { Menu, Playing, Naming, Back } phase = Menu;
     m.plat.onPump = [&] {

@@ -26,16 +26,6 @@
 namespace rw::test {
 namespace {
 
-std::vector<rules::Move> solutionMoves(int level) {
-    std::string text, why;
-    char name[16];
-    std::snprintf(name, sizeof name, "MOVES%02d", level);
-    EXPECT_TRUE(builtinData(name, text));
-    std::vector<rules::Move> moves;
-    EXPECT_TRUE(rules::parseMoves(text, moves, why)) << why;
-    return moves;
-}
-
 // The score the moves give on the loaded level, as a round of the game ends.
 int32_t scoreOf(Game& g, const std::vector<rules::Move>& moves) {
     const rules::Played p = rules::playRound(g.lvl, g.lvl.points->get(), moves, 1u << 20);
@@ -80,7 +70,7 @@ struct Kept : FrontGame {
 TEST(Replays, AWonRoundKeepsItsMoves) {
     Kept t;
     Game& g = t.g;
-    const std::vector<rules::Move> moves = solutionMoves(1);
+    const std::vector<rules::Move> moves = storedSolution(1);
     bool planned = false, named = false;
     t.plat.onPump = [&] {
         const uint32_t now = t.plat.now();
@@ -133,7 +123,7 @@ TEST(Replays, AWonRoundKeepsItsMoves) {
 TEST(Replays, RowsThatMoveFindTheirRounds) {
     Kept t;
     Game& g = t.g;
-    const std::vector<rules::Move> win = solutionMoves(1);
+    const std::vector<rules::Move> win = storedSolution(1);
     const int32_t full = scoreOf(g, win);
     // Each round scores what it wins less the hints it paid for, so every
     // row below has a round of its own that gives its points.
@@ -165,7 +155,7 @@ TEST(Replays, RowsThatMoveFindTheirRounds) {
 TEST(Replays, ARowMovedByAnotherGameKeepsItsRound) {
     Kept t;
     Game& g = t.g;
-    const std::vector<rules::Move> win = solutionMoves(1);
+    const std::vector<rules::Move> win = storedSolution(1);
     const int32_t full = scoreOf(g, win);
     ASSERT_EQ(saveHighscores(g, full - 100, "Uwe"), 1);
     ASSERT_EQ(saveHighscores(g, full, "Other"), 1);  // the other game's, without a round here
@@ -180,7 +170,7 @@ TEST(Replays, ARowMovedByAnotherGameKeepsItsRound) {
 // A replay file that is missing, damaged, forged or of another level costs the
 // entry nothing: it stays in the table, without a round to play.
 TEST(Replays, ABadReplayFileLeavesTheEntryWithoutARound) {
-    const std::vector<rules::Move> win = solutionMoves(1);
+    const std::vector<rules::Move> win = storedSolution(1);
     // The same title over another map: a round of the one is none of the other.
     LevelData other;
     ASSERT_EQ(parseLevelText(builtin(1), other), "");
@@ -248,7 +238,7 @@ TEST(Replays, ABadReplayFileLeavesTheEntryWithoutARound) {
 // so; a click on the row (or the arrow keys and Enter) plays that round as L
 // plays the stored solution; a row without a round beeps.
 struct TableScreen : Kept {
-    std::vector<rules::Move> win = solutionMoves(1);
+    std::vector<rules::Move> win = storedSolution(1);
     int32_t full = scoreOf(g, win);
     TableScreen() {
         EXPECT_EQ(keep(full, "Ida", win, 0), 1);
@@ -363,7 +353,7 @@ TEST(Replays, ARowIsPlayedByClickOrByKeys) {
 // game's own save on the scripted platform and put on disk.
 struct Verify : RwlFixture {
     std::string ini;
-    std::vector<rules::Move> win = solutionMoves(1);
+    std::vector<rules::Move> win = storedSolution(1);
     int32_t full = 0;
     std::filesystem::path replays() const { return dir / "replays"; }
     void SetUp() override {

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -565,14 +563,7 @@ TEST(RoundKeys, ALevelIsWonWithTheKeysAloneOrAPadAlone) {
             std::string text;
             ASSERT_TRUE(builtinString(100 + level, text));
             t.load(text);
-            char name[64];
-            std::snprintf(name, sizeof name, RW_SOURCE_DIR "/assets/solutions/%02d.moves", level);
-            std::ifstream f(name);
-            std::stringstream ss;
-            ss << f.rdbuf();
-            std::vector<rules::Move> moves;
-            std::string why;
-            ASSERT_TRUE(rules::parseMoves(ss.str(), moves, why)) << why;
+            const std::vector<rules::Move> moves = storedSolution(level);
             bool planned = false, answered = false;
             t.each = [&] {
                 const uint32_t now = t.plat.now();
@@ -721,14 +712,8 @@ TEST(ExitsInSight, EveryExitUnderTheBarsShowsInTheRound) {
             Round t;
             Game& g = t.g;
             t.load(builtin(n));
-            std::vector<rules::Move> moves;
-            if (mode == Shown) {
-                char name[16];
-                std::snprintf(name, sizeof name, "MOVES%02d", n);
-                std::string text, why;
-                ASSERT_TRUE(builtinData(name, text));
-                ASSERT_TRUE(rules::parseMoves(text, moves, why)) << why;
-            }
+            const std::vector<rules::Move> moves =
+                mode == Shown ? storedSolution(n) : std::vector<rules::Move>{};
             Surface shown, level;
             rules::Board board;
             t.each = [&] {
@@ -906,24 +891,13 @@ struct Watch : FrontGame {
     }
 };
 
-std::string readSource(const std::string& rel) {
-    std::ifstream f(std::string(RW_SOURCE_DIR) + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // L plays every built-in level's stored solution in the real round: it wins
 // with the score a headless round of the same moves reaches, and leaves the
 // table and the selection as they were.
 TEST(Solution, EveryBuiltInLevelIsWonAsHeadlessPlayWinsIt) {
     for (int n = 1; n <= 18; ++n) {
         SCOPED_TRACE(testing::Message() << "level " << n);
-        char file[64];
-        std::snprintf(file, sizeof file, "assets/solutions/%02d.moves", n);
-        std::vector<rules::Move> moves;
-        std::string why;
-        ASSERT_TRUE(rules::parseMoves(readSource(file), moves, why)) << why;
+        const std::vector<rules::Move> moves = storedSolution(n);
         LevelData d;
         ASSERT_EQ(parseLevelText(builtin(n), d), "");
         rules::Board board;

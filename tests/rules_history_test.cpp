@@ -3,8 +3,6 @@
 // the same result from the start.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "rules/history.h"
 #include "rules/moves.h"
 #include "rules/round.h"
+#include "testkit.h"
 
 namespace rw {
 namespace {
@@ -21,6 +20,7 @@ namespace {
 using rules::History;
 using rules::Move;
 using rules::Round;
+using test::storedSolution;
 
 LevelData builtinLevel(int n) {
     std::string text;
@@ -28,18 +28,6 @@ LevelData builtinLevel(int n) {
     LevelData d;
     EXPECT_EQ(parseLevelText(text, d), "");
     return d;
-}
-
-std::vector<Move> storedSolution(int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, RW_SOURCE_DIR "/assets/solutions/%02d.moves", n);
-    std::ifstream f(name);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::vector<Move> moves;
-    std::string why;
-    EXPECT_TRUE(rules::parseMoves(ss.str(), moves, why)) << why;
-    return moves;
 }
 
 // Plays moves on a round as the screen loop does: the moves of a step after its

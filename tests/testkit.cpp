@@ -1,6 +1,11 @@
 // The shared test fixture.
 #include "testkit.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "display/display.h"
@@ -9,6 +14,18 @@
 #include "levels/level.h"
 
 namespace rw::test {
+
+std::vector<rules::Move> storedSolution(int level) {
+    char name[256];
+    std::snprintf(name, sizeof name, RW_SOURCE_DIR "/assets/solutions/%02d.moves", level);
+    std::ifstream f(name);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::vector<rules::Move> moves;
+    std::string why;
+    EXPECT_TRUE(rules::parseMoves(ss.str(), moves, why)) << name << ": " << why;
+    return moves;
+}
 
 void TestGame::initScreen() {
     openScreen(g);

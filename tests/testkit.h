@@ -9,11 +9,15 @@
 
 #include "game.h"
 #include "platform/scripted/scripted_platform.h"
+#include "rules/moves.h"
 
 namespace rw::test {
 
 // The levels built into the game; the first level of a player's own follows them.
 inline constexpr int16_t kBuiltinLevels = 36;
+
+// The moves of a built-in level's stored solution (assets/solutions/NN.moves).
+std::vector<rules::Move> storedSolution(int level);
 
 struct TestGame {
     explicit TestGame(PixelFormat fmt = PixelFormat::rgb565()) : plat(fmt), g(plat) {}
