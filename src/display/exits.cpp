@@ -35,14 +35,18 @@ void ExitCells::putBack(Surface& onto) const {
     }
 }
 
-void drawExitsOverBars(const rules::Board& b, Surface& onto, const Surface& level) {
+std::vector<Rect> exitCellsUnderBars(const rules::Board& b) {
+    std::vector<Rect> cells;
     for (int row : {1, rules::kMapRows})
-        for (int col = 1; col <= rules::kMapCols; ++col) {
-            if (b.at(col, row) != 'Z') continue;
-            const int32_t x = (col - 1) * rules::kCellSize, y = (row - 1) * rules::kCellSize;
-            onto.copyRect(x, y, level, makeRect(x, y, rules::kCellSize, rules::kCellSize),
-                          kCopyPlain);
-        }
+        for (int col = 1; col <= rules::kMapCols; ++col)
+            if (b.at(col, row) == 'Z')
+                cells.push_back(makeRect((col - 1) * rules::kCellSize, (row - 1) * rules::kCellSize,
+                                         rules::kCellSize, rules::kCellSize));
+    return cells;
+}
+
+void drawExitsOverBars(const rules::Board& b, Surface& onto, const Surface& level) {
+    for (const Rect& r : exitCellsUnderBars(b)) onto.copyRect(r.left, r.top, level, r, kCopyPlain);
 }
 
 std::vector<int32_t> placeAround(const std::string& text, int32_t x0, int32_t right,

@@ -33,6 +33,10 @@ private:
     Surface saved_;
 };
 
+// The exit cells of the map's first and last rows, where the round's bars lie,
+// at the frame's own place.
+std::vector<Rect> exitCellsUnderBars(const rules::Board& b);
+
 // The same for the round, whose level picture holds the map without bars at
 // the frame's own place: its exit cells copied over what the bars drew.
 void drawExitsOverBars(const rules::Board& b, Surface& onto, const Surface& level);

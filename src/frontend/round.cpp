@@ -68,12 +68,7 @@ void exitsThroughBars(Game& g, const rules::Board& b, Surface& onto) {
         drawExitsOverBars(b, onto, g.disp.surfLevel);
         return;
     }
-    for (int row : {1, rules::kMapRows})
-        for (int col = 1; col <= rules::kMapCols; ++col)
-            if (b.at(col, row) == 'Z')
-                onto.fillRect(makeRect((col - 1) * rules::kCellSize, (row - 1) * rules::kCellSize,
-                                       rules::kCellSize, rules::kCellSize),
-                              onto.colorKey());
+    for (const Rect& r : exitCellsUnderBars(b)) onto.fillRect(r, onto.colorKey());
 }
 
 // On the frame, or on the bars' layer of their own.
