@@ -158,7 +158,10 @@ EM_JS(void, rw_web_show,
           if (!canvas) return;
           var s = Module['rauchwegShow'];
           if (!s || s.canvas != canvas || s.width != width || s.height != height) {
-              var ctx = canvas.getContext('2d');
+              // Opaque and outside the page's own frames: the browser then
+              // shows a put without compositing the page again, which halves
+              // what an idle menu's flames cost it.
+              var ctx = canvas.getContext('2d', {alpha : false, desynchronized : true});
               if (!ctx) return;
               var image = ctx.createImageData(width, height);
               s = Module['rauchwegShow'] = {
