@@ -187,9 +187,27 @@ EM_JS(void, rw_web_show,
               left = Math.min(left, x), top = Math.min(top, y);
               right = Math.max(right, x + w), bottom = Math.max(bottom, y + h);
           }
-          // One put: each one costs the browser a pass over its canvas.
-          if (right > left && bottom > top)
-              s.ctx.putImageData(s.image, 0, 0, left, top, right - left, bottom - top);
+          if (right <= left || bottom <= top) return;
+          // The browser copies every pixel a put names, and each put costs a
+          // pass of its own: the menu's flames at its top and bottom as one
+          // box would name the whole picture between them, each of their
+          // strips alone would be a dozen puts. Strips go together while
+          // their box is mostly changed pixels.
+          var box = null;
+          for (var k = 0; k <= count; ++k) {
+              var r = (rects >> 2) + 4 * k, x = 0, y = 0, w = 0, h = 0;
+              if (k < count) x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
+              if (box && k < count) {
+                  var l = Math.min(box.l, x), t = Math.min(box.t, y);
+                  var rr = Math.max(box.r, x + w), b = Math.max(box.b, y + h);
+                  if (2 * (box.area + w * h) >= (rr - l) * (b - t)) {
+                      box = {l : l, t : t, r : rr, b : b, area : box.area + w * h};
+                      continue;
+                  }
+              }
+              if (box) s.ctx.putImageData(s.image, 0, 0, box.l, box.t, box.r - box.l, box.b - box.t);
+              box = {l : x, t : y, r : x + w, b : y + h, area : w * h};
+          }
       });
 
 void showRects(const void* pixels, int pitch, int width, int height, const int* rects, int count) {
