@@ -3,8 +3,9 @@
 // over 10 s in the idle menu, then in a paused round (START clicked), each
 // split by where it went. Then the same for a reference page
 // (bench/web_floor.html) that puts as many pixels as often as the game did and
-// listens for pads, and nothing else: what the browser costs before the game
-// does any work of its own.
+// listens for pads, and one that plays a sound and listens for pads, and
+// nothing else: what the browser costs before the game does any work of its
+// own.
 // Usage: node bench/web_cpu.js URL   (bench/web_cpu.sh serves build-web/);
 // W=800 H=600 sets another window (the picture at 1x).
 'use strict';
@@ -129,9 +130,11 @@ async function measure(browser, page, what) {
     await sleep(3000);
     await measure(browser, ref, `reference page (${menu.rate.toFixed(1)} pictures a second of ${menu.puts} ` +
       `puts of ${w}x${h}, pads listened for)`);
-    await ref.goto('about:blank');
-    await sleep(2000);
-    await measure(browser, ref, 'blank page');
+    // The paused round's: no pictures, a sound playing, pads listened for.
+    await ref.goto('file://' + path.join(__dirname, 'web_floor.html') + '?pads=1&sound=1', { waitUntil: 'load' });
+    await ref.mouse.click(300, 300);
+    await sleep(3000);
+    await measure(browser, ref, 'reference page (a sound playing, pads listened for)');
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
