@@ -676,6 +676,10 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         ev.clear();
         const rules::Ending e = stepDue ? round.step(&ev) : round.frame(false, &ev);
         if (stepDue) R.history.stepped(round);
+#ifdef RW_STEPLOG
+        if (stepDue)
+            std::fprintf(stderr, "step %u tick %u\n", unsigned(round.clock.steps), unsigned(lastTick));
+#endif
         if (stepDue) part = 0;
         if (c.running && !stepDue && round.stepDelay > 0)
             part = int32_t(std::min<uint64_t>(
