@@ -13,6 +13,7 @@
 #include "levels/levellist.h"
 #include "rules/headless.h"
 #include "version.h"
+#include "levels/catalog.h"
 
 namespace rw::test {
 namespace {
@@ -435,6 +436,7 @@ TEST(Editor, CtrlShiftCShowsAndCopiesTheLevelsLink) {
 }
 
 TEST(Editor, OpensLevelFilesAndNothingElse) {
+    setLanguage(Language::English);  // the reasons are checked in English
     EditGame m;
     m.plat.files["/l/good.rwl"] = nearExit();
     m.plat.files["/l/short.rwl"] = "kurz";
@@ -448,7 +450,7 @@ TEST(Editor, OpensLevelFilesAndNothingElse) {
         {"", true, ""},
         {"/l/good.rwl", true, ""},
         {"/l/new.rwl", true, ""},
-        {"/l/short.rwl", false, "/l/short.rwl: Zu kurz"},
+        {"/l/short.rwl", false, "/l/short.rwl: Too short"},
         {"/l/source.txt", false, "this is a level source"},
         {"/l/dir.rwl", false, "is a folder"},
     };
@@ -569,6 +571,7 @@ TEST(Editor, DrawsOnlyWhenSomethingChanged) {
 // "@N" opens a copy of built-in level N: it has no file, so saving stores it
 // as a new one in the levels folder; a number that names no level is refused.
 TEST(Editor, OpensACopyOfABuiltInLevel) {
+    setLanguage(Language::English);  // the reasons are checked in English
     struct Case {
         std::string arg;
         bool opens;

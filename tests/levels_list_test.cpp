@@ -12,6 +12,7 @@
 
 #include "child_guard.h"
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/levellist.h"
 #include "levels/levelsource.h"
 #include "platform/resources.h"
@@ -101,6 +102,7 @@ TEST_F(ListTest, TheUserFolderIsNotReadTwiceWhenItIsTheProgramFolder) {
 }
 
 TEST_F(ListTest, BeyondAThousandTheRestIsSkippedWithOneMessage) {
+    setLanguage(Language::English);  // the reasons are checked in English
     for (int i = 0; i < 500; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/%04d.rwl", i);
@@ -134,6 +136,7 @@ struct DiskPlatform : ScriptedPlatform {
 };
 
 TEST(LevelListOnDisk, AnUnreadableFileIsSkippedWithAMessage) {
+    setLanguage(Language::English);  // the reasons are checked in English
     char tmpl[] = "/tmp/rw-levels-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     std::filesystem::path dir = tmpl;

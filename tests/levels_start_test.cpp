@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game.h"
+#include "levels/catalog.h"
 #include "levels/levelcode.h"
 #include "levels/levellist.h"
 #include "levels/levelsource.h"
@@ -48,6 +49,7 @@ struct StartLevel : ::testing::Test {
 };
 
 TEST_F(StartLevel, EveryWayOfNamingALevel) {
+    setLanguage(Language::English);  // the reasons are checked in English
     plat.files["/tmp/mine.rwl"] = foreignLevel();
     plat.files["/tmp/bad.rwl"] = "nonsense";
     const std::string code = levelCode(foreignLevel());
@@ -64,9 +66,9 @@ TEST_F(StartLevel, EveryWayOfNamingALevel) {
         {"/tmp/mine.rwl", foreignLevel(), ""},
         {code, foreignLevel(), ""},
         {"https://rauchweg.de/playLevel/#level=" + code, foreignLevel(), ""},
-        {"/tmp/bad.rwl", "", "/tmp/bad.rwl: Zu kurz"},
+        {"/tmp/bad.rwl", "", "/tmp/bad.rwl: Too short"},
         {"/tmp/missing.rwl", "", "/tmp/missing.rwl: "},
-        {code.substr(0, code.size() - 4), "", "unvollständig"},
+        {code.substr(0, code.size() - 4), "", "incomplete"},
     };
     for (const Case& c : cases) {
         std::string text, why;
@@ -113,6 +115,7 @@ TEST_F(StartLevel, ALinkedLevelIsKeptAmongThePlayersOnceEvenUnderATakenName) {
 }
 
 TEST_F(StartLevel, ALevelThatCannotBeWrittenIsStillPlayed) {
+    setLanguage(Language::English);  // the reasons are checked in English
     plat.failWrites.push_back(kUser + "/aus-dem-netz.rwl");
     start(foreignLevel(), true);
     EXPECT_EQ(g.front.levelCount, kBuiltin + 1);

@@ -11,9 +11,29 @@
 #include "display/display.h"
 #include "display/mapdraw.h"
 #include "levels/hiscore.h"
+#include "levels/catalog.h"
 #include "levels/level.h"
+#include "levels/levelsource.h"
 
 namespace rw::test {
+
+namespace {
+
+// Every test starts with the language a fresh process has (German, the faults
+// untranslated), so that one test's language never reaches the next when all
+// run in one process, as they do outside ctest.
+struct FreshLanguage : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        setLanguage(Language::German);
+        setFaultTranslator(nullptr);
+    }
+};
+const bool kFreshLanguage = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLanguage);
+    return true;
+}();
+
+}  // namespace
 
 std::vector<rules::Move> storedSolution(int level) {
     char name[256];
