@@ -19,9 +19,10 @@ namespace rw::test {
 
 namespace {
 
-// Every test starts with the language a fresh process has (German, the faults
-// untranslated), so that one test's language never reaches the next when all
-// run in one process, as they do outside ctest.
+// Every test starts in German with the faults untranslated, the language a
+// test's own process starts in under ctest, so that one test's language never
+// reaches the next when all run in one process. (A fresh process has loaded no
+// catalogue yet; a test that reads a text in a language asks for it.)
 struct FreshLanguage : ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         setLanguage(Language::German);
