@@ -388,6 +388,41 @@ TEST(FontText, PointsFormat) {
     EXPECT_EQ(fiveDigits(-60), "-00060");
 }
 
+// A message box's lines: a reason reads in whole words, a path breaks after a
+// slash, a code without either is cut, and no line is ever wider than asked.
+TEST(FontText, WrapsLinesForABox) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"short", "Zu kurz", 28, {"Zu kurz"}},
+        {"empty", "", 10, {""}},
+        {"words", "Die Datei ist zu kurz: 4 Zeichen", 12, {"Die Datei ", "ist zu ", "kurz: 4 ", "Zeichen"}},
+        {"path", "/home/anna/.local/share/rauchweg/levels/x.rwl", 16,
+         {"/home/anna/", ".local/share/", "rauchweg/levels/", "x.rwl"}},
+        {"code", "B-gJ1QT5LN9XfVvi67-4faI7", 10, {"B-gJ1QT5LN", "9XfVvi67-4", "faI7"}},
+        {"a break too early cuts", "ab cdefghijkl", 8, {"ab cdefg", "hijkl"}},
+        {"line breaks", "eins\nzwei drei", 6, {"eins", "zwei ", "drei"}},
+        {"a space at the width", "abcdef ghij", 6, {"abcdef", " ghij"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> got = wrapText(c.text, c.width);
+        EXPECT_EQ(got, c.lines);
+        std::string joined;
+        for (const std::string& l : got) {
+            EXPECT_LE(l.size(), c.width);
+            joined += l;
+        }
+        // Nothing is lost but the line breaks themselves.
+        std::string plain = c.text;
+        std::erase(plain, '\n');
+        EXPECT_EQ(joined, plain);
+    }
+}
+
 // --- the loading screen ---
 
 TEST(Loading, BlackScreenOneLineAndAWaitThatCtrlSkips) {

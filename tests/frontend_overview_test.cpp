@@ -253,6 +253,24 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
     }
 }
 
+// Under each tile: a level's title without its leading arrow; a damaged file,
+// whose bytes are no title, by its name, as the player saved it.
+TEST(Overview, TilesAreCaptionedByTitleOrADamagedFilesName) {
+    Overview o;
+    o.customlevels(1);
+    o.plat.files["/game/k\xC3\xBCrzer als kurz und l\xC3\xA4nger.rwl"] = "kurz";
+    o.plat.files["/game/nur.rwl"] = "nonsense";
+    buildLevelList(o.g);
+    ASSERT_EQ(o.g.front.levelCount, kBuiltinLevels + 3);
+    std::vector<std::string> captions;
+    for (int n : {1, kBuiltinLevels + 1, kBuiltinLevels + 2, kBuiltinLevels + 3})
+        captions.push_back(overviewTile(o.g, n).caption);
+    // The list is sorted by file name; a name is cut to a title's 19 letters.
+    const std::vector<std::string> expected = {"  Klein aber fein  ", "Eigenes 1          ",
+                                               "k\xFCrzer als kurz und", "nur"};
+    EXPECT_EQ(captions, expected);
+}
+
 // L on a level without a stored solution beeps and says so over the preview,
 // for a few seconds; a level with one shows it.
 TEST(Overview, LWithoutASolutionSaysSoOnTheScreen) {

@@ -93,8 +93,7 @@ void tile(Game& g, Surface& page, const OverviewTile& t, int nr, Rect r) {
         for (size_t k = 0; k < lines.size(); ++k)
             small(g, page, r.left + 2, r.top + 48 + 13 * int(k), lines[k]);
     }
-    // The title under the picture, without the arrow every title starts with.
-    small(g, page, r.left - 6, r.bottom + 2, t.title.substr(t.title.empty() ? 0 : 1));
+    small(g, page, r.left - 6, r.bottom + 2, t.caption);
 }
 
 }  // namespace

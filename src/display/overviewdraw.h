@@ -20,7 +20,7 @@ constexpr int kOverviewPerPage = kOverviewColumns * kOverviewRows;
 // What a tile shows of one level; the texts in the font's Windows-1252.
 struct OverviewTile {
     std::string text;     // the level text, drawn as the menu's preview draws it
-    std::string title;    // the 20 bytes of the title
+    std::string caption;  // under the picture: the title, or a damaged file's name
     int32_t best = 0;     // the best points stored, 0 for none
     bool solved = false;  // a won entry is stored
     std::string

@@ -254,6 +254,26 @@ void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const 
     });
 }
 
+std::vector<std::string> wrapText(const std::string& text, size_t width) {
+    std::vector<std::string> out;
+    width = std::max<size_t>(width, 1);
+    size_t from = 0;
+    for (;;) {
+        const size_t end = text.find('\n', from);
+        std::string rest = text.substr(from, end == std::string::npos ? end : end - from);
+        while (rest.size() > width) {
+            size_t cut = rest.find_last_of(" /", width - 1);
+            cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
+            out.push_back(rest.substr(0, cut));
+            rest.erase(0, cut);
+        }
+        out.push_back(rest);
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    return out;
+}
+
 std::string fiveDigits(int32_t v) {
     char buf[16];
     if (v < 0)

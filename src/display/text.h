@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -24,6 +25,11 @@ void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const 
 // forgets the stretched glyphs; drawText needs it after every load.
 struct Display;
 void measureGlyphs(Display& d);
+
+// A text in lines of at most `width` bytes for a box of fixed-width glyphs:
+// at its line breaks, then after the last space or slash that leaves a line
+// at least half full (a path has no spaces), a longer word cut at the width.
+std::vector<std::string> wrapText(const std::string& text, size_t width);
 
 // "00000"-style formatting: at least five digits, a minus sign before them.
 std::string fiveDigits(int32_t v);

@@ -179,19 +179,9 @@ void check(Game& g, Editor& e) {
     message(e, tr("Prüfung"), lines);
 }
 
-// A long text in lines that fit a message box, cut after slashes where it can.
+// A long text (a path, a link, a reason) in lines that fit a message box.
 std::vector<std::string> pieces(const std::string& text) {
-    constexpr size_t width = 28;
-    std::vector<std::string> out;
-    std::string rest = text;
-    while (rest.size() > width) {
-        size_t cut = rest.rfind('/', width - 1);
-        cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
-        out.push_back(rest.substr(0, cut));
-        rest.erase(0, cut);
-    }
-    out.push_back(rest);
-    return out;
+    return wrapText(text, 28);
 }
 
 void help(Game& g, Editor& e) {

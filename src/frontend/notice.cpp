@@ -17,28 +17,6 @@ namespace {
 constexpr int kLeft = 40, kWidth = 560, kAdvance = 8, kLead = 15;
 constexpr int16_t kGlyph = 12;
 
-// The lines of a text in the font's code, each at most `width` characters,
-// broken after a space or a slash (a path has no spaces), a longer word cut.
-std::vector<std::string> boxLines(const std::string& text, size_t width) {
-    std::vector<std::string> out;
-    const std::string font = fontBytes(text);
-    size_t from = 0;
-    for (;;) {
-        const size_t end = font.find('\n', from);
-        std::string rest = font.substr(from, end == std::string::npos ? end : end - from);
-        while (rest.size() > width) {
-            size_t cut = rest.find_last_of(" /", width - 1);
-            cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
-            out.push_back(rest.substr(0, cut));
-            rest.erase(0, cut);
-        }
-        out.push_back(rest);
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    return out;
-}
-
 void drawLine(Game& g, Surface& f, int x, int y, const std::string& text, uint8_t font) {
     for (size_t k = 0; k < text.size(); ++k)
         drawText(g, f, font, int16_t(x + kAdvance * int(k)), int16_t(y), std::string(1, text[k]),
@@ -57,7 +35,7 @@ void tellPlayer(Game& g, const std::string& caption, const std::string& text) {
     Display& d = g.disp;
     const Surface under = *d.surfPrimary;
     const size_t width = size_t((kWidth - 32) / kAdvance);
-    std::vector<std::string> lines = boxLines(text, width);
+    std::vector<std::string> lines = wrapText(fontBytes(text), width);
     constexpr size_t kMostLines = 22;
     if (lines.size() > kMostLines) lines.resize(kMostLines);
     lines.push_back("");

@@ -25,22 +25,8 @@ bool inside(const Rect& r, int32_t x, int32_t y) {
 }
 
 std::vector<OverviewTile> tilesof(Game& g) {
-    const Frontend& f = g.front;
     std::vector<OverviewTile> tiles;
-    for (int i = 1; i <= f.levelCount; ++i) {
-        OverviewTile t;
-        t.text = f.levelTexts[size_t(i)];
-        LevelData d;
-        if (parseLevelText(t.text, d).empty()) {
-            t.title = d.title;
-            t.best = bestpoints(g, d.title);
-        } else {
-            t.title = t.text.substr(0, 20);
-        }
-        // A win stored before a level lost its student or exit counts no more.
-        t.solved = !unplayable(t.text, t.label, t.reason) && t.best > 0;
-        tiles.push_back(t);
-    }
+    for (int i = 1; i <= g.front.levelCount; ++i) tiles.push_back(overviewTile(g, i));
     return tiles;
 }
 
@@ -56,6 +42,28 @@ int slotat(int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+OverviewTile overviewTile(Game& g, int level) {
+    const Frontend& f = g.front;
+    OverviewTile t;
+    t.text = f.levelTexts[size_t(level)];
+    LevelData d;
+    if (parseLevelText(t.text, d).empty()) {
+        // Without the arrow every title starts with.
+        t.caption = d.title.empty() ? d.title : d.title.substr(1);
+        t.best = bestpoints(g, d.title);
+    } else {
+        // A damaged file has no title to trust: its name says which one it is.
+        const std::string file = size_t(level) < f.levelFiles.size() ? f.levelFiles[size_t(level)] : "";
+        std::string name = file.substr(file.rfind('/') + 1);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rwl") == 0)
+            name.resize(name.size() - 4);
+        t.caption = cp1252FromUtf8(name).substr(0, 19);
+    }
+    // A win stored before a level lost its student or exit counts no more.
+    t.solved = !unplayable(t.text, t.label, t.reason) && t.best > 0;
+    return t;
+}
 
 bool unplayable(const std::string& text, std::string& label, std::string& reason) {
     LevelData d;

@@ -9,6 +9,7 @@
 namespace rw {
 
 struct Game;
+struct OverviewTile;
 
 // Shows the overview of g.front's level list with its heading (Windows-1252),
 // the level `current` chosen first. Returns the level chosen, or 0 when the
@@ -18,6 +19,9 @@ int16_t overview(Game& g, const std::string& heading, int16_t current);
 // The first level of the list that can be played and is not won yet; 1 when
 // every level is won.
 int16_t firstunsolved(Game& g);
+
+// What the tile of level `level` (1 .. the level count) of g.front's list shows.
+OverviewTile overviewTile(Game& g, int level);
 
 // Why level text `text` cannot be played, for the menu and the overview:
 // false when it can; otherwise `label` and `reason` in Windows-1252.
