@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         };
         rw::setLanguage(rw::languageOfEnvironment(getenv));
         rw::FileSettings settings(rw::FileSettings::defaultFolder());
-        rw::setLanguage(rw::startlanguage(settings, getenv));
+        rw::setLanguage(rw::startLanguage(settings, getenv));
     }
     auto mode = rw::SdlPlatform::StartMode::Remembered;
     bool edit = false;
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
                 if (!name.empty() && name.find('/') == std::string::npos)
                     editFile = platform.userDataFolder() + "/levels/" + name;
             }
-        if (edit) rw::editormain(game, editFile);
+        if (edit) rw::editorMain(game, editFile);
     }
     // A link to the page with #level=CODE: that level, kept among the player's.
     if (const std::string link = rw::web::pageLink();
@@ -155,6 +155,6 @@ int main(int argc, char** argv) {
     });
 #endif
     // Both end the program themselves, with status 0 after the player quits.
-    if (edit) rw::editormain(game, optind < argc ? argv[optind] : "");
+    if (edit) rw::editorMain(game, optind < argc ? argv[optind] : "");
     rw::runGame(game);
 }

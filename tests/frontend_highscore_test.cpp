@@ -369,7 +369,7 @@ TEST(Highscore, ALostDisplayIsWaitedOutAndTheScreenCarriesOn) {
     EXPECT_EQ(s.stored(1), encode(s.g, 1, 300, "Lisa"));
     // The screen was drawn again after the loss.
     Surface back = s.g.disp.surfHigh;
-    highback(s.g, back);
+    highscoreBackground(s.g, back);
     EXPECT_EQ(differ(*s.g.disp.surfPrimary, back, 0, 0, 640, 100), 0);
 }
 

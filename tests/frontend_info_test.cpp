@@ -13,7 +13,7 @@ int page(Game& g) {
     const Surface& s = *g.disp.surfPrimary;
     for (int nr : {1, 2}) {
         Surface want;
-        composeinfo(g, nr, want);
+        composeInfo(g, nr, want);
         if (differ(s, want, 0, 0, 640, 300) == 0) return nr;
     }
     return 0;
@@ -114,7 +114,7 @@ TEST(Info, ThePointerFollowsTheMouse) {
         const uint32_t now = f.plat.now();
         if (now < t + 50 || now >= t + 400) return false;
         Surface page1;
-        composeinfo(g, 1, page1);
+        composeInfo(g, 1, page1);
         int x = now < t + 200 ? 100 : 300, y = now < t + 200 ? 100 : 250;
         withPointer = page1;
         withPointer.copyRect(x, y, g.disp.surfTiles, makeRect(32, 96, 32, 32),

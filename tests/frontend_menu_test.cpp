@@ -609,8 +609,8 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     markpages(g);
     bool page1 = false, page2 = false;
     Surface info1, info2;
-    composeinfo(g, 1, info1);
-    composeinfo(g, 2, info2);
+    composeInfo(g, 1, info1);
+    composeInfo(g, 2, info2);
     m.plat.onPump = [&] {
         const Surface& s = *g.disp.surfPrimary;
         if (differ(s, info1, 0, 0, 640, 400) == 0) page1 = true;

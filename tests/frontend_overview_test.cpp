@@ -326,7 +326,7 @@ TEST(Overview, TheFirstLevelNotWon) {
         // Without the unfinished one the list is three built-in levels.
         ASSERT_EQ(g.front.levelCount, c.unfinishedFirst ? 4 : 3);
         for (int n : c.won) o.win(n, 1000);
-        EXPECT_EQ(firstunsolved(g), c.first);
+        EXPECT_EQ(firstUnsolved(g), c.first);
     }
 }
 

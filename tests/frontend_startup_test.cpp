@@ -42,7 +42,7 @@ int musictext(Game& g) {
     const Surface& scr = *g.disp.surfPrimary;
     Surface black(640, 480, scr.format());
     for (int i = 0; i < 4; ++i) {
-        const std::string text = loadingstep("Melodien laden", size_t(2 * i));
+        const std::string text = loadingStep("Melodien laden", size_t(2 * i));
         Surface ref = withtext(g, black, 0, 144, 224, text, 32, false);
         if (differ(scr, ref, 0, 200, 640, 80) == 0) return i;
     }

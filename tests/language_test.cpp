@@ -78,7 +78,7 @@ TEST(Language, TheSettingWinsOverTheEnvironmentUnlessItNamesNoLanguageOfOurs) {
     for (const Case& c : cases) {
         MemorySettings s;
         if (*c.setting) s.save("KRM2003", "Settings", "Language", c.setting);
-        EXPECT_EQ(startlanguage(s, envOf({{"LANG", c.lang}})), c.want)
+        EXPECT_EQ(startLanguage(s, envOf({{"LANG", c.lang}})), c.want)
             << c.setting << " / " << c.lang;
     }
 }
@@ -116,7 +116,7 @@ TEST_F(German, TheLoadingScreenSpeaksThePlayersLanguage) {
     };
     for (const Case& c : cases) {
         setLanguage(c.lang);
-        EXPECT_EQ(loadingstep(c.text, c.k), c.want) << languageName(c.lang) << ": " << c.text;
+        EXPECT_EQ(loadingStep(c.text, c.k), c.want) << languageName(c.lang) << ": " << c.text;
     }
 }
 
@@ -214,7 +214,7 @@ TEST(Language, F2InTheMenuSwitchesTheLanguageAndTheGameRemembersIt) {
         MenuSwitch m;
         Game& g = m.g;
         m.plat.env = {{"LANG", "de_DE.UTF-8"}};
-        chooselanguage(g);
+        chooseLanguage(g);
         const uint32_t t = m.t0();
         if (c.click)
             m.plat.click(t + 200, 100, 468);
@@ -245,7 +245,7 @@ TEST(Language, F2InTheMenuSwitchesTheLanguageAndTheGameRemembersIt) {
         EXPECT_EQ(m.plat.settings().get("KRM2003", "Settings", "Language", ""), "en");
         // The next start speaks English though the desktop speaks German.
         setLanguage(Language::German);
-        chooselanguage(g);
+        chooseLanguage(g);
         EXPECT_EQ(currentLanguage(), Language::English);
     }
 }
@@ -267,7 +267,7 @@ TEST(Language, TheInfoPagesTextStaysAboveTheFooterInBothLanguages) {
             // Page 2 again as a pad's player reads it, with its buttons for the keys.
             f.g.input.padLast = page == 3;
             Surface composed;
-            composeinfo(f.g, page == 3 ? 2 : page, composed);
+            composeInfo(f.g, page == 3 ? 2 : page, composed);
             if (page == 2) keysPage = composed;
             if (page == 3) {
                 EXPECT_EQ(differ(composed, keysPage, 40, 60, 560, 200), 0) << "the same fields";

@@ -105,8 +105,8 @@ TEST(Pad, InfoSolutionAndRoundAreReachedAndLeft) {
     PadGame m;
     Game& g = m.g;
     Surface page1, page2;
-    composeinfo(g, 1, page1);
-    composeinfo(g, 2, page2);
+    composeInfo(g, 1, page1);
+    composeInfo(g, 2, page2);
     bool sawPage1 = false, sawPage2 = false, solutionLaid = false, roundRan = false;
     enum { Info, Solution, Round } stage = Info;
     m.pad(kPadX);

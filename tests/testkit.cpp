@@ -10,8 +10,8 @@
 
 #include "display/display.h"
 #include "display/mapdraw.h"
-#include "levels/hiscore.h"
 #include "levels/catalog.h"
+#include "levels/hiscore.h"
 #include "levels/level.h"
 #include "levels/levelsource.h"
 

@@ -24,7 +24,7 @@ namespace {
 }
 
 // A bitmap that cannot be loaded is a broken install, not something to play on.
-void loadsurf(Game& g, Surface& s, const char* name, int w, int h, bool keyed, uint16_t key) {
+void loadSurface(Game& g, Surface& s, const char* name, int w, int h, bool keyed, uint16_t key) {
     std::string bytes, why;
     if (!g.plat.loadResource(name, bytes)) fail(g, tr("Die Grafik ") + name + tr(" fehlt."));
     Surface fresh;
@@ -71,25 +71,25 @@ void openScreen(Game& g) {
 void loadBitmaps(Game& g, bool first) {
     Display& d = g.disp;
     uint16_t key = keyOf(*d.surfPrimary);
-    loadsurf(g, d.surfFont, "FONT", 160, 7168, true, key);
-    loadsurf(g, d.surfFontSmall, "FONTSMALL", kSmallFontWidth, kSmallFontHeight, true, key);
+    loadSurface(g, d.surfFont, "FONT", 160, 7168, true, key);
+    loadSurface(g, d.surfFontSmall, "FONTSMALL", kSmallFontWidth, kSmallFontHeight, true, key);
     measureGlyphs(d);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 0), 50);
-    loadsurf(g, d.surfStart, "START", 640, 480, false, key);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 1), 50);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 0), 50);
+    loadSurface(g, d.surfStart, "START", 640, 480, false, key);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 1), 50);
     key = keyOf(*d.surfPrimary);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 2), 50);
-    loadsurf(g, d.surfGood, "GOOD", 128, 128, true, key);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 3), 50);
-    loadsurf(g, d.surfEvil, "EVIL", 128, 128, true, key);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 4), 50);
-    loadsurf(g, d.surfTiles, "TILES", 128, 192, true, key);
-    loadsurf(g, d.surfFire, "FIRE", kFireSheetW, kFireSheetH, true, key);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 5), 50);
-    loadsurf(g, d.surfInfo1, "INFO1", 640, 480, false, key);
-    loadsurf(g, d.surfInfo2, "INFO2", 640, 480, false, key);
-    if (first) showLoading(g, loadingstep(N_("Grafiken laden"), 6), 50);
-    loadsurf(g, d.surfHigh, "HIGH", 640, 480, false, key);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 2), 50);
+    loadSurface(g, d.surfGood, "GOOD", 128, 128, true, key);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 3), 50);
+    loadSurface(g, d.surfEvil, "EVIL", 128, 128, true, key);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 4), 50);
+    loadSurface(g, d.surfTiles, "TILES", 128, 192, true, key);
+    loadSurface(g, d.surfFire, "FIRE", kFireSheetW, kFireSheetH, true, key);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 5), 50);
+    loadSurface(g, d.surfInfo1, "INFO1", 640, 480, false, key);
+    loadSurface(g, d.surfInfo2, "INFO2", 640, 480, false, key);
+    if (first) showLoading(g, loadingStep(N_("Grafiken laden"), 6), 50);
+    loadSurface(g, d.surfHigh, "HIGH", 640, 480, false, key);
     repaintLevel(g);
 }
 

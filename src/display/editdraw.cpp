@@ -38,7 +38,7 @@ void floppy(Surface& s, int32_t x, int32_t y) {
     s.fillRect(makeRect(x + 10, y + 23, 12, 1), packRgb(s, 120, 120, 120));
 }
 
-void topbar(Game& g, const EditScreen& s) {
+void topBar(Game& g, const EditScreen& s) {
     Display& d = g.disp;
     Surface& f = d.surfFrame;
     f.fillRect(makeRect(0, 0, 640, 32), packRgb(f, 128, 128, 128));
@@ -68,7 +68,7 @@ std::string number(int v) {
     return std::to_string(v);
 }
 
-void bottombar(Game& g, const EditScreen& s) {
+void bottomBar(Game& g, const EditScreen& s) {
     Display& d = g.disp;
     Surface& f = d.surfFrame;
     const LevelData& l = *s.level;
@@ -173,8 +173,8 @@ void composeEdit(Game& g, const EditScreen& s) {
         frame(f, makeRect((s.hoverCol - 1) * 32, (s.hoverRow - 1) * 32, 32, 32), 1,
               packRgb(f, 255, 255, 255));
     if (s.bars) {
-        topbar(g, s);
-        bottombar(g, s);
+        topBar(g, s);
+        bottomBar(g, s);
     }
     if (!s.heading.empty()) dialog(g, s);
     if (s.pointer) f.copyRect(s.mx, s.my, d.surfTiles, makeRect(32, 96, 32, 32), KEYED);

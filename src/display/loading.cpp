@@ -20,7 +20,7 @@ void showLoading(Game& g, const std::string& text, uint32_t delay) {
     } while (!(g.plat.tickCount() > start + delay));
 }
 
-std::string loadingstep(const char* text, size_t k) {
+std::string loadingStep(const char* text, size_t k) {
     // The one capital walks along the first word from frame to frame.
     std::string t = trFont(text);
     size_t word = t.find(' ');

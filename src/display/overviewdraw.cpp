@@ -36,7 +36,7 @@ void frame(Surface& s, Rect r, int w, uint32_t colour) {
 }
 
 // Up to two lines of at most `width` characters, broken at spaces.
-std::vector<std::string> twolines(const std::string& text, size_t width) {
+std::vector<std::string> twoLines(const std::string& text, size_t width) {
     std::vector<std::string> lines;
     std::string rest = text;
     while (!rest.empty() && lines.size() < 2) {
@@ -51,7 +51,7 @@ std::vector<std::string> twolines(const std::string& text, size_t width) {
 
 // The level's picture as the menu shows it: fire and persons in their preview
 // frame; nothing is spread or moved by drawing it.
-void levelpicture(Game& g, const LevelData& d) {
+void drawTilePicture(Game& g, const LevelData& d) {
     rules::Board b;
     rules::setBoard(b, d);
     Display& disp = g.disp;
@@ -71,7 +71,7 @@ void tile(Game& g, Surface& page, const OverviewTile& t, int nr, Rect r) {
     const uint32_t grey = packRgb(page, 176, 176, 176);
     LevelData data;
     if (parseLevelText(t.text, data).empty()) {
-        levelpicture(g, data);
+        drawTilePicture(g, data);
         page.copyScaled(r, d.surfLevel, kWholePicture, BLT_WAIT);
     } else {
         page.fillRect(r, grey);
@@ -87,7 +87,7 @@ void tile(Game& g, Surface& page, const OverviewTile& t, int nr, Rect r) {
         small(g, page, r.left + kTileW - 2 - 5 * kAdvance, r.bottom - 13, fiveDigits(t.best));
     if (!t.label.empty()) {
         // Why it cannot be played, on a band across the middle.
-        const std::vector<std::string> lines = twolines(t.reason, 17);
+        const std::vector<std::string> lines = twoLines(t.reason, 17);
         page.fillRect(makeRect(r.left, r.top + 30, kTileW, 46), grey);
         drawText(g, page, Black, int16_t(r.left + 2), int16_t(r.top + 32), t.label, 14, false);
         for (size_t k = 0; k < lines.size(); ++k)
@@ -107,7 +107,7 @@ Rect overviewPageRect(int by) {
     return by < 0 ? makeRect(0, kBar, 32, 24) : makeRect(608, kBar, 32, 24);
 }
 
-void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
+void composeOverviewPage(Game& g, Surface& page, const std::string& heading,
                          const std::vector<OverviewTile>& tiles, int pageNr) {
     const int count = int(tiles.size());
     const int pages = (count + kOverviewPerPage - 1) / kOverviewPerPage;
@@ -131,7 +131,7 @@ void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
     small(g, page, 598 - kAdvance * int(keys.size()), kBar + 6, keys);
 }
 
-void drawoverview(Game& g, const Surface& page, int slot, int32_t mx, int32_t my) {
+void drawOverview(Game& g, const Surface& page, int slot, int32_t mx, int32_t my) {
     Display& d = g.disp;
     Surface& f = d.surfFrame;
     f.copyRect(0, 0, page, kWholePicture, COPY);

@@ -35,10 +35,10 @@ Rect overviewPageRect(int by);
 
 // Draws page pageNr (0-based) of tiles into `page`. The level pictures are made
 // by the map drawing, so g.lvl and surfLevel hold the last tile's level after it.
-void composeoverviewpage(Game& g, Surface& page, const std::string& heading,
+void composeOverviewPage(Game& g, Surface& page, const std::string& heading,
                          const std::vector<OverviewTile>& tiles, int pageNr);
 // The page with a frame round the chosen slot (none when negative) and the
 // pointer, shown on the screen.
-void drawoverview(Game& g, const Surface& page, int slot, int32_t mx, int32_t my);
+void drawOverview(Game& g, const Surface& page, int slot, int32_t mx, int32_t my);
 
 }  // namespace rw

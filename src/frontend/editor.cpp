@@ -72,7 +72,7 @@ void message(Editor& e, const std::string& heading, std::vector<std::string> lin
     e.redraw = true;
 }
 
-void closebox(Editor& e) {
+void closeBox(Editor& e) {
     e.box = Editor::Box::None;
     e.view.chosen = -1;
     e.view.heading.clear();
@@ -99,7 +99,7 @@ std::string fieldText(const Editor& e, EditField f) {
     }
 }
 
-void startfield(Game& g, Editor& e, EditField f) {
+void startField(Game& g, Editor& e, EditField f) {
     e.view.field = f;
     e.view.input = fieldText(e, f);
     e.view.fresh = true;
@@ -140,14 +140,14 @@ size_t fieldLength(EditField f) {
     return f == EditField::Title ? kTitleChars : f == EditField::Points ? 5 : 3;
 }
 
-void typechar(Game& g, Editor& e, int16_t c) {
+void typeIntoField(Game& g, Editor& e, int16_t c) {
     const EditField f = e.view.field;
     if (c == 13) {
         commitField(g, e);
     } else if (c == 9) {
         // Tab goes on to the next field, the last one back to the title.
         commitField(g, e);
-        startfield(g, e, f == EditField::Stock3 ? EditField::Title : EditField(int(f) + 1));
+        startField(g, e, f == EditField::Stock3 ? EditField::Title : EditField(int(f) + 1));
     } else if (c == 8) {
         if (!e.view.input.empty()) e.view.input.pop_back();
         e.view.fresh = false;
@@ -210,7 +210,7 @@ void help(Game& g, Editor& e) {
 
 // The level's link (its code behind the page's address) shown and copied, so the
 // level can travel as text.
-void sharelevel(Game& g, Editor& e) {
+void shareLevel(Game& g, Editor& e) {
     commitField(g, e);
     std::string page = g.plat.pageAddress();
     if (page.empty()) page = RW_WEB_URL;
@@ -233,7 +233,7 @@ std::string moveText(const rules::Move& m) {
 
 // Asks whether a win is kept as the level's solution, below what the box says
 // of it; the answers are the last two lines.
-void asksolution(Editor& e, const std::string& heading, std::vector<std::string> lines,
+void askSolution(Editor& e, const std::string& heading, std::vector<std::string> lines,
                  const std::vector<rules::Move>& moves, int32_t score) {
     e.keep = moves;
     e.keepScore = score;
@@ -250,7 +250,7 @@ void asksolution(Editor& e, const std::string& heading, std::vector<std::string>
 // F6: the search for the best win, on every processor, while the editor waits
 // with a box that counts the seconds and shows the best score so far; Esc
 // ends it (with the best win found, if any).
-void solvelevel(Game& g, Editor& e) {
+void solveInEditor(Game& g, Editor& e) {
     commitField(g, e);
     const LevelData level = e.doc.data();
     std::atomic<bool> stop{false};
@@ -306,7 +306,7 @@ void solvelevel(Game& g, Editor& e) {
         lines.push_back(tr("und ") + std::to_string(f.moves.size() - 7) + tr(" mehr"));
     // A level that cannot be played yet has nothing worth keeping.
     if (unfinishedReason(level).empty())
-        asksolution(e, tr("Gewinnbar!"), lines, f.moves, f.score);
+        askSolution(e, tr("Gewinnbar!"), lines, f.moves, f.score);
     else
         message(e, tr("Gewinnbar!"), lines);
 }
@@ -367,13 +367,13 @@ void testPlayLevel(Game& g, Editor& e) {
         status(e, tr("Nicht nachspielbar"));
         return;
     }
-    asksolution(e, tr("Gewonnen!"),
+    askSolution(e, tr("Gewonnen!"),
                 {tr("Punkte ") + std::to_string(again.score) + ", " +
                  std::to_string(g.round.history.moves().size()) + tr(" Klicks")},
                 g.round.history.moves(), again.score);
 }
 
-std::string shortname(const std::string& path) {
+std::string shortName(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -405,7 +405,7 @@ void settle(Game& g, Editor& e) {
 // The list of every level, built-in and the designer's own, as the menu's
 // overview shows it; the one chosen is edited: a built-in one as a copy that
 // is stored as a new file, an own one in its file.
-void chooseandopen(Game& g, Editor& e) {
+void chooseAndOpen(Game& g, Editor& e) {
     buildLevelList(g);
     const Frontend& f = g.front;
     int16_t current = 1;
@@ -423,16 +423,16 @@ void chooseandopen(Game& g, Editor& e) {
             const bool builtin = n <= f.builtinCount;
             e.path = builtin ? "" : f.levelFiles[size_t(n)];
             e.view.field = EditField::None;
-            status(e, builtin ? tr("Kopie von Level ") + std::to_string(n) : shortname(e.path));
+            status(e, builtin ? tr("Kopie von Level ") + std::to_string(n) : shortName(e.path));
         }
     }
     showLevel(g, e);
 }
 
-void openfromlist(Game& g, Editor& e) {
+void openFromList(Game& g, Editor& e) {
     commitField(g, e);
     if (!e.doc.modified()) {
-        chooseandopen(g, e);
+        chooseAndOpen(g, e);
         return;
     }
     e.box = Editor::Box::Open;
@@ -448,7 +448,7 @@ void openfromlist(Game& g, Editor& e) {
 // J: the win of the Keep box into the level's moves file. The solution belongs
 // to the level as it is stored, so a level not stored as it stands is stored
 // first.
-bool keepsolution(Game& g, Editor& e) {
+bool keepSolution(Game& g, Editor& e) {
     if ((e.path.empty() || e.doc.modified()) && !editorSave(g, e)) return false;
     const std::string file = movesFileOf(e.path);
     std::string title = e.doc.titleChars(), why;
@@ -461,72 +461,72 @@ bool keepsolution(Game& g, Editor& e) {
         message(e, tr("Nicht gesichert"), lines);
         return false;
     }
-    status(e, tr("Lösung: ") + shortname(file));
+    status(e, tr("Lösung: ") + shortName(file));
     return true;
 }
 
-void boxkey(Game& g, Editor& e, int16_t c) {
+void boxKey(Game& g, Editor& e, int16_t c) {
     if (e.box == Editor::Box::Message) {
-        if (c == 13 || c == ' ') closebox(e);
+        if (c == 13 || c == ' ') closeBox(e);
         return;
     }
     if (e.box == Editor::Box::Keep) {
         if (c == 'j' || c == 'J') {
-            closebox(e);
-            keepsolution(g, e);
+            closeBox(e);
+            keepSolution(g, e);
         } else if (c == 'n' || c == 'N' || c == 13 || c == ' ') {
             // Enter closes it as it closes a message: nothing is kept unasked.
-            closebox(e);
+            closeBox(e);
             status(e, tr("Lösung nicht behalten"));
         }
         return;
     }
     const bool leaving = e.box == Editor::Box::Leave;
     if (c == 's' || c == 'S') {
-        closebox(e);
+        closeBox(e);
         if (!editorSave(g, e)) return;
         if (leaving)
             e.done = true;
         else
-            chooseandopen(g, e);
+            chooseAndOpen(g, e);
     } else if (c == 'v' || c == 'V' || c == 'd' || c == 'D') {
-        closebox(e);
+        closeBox(e);
         if (leaving)
             e.done = true;
         else
-            chooseandopen(g, e);
+            chooseAndOpen(g, e);
     }
 }
 
-void padmenurun(Game& g, Editor& e, int item);
+void padMenuRun(Game& g, Editor& e, int item);
 
-void boxclick(Game& g, Editor& e, int32_t x, int32_t y) {
+void boxClick(Game& g, Editor& e, int32_t x, int32_t y) {
     if (e.box == Editor::Box::Pad) {
         // A click on an item runs it too; elsewhere the menu stays.
         for (int k = 0; k < int(e.view.lines.size()); ++k)
             if (inside(dialogLineRect(e.view, k), x, y)) {
-                padmenurun(g, e, k);
+                padMenuRun(g, e, k);
                 return;
             }
         return;
     }
     if (e.box == Editor::Box::Message) {
-        closebox(e);
+        closeBox(e);
         return;
     }
     const int n = int(e.view.lines.size());
     if (e.box == Editor::Box::Keep) {
         // The two answers are the last two lines.
-        if (inside(dialogLineRect(e.view, n - 2), x, y)) boxkey(g, e, 'j');
-        if (inside(dialogLineRect(e.view, n - 1), x, y)) boxkey(g, e, 'n');
+        if (inside(dialogLineRect(e.view, n - 2), x, y)) boxKey(g, e, 'j');
+        if (inside(dialogLineRect(e.view, n - 1), x, y)) boxKey(g, e, 'n');
         return;
     }
     // The three answers are the last three lines.
     for (int k = n - 3; k < n; ++k)
         if (inside(dialogLineRect(e.view, k), x, y)) {
-            if (k == n - 3) boxkey(g, e, 's');
-            if (k == n - 2) boxkey(g, e, 'v');
-            if (k == n - 1) closebox(e);
+            if (k == n - 3) boxKey(g, e, 's');
+            if (k == n - 2) boxKey(g, e, 'v');
+            if (k == n - 1) closeBox(e);
         }
 }
 
@@ -587,7 +587,7 @@ void paintLine(Game& g, Editor& e, int col, int row) {
     e.lastRow = row;
 }
 
-void mapclick(Game& g, Editor& e, int col, int row) {
+void mapClick(Game& g, Editor& e, int col, int row) {
     const int tool = e.view.tool;
     if (tool == kStudentItem || tool == kArsonistItem) {
         const int at = e.doc.personAt(col, row);
@@ -609,7 +609,7 @@ void mapclick(Game& g, Editor& e, int col, int row) {
 
 void press(Game& g, Editor& e, int32_t x, int32_t y) {
     if (e.box != Editor::Box::None) {
-        boxclick(g, e, x, y);
+        boxClick(g, e, x, y);
         return;
     }
     if (e.view.bars && y >= kBottomBar) {
@@ -620,7 +620,7 @@ void press(Game& g, Editor& e, int32_t x, int32_t y) {
             if (inside(r, x, y)) {
                 if (e.view.field != f) {
                     commitField(g, e);
-                    startfield(g, e, f);
+                    startField(g, e, f);
                 }
                 return;
             }
@@ -641,10 +641,10 @@ void press(Game& g, Editor& e, int32_t x, int32_t y) {
         if (inside(buttonRect(EditButton::Save), x, y)) editorSave(g, e);
         return;
     }
-    mapclick(g, e, x / 32 + 1, y / 32 + 1);
+    mapClick(g, e, x / 32 + 1, y / 32 + 1);
 }
 
-void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
+void rightPress(Game& g, Editor& e, int32_t x, int32_t y) {
     if (e.box != Editor::Box::None || underBar(e, y)) return;
     const int col = x / 32 + 1, row = y / 32 + 1;
     const int at = e.doc.personAt(col, row);
@@ -666,7 +666,7 @@ void rightpress(Game& g, Editor& e, int32_t x, int32_t y) {
 // The editor without a mouse: W A S D move the framed cell, Space paints it with
 // the brush (or places and removes a person), Q and E choose the brush, R turns
 // the person there, F goes into the fields (Tab on through them, Enter done).
-void cursorkey(Game& g, Editor& e, int16_t c) {
+void cursorKey(Game& g, Editor& e, int16_t c) {
     const char k = char(std::tolower(uint8_t(c)));
     int col = e.view.hoverCol > 0 ? e.view.hoverCol : 10,
         row = e.view.hoverCol > 0 ? e.view.hoverRow : 8;
@@ -678,7 +678,7 @@ void cursorkey(Game& g, Editor& e, int16_t c) {
         e.redraw = true;
     } else if (k == ' ') {
         e.view.hoverCol = col, e.view.hoverRow = row;
-        mapclick(g, e, col, row);
+        mapClick(g, e, col, row);
         if (e.stroke) {
             e.stroke = false;
             e.doc.end();
@@ -694,13 +694,13 @@ void cursorkey(Game& g, Editor& e, int16_t c) {
             showLevel(g, e);
         }
     } else if (k == 'f') {
-        startfield(g, e, EditField::Title);
+        startField(g, e, EditField::Title);
     }
 }
 
-void keychar(Game& g, Editor& e, int16_t c) {
+void keyChar(Game& g, Editor& e, int16_t c) {
     if (e.box != Editor::Box::None) {
-        boxkey(g, e, c);
+        boxKey(g, e, c);
         return;
     }
     switch (c) {
@@ -714,10 +714,10 @@ void keychar(Game& g, Editor& e, int16_t c) {
             undo(g, e, false);
             return;
         case 15:  // Ctrl+O
-            openfromlist(g, e);
+            openFromList(g, e);
             return;
         case 3:  // Ctrl+Shift+C (Ctrl+C alone is kept for copying a part of the map)
-            if (keyState(g, kKeyShift) < 0) sharelevel(g, e);
+            if (keyState(g, kKeyShift) < 0) shareLevel(g, e);
             return;
         case 14:  // Ctrl+N
             commitField(g, e);
@@ -732,23 +732,23 @@ void keychar(Game& g, Editor& e, int16_t c) {
             break;
     }
     if (e.view.field != EditField::None) {
-        typechar(g, e, c);
+        typeIntoField(g, e, c);
     } else if (c == 9) {
         e.view.bars = !e.view.bars;
         e.redraw = true;
     } else {
-        cursorkey(g, e, c);
+        cursorKey(g, e, c);
     }
 }
 
-void onescape(Game& g, Editor& e) {
+void onEscape(Game& g, Editor& e) {
     if (e.view.field != EditField::None) {
         // Esc gives up what was typed.
         e.view.field = EditField::None;
         e.view.input.clear();
         e.redraw = true;
     } else if (e.box != Editor::Box::None) {
-        closebox(e);
+        closeBox(e);
     } else {
         leave(e);
     }
@@ -794,7 +794,7 @@ const struct {
 };
 constexpr int kPadItems = int(sizeof kPadMenu / sizeof kPadMenu[0]);
 
-void padmenu(Game& g, Editor& e) {
+void padMenu(Game& g, Editor& e) {
     commitField(g, e);
     e.box = Editor::Box::Pad;
     e.view.heading = trFont("Menü");
@@ -805,9 +805,9 @@ void padmenu(Game& g, Editor& e) {
     e.redraw = true;
 }
 
-void padmenurun(Game& g, Editor& e, int item) {
+void padMenuRun(Game& g, Editor& e, int item) {
     if (item < 0 || item >= kPadItems) return;
-    closebox(e);
+    closeBox(e);
     switch (kPadMenu[item].item) {
         case PadItem::Play:
             testPlayLevel(g, e);
@@ -819,13 +819,13 @@ void padmenurun(Game& g, Editor& e, int item) {
             editorSave(g, e);
             break;
         case PadItem::Solve:
-            solvelevel(g, e);
+            solveInEditor(g, e);
             break;
         case PadItem::Open:
-            openfromlist(g, e);
+            openFromList(g, e);
             break;
         case PadItem::New:
-            keychar(g, e, 14);
+            keyChar(g, e, 14);
             break;
         case PadItem::Undo:
             undo(g, e, true);
@@ -834,7 +834,7 @@ void padmenurun(Game& g, Editor& e, int item) {
             undo(g, e, false);
             break;
         case PadItem::Link:
-            sharelevel(g, e);
+            shareLevel(g, e);
             break;
         case PadItem::Bars:
             e.view.bars = !e.view.bars;
@@ -851,7 +851,7 @@ void padmenurun(Game& g, Editor& e, int item) {
 
 // The lines of a box that a pad chooses from, first and last; false for a box
 // that only tells.
-bool answerlines(const Editor& e, int& first, int& last) {
+bool answerLines(const Editor& e, int& first, int& last) {
     const int n = int(e.view.lines.size());
     switch (e.box) {
         case Editor::Box::Pad:
@@ -870,32 +870,32 @@ bool answerlines(const Editor& e, int& first, int& last) {
 }
 
 // A pad's A on the chosen line of a box: what the key of that answer does.
-void padanswer(Game& g, Editor& e) {
+void padAnswer(Game& g, Editor& e) {
     int first, last;
-    if (!answerlines(e, first, last)) {
-        closebox(e);  // a box that only tells closes, as with Enter
+    if (!answerLines(e, first, last)) {
+        closeBox(e);  // a box that only tells closes, as with Enter
         return;
     }
     const int k = std::clamp(e.view.chosen, first, last) - first;
     switch (e.box) {
         case Editor::Box::Pad:
-            padmenurun(g, e, k);
+            padMenuRun(g, e, k);
             break;
         case Editor::Box::Keep:
-            boxkey(g, e, k == 0 ? 'j' : 'n');
+            boxKey(g, e, k == 0 ? 'j' : 'n');
             break;
         default:
             // Save, discard, or back to editing.
             if (k == 2)
-                closebox(e);
+                closeBox(e);
             else
-                boxkey(g, e, k == 0 ? 's' : 'v');
+                boxKey(g, e, k == 0 ? 's' : 'v');
             break;
     }
 }
 
 // A number field's value stepped by a pad, kept to what its digits hold.
-void padnumber(Editor& e, int by) {
+void padNumber(Editor& e, int by) {
     const EditField f = e.view.field;
     const int most = f == EditField::Points ? 99999 : 999;
     const int v = e.view.input.empty() ? 0 : std::atoi(e.view.input.c_str());
@@ -905,7 +905,7 @@ void padnumber(Editor& e, int by) {
 // The pad in a field: the D-pad writes (a title's letters as on the highscore
 // screen, a number up and down by 1, right and left by 10), the shoulders go
 // to the field before or after, A or Start takes it; B gives it up as Esc does.
-void padfield(Game& g, Editor& e, int dir, bool a, bool start, bool lb, bool rb, bool x) {
+void padField(Game& g, Editor& e, int dir, bool a, bool start, bool lb, bool rb, bool x) {
     const EditField f = e.view.field;
     bool changed = false;
     if (f == EditField::Title) {
@@ -913,7 +913,7 @@ void padfield(Game& g, Editor& e, int dir, bool a, bool start, bool lb, bool rb,
         if (dir != 0) changed = padLetter(e.view.input, dir, kTitleChars);
     } else if (dir != 0) {
         const int by = dir == kPadUp ? 1 : dir == kPadDown ? -1 : dir == kPadRight ? 10 : -10;
-        padnumber(e, by);
+        padNumber(e, by);
         changed = true;
     }
     if (changed) {
@@ -923,10 +923,10 @@ void padfield(Game& g, Editor& e, int dir, bool a, bool start, bool lb, bool rb,
         e.redraw = true;
     }
     if (rb) {
-        typechar(g, e, 9);
+        typeIntoField(g, e, 9);
     } else if (lb) {
         commitField(g, e);
-        startfield(g, e, f == EditField::Title ? EditField::Stock3 : EditField(int(f) - 1));
+        startField(g, e, f == EditField::Title ? EditField::Stock3 : EditField(int(f) - 1));
     } else if (a || start) {
         commitField(g, e);
     }
@@ -936,7 +936,7 @@ void padfield(Game& g, Editor& e, int dir, bool a, bool start, bool lb, bool rb,
 // paints it, the shoulders choose the brush, X turns a person, Y goes into the
 // fields, Back undoes, Start opens the menu of everything else; in a box the
 // D-pad chooses an answer and A gives it.
-void padcontrols(Game& g, Editor& e) {
+void padControls(Game& g, Editor& e) {
     const int dir = e.padRepeat.poll(g);
     auto pressed = [&](int code) { return (keyState(g, code) & 1) != 0; };
     const bool a = pressed(kPadA), x = pressed(kPadX), y = pressed(kPadY);
@@ -946,7 +946,7 @@ void padcontrols(Game& g, Editor& e) {
         // A new box: its first answer is chosen for a pad that was used last,
         // and a box that only tells says how the pad goes on.
         int first, last;
-        e.view.chosen = g.input.padLast && answerlines(e, first, last) ? first : -1;
+        e.view.chosen = g.input.padLast && answerLines(e, first, last) ? first : -1;
         if (g.input.padLast && e.box == Editor::Box::Message && !e.view.lines.empty() &&
             e.view.lines.back() == de(tr("Enter: weiter")))
             e.view.lines.back() = de(tr("A: weiter"));
@@ -955,7 +955,7 @@ void padcontrols(Game& g, Editor& e) {
     }
     if (e.box != Editor::Box::None) {
         int first, last;
-        if ((dir == kPadUp || dir == kPadDown) && answerlines(e, first, last)) {
+        if ((dir == kPadUp || dir == kPadDown) && answerLines(e, first, last)) {
             // The first press of a box not chosen in yet chooses its first answer.
             e.view.chosen =
                 e.view.chosen < first
@@ -964,24 +964,24 @@ void padcontrols(Game& g, Editor& e) {
             e.redraw = true;
         }
         if (a)
-            padanswer(g, e);
+            padAnswer(g, e);
         else if (start && e.box == Editor::Box::Pad)
-            closebox(e);
+            closeBox(e);
         return;
     }
     if (e.view.field != EditField::None) {
-        padfield(g, e, dir, a, start, lb, rb, x);
+        padField(g, e, dir, a, start, lb, rb, x);
         return;
     }
     static const char kMoves[] = {'w', 's', 'a', 'd'};  // kPadUp, kPadDown, kPadLeft, kPadRight
-    if (dir != 0) cursorkey(g, e, kMoves[dir - kPadUp]);
-    if (a) cursorkey(g, e, ' ');
-    if (lb) cursorkey(g, e, 'q');
-    if (rb) cursorkey(g, e, 'e');
-    if (x) cursorkey(g, e, 'r');
-    if (y) cursorkey(g, e, 'f');
+    if (dir != 0) cursorKey(g, e, kMoves[dir - kPadUp]);
+    if (a) cursorKey(g, e, ' ');
+    if (lb) cursorKey(g, e, 'q');
+    if (rb) cursorKey(g, e, 'e');
+    if (x) cursorKey(g, e, 'r');
+    if (y) cursorKey(g, e, 'f');
     if (back) undo(g, e, true);
-    if (start) padmenu(g, e);
+    if (start) padMenu(g, e);
 }
 
 }  // namespace
@@ -990,7 +990,7 @@ namespace {
 
 // False when a moves file is there and its moves, played without a screen,
 // do not win the level; true when they win or there is none to read.
-bool solutionwins(Game& g, const LevelData& level, const std::string& file) {
+bool solutionWins(Game& g, const LevelData& level, const std::string& file) {
     std::string text, why;
     if (!g.plat.readFile(file, text, why)) return true;
     std::vector<rules::Move> moves;
@@ -1029,7 +1029,7 @@ bool editorSave(Game& g, Editor& e) {
     }
     e.path = path;
     e.doc.stored();
-    status(e, tr("Gesichert: ") + shortname(path));
+    status(e, tr("Gesichert: ") + shortName(path));
     // A level that cannot be played yet is stored all the same; the menu shows
     // it as unfinished, and the designer learns why here.
     const std::string unfinished = unfinishedReason(e.doc.data());
@@ -1052,7 +1052,7 @@ bool editorSave(Game& g, Editor& e) {
     }
     // A solution kept beside the level from before the change may lose now;
     // L would show that loss, so the designer hears of it.
-    const bool stale = unfinished.empty() && !solutionwins(g, e.doc.data(), movesFileOf(path));
+    const bool stale = unfinished.empty() && !solutionWins(g, e.doc.data(), movesFileOf(path));
     if (stale)
         for (const char* l : {N_("Die gesicherte Lösung"), N_("gewinnt den Level nicht"),
                               N_("mehr: F5 oder F6 und J"), N_("sichern eine neue.")})
@@ -1168,7 +1168,7 @@ void editorLoop(Game& g, Editor& e) {
         if (e.closing) {
             e.closing = false;
             e.view.field = EditField::None;
-            closebox(e);
+            closeBox(e);
             leave(e);
         }
 
@@ -1195,38 +1195,38 @@ void editorLoop(Game& g, Editor& e) {
             }
         }
         const int16_t right = keyState(g, kMouseRight);
-        if (right != 0 && !e.rightDown) rightpress(g, e, e.view.mx, e.view.my);
+        if (right != 0 && !e.rightDown) rightPress(g, e, e.view.mx, e.view.my);
         e.rightDown = right < 0;
 
         // Letters typed into a field are no sound switches here, nor in a test play.
         keyState(g, kKeyM);
         keyState(g, kKeyN);
         // Once a press: an Escape still held when its box has closed must not leave too.
-        if (keyState(g, kKeyEscape) & 1) onescape(g, e);
+        if (keyState(g, kKeyEscape) & 1) onEscape(g, e);
         const bool f5 = keyState(g, kKeyF5) != 0;
         const bool f6 = keyState(g, kKeyF6) != 0;
         const bool f1 = keyState(g, kKeyF1) != 0;
         if (e.box == Editor::Box::None && !e.done) {
             if (f5) testPlayLevel(g, e);
-            if (f6) solvelevel(g, e);
+            if (f6) solveInEditor(g, e);
             if (f1) help(g, e);
         }
         while (!e.typed.empty() && !e.done) {
             const int16_t c = e.typed.front();
             e.typed.pop_front();
-            keychar(g, e, c);
+            keyChar(g, e, c);
         }
-        if (!e.done) padcontrols(g, e);
+        if (!e.done) padControls(g, e);
     }
     if (e.stroke) e.doc.end();
     g.plat.onKeyPress = keyPress;
     g.plat.onCloseWindow = closeWindow;
 }
 
-void editormain(Game& g, const std::string& file) {
+void editorMain(Game& g, const std::string& file) {
     Editor e;
     std::string why;
-    chooselanguage(g);
+    chooseLanguage(g);
     if (!editorOpen(g, e, file, why)) {
         std::cerr << "rauchweg: " << why << "\n";
         g.plat.endProgram(1);

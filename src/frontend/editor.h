@@ -44,7 +44,7 @@ bool editorOpen(Game& g, Editor& e, const std::string& file, std::string& why);
 void editorLoop(Game& g, Editor& e);
 // `rauchweg --edit [FILE]`: takes the screen, edits, hands the screen back and
 // ends the program (status 0, or 1 when FILE cannot be opened).
-[[noreturn]] void editormain(Game& g, const std::string& file);
+[[noreturn]] void editorMain(Game& g, const std::string& file);
 
 // Stores the level: to e.path, or to a new file in the user's levels folder.
 bool editorSave(Game& g, Editor& e);

@@ -57,10 +57,10 @@ void runGame(Game& g) {
     // Presses made before the game was up must not act in the first menu frame.
     for (int vk : {kKeyLeft, kKeyRight, kKeyEscape, kKeyEnter}) keyState(g, vk);
     g.front.menuFont = 0;
-    chooselanguage(g);
+    chooseLanguage(g);
     buildLevelList(g);
     // A player coming back goes on where the last game left off.
-    g.front.levelNr = firstunsolved(g);
+    g.front.levelNr = firstUnsolved(g);
     // A level asked for on the command line or in a link goes first.
     selectStartLevel(g);
 
@@ -68,11 +68,11 @@ void runGame(Game& g) {
     openScreen(g);
     loadSoundLevels(g);
     openSound(g);
-    showLoading(g, loadingstep(N_("Melodien laden"), 0), 50);
-    showLoading(g, loadingstep(N_("Melodien laden"), 2), 50);
+    showLoading(g, loadingStep(N_("Melodien laden"), 0), 50);
+    showLoading(g, loadingStep(N_("Melodien laden"), 2), 50);
     g.music.startMusic();
-    showLoading(g, loadingstep(N_("Melodien laden"), 4), 50);
-    showLoading(g, loadingstep(N_("Melodien laden"), 6), 50);
+    showLoading(g, loadingStep(N_("Melodien laden"), 4), 50);
+    showLoading(g, loadingStep(N_("Melodien laden"), 6), 50);
     forgetRoundKeys(g);
 
     levelLoop(g);

@@ -29,19 +29,19 @@ constexpr uint32_t PASS_MS = 100;
 // The letters of a name on the screen's rows (the stored record has room for more).
 constexpr size_t kNameMax = 9;
 
-bool padpressed(const Game& g);
+bool padPressed(const Game& g);
 
-void pacepass(Game& g, uint32_t due) {
+void pacePass(Game& g, uint32_t due) {
     do {
         g.plat.nextDue(due);
         pumpInput(g);
-    } while (int32_t(g.plat.tickCount() - due) < 0 && g.front.lastKey == 0 && !padpressed(g));
+    } while (int32_t(g.plat.tickCount() - due) < 0 && g.front.lastKey == 0 && !padPressed(g));
     clearEvents(g);
 }
 
 // A pad writes the name with its D-pad (or stick) and erases with X or B,
 // since it has no letters; true when the name changed.
-bool padname(Game& g, PadRepeat& repeat, std::string& name) {
+bool padName(Game& g, PadRepeat& repeat, std::string& name) {
     const int dir = repeat.poll(g);
     bool changed = dir != 0 && padLetter(name, dir, kNameMax);
     if ((keyState(g, kPadX) | keyState(g, kPadB)) & 1) changed = padLetter(name, kPadX, kNameMax);
@@ -49,7 +49,7 @@ bool padname(Game& g, PadRepeat& repeat, std::string& name) {
 }
 
 // A pad's press ends the pass's wait at once, as a typed key does.
-bool padpressed(const Game& g) {
+bool padPressed(const Game& g) {
     for (const InputEvent& e : g.input.events)
         if (e.kind == InputEvent::Kind::KeyDown && e.key >= kPadUp) return true;
     return false;
@@ -57,7 +57,7 @@ bool padpressed(const Game& g) {
 
 }  // namespace
 
-void highback(Game& g, Surface& frame) {
+void highscoreBackground(Game& g, Surface& frame) {
     frame.copyRect(0, 0, g.disp.surfHigh, kWholePicture, kCopyPlain);
     const std::string heading = trFont("Geschafft!");
     drawText(g, frame, Flame0, int16_t(320 - 24 * int(heading.size())), 26, heading, 48, false);
@@ -105,7 +105,7 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
     Surface& frame = d.surfFrame;
     for (;;) {
         const uint32_t due = g.plat.tickCount() + PASS_MS;
-        highback(g, frame);
+        highscoreBackground(g, frame);
         frame.fillRect(makeRect(32, 100, 576, 350), packRgb(frame, 128, 128, 128));
         drawText(g, frame, Flame0, 32, 100, trFont("HIGHSCORES"), 32, false);
         for (int i = 1; i <= 9; ++i) {
@@ -130,7 +130,7 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
         d.surfPrimary->copyRect(0, 0, frame, kWholePicture, kCopyPlain);
 
         // No music check here: the next piece waits for the next round or menu pump.
-        pacepass(g, due);
+        pacePass(g, due);
         if (g.plat.displayLost() != 0) recoverDisplay(g, false);
 
         const int16_t key = g.front.lastKey;
@@ -147,7 +147,7 @@ void enterHighscore(Game& g, const SafeNr& pkt) {
             }
             g.front.lastKey = 0;
         }
-        if (pos != 0) padname(g, repeat, name);
+        if (pos != 0) padName(g, repeat, name);
         if (keyState(g, kMouseLeft) != 0) break;
         // A or Start takes the name as it stands.
         if ((keyState(g, kPadA) | keyState(g, kPadStart)) != 0) break;

@@ -15,6 +15,6 @@ void enterHighscore(Game& g, const SafeNr& pkt);
 void showHighscores(Game& g);
 // The screen's picture with its heading and its line at the bottom, in the
 // player's language.
-void highback(Game& g, Surface& frame);
+void highscoreBackground(Game& g, Surface& frame);
 
 }  // namespace rw

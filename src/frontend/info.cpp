@@ -112,7 +112,7 @@ std::vector<std::string> wrapped(const std::string& text, size_t width) {
 
 }  // namespace
 
-void composeinfo(Game& g, int page, Surface& out) {
+void composeInfo(Game& g, int page, Surface& out) {
     const Page& p = kPages[page == 2 ? 1 : 0];
     out = page == 2 ? g.disp.surfInfo2 : g.disp.surfInfo1;
     const std::string heading = trFont(p.heading);
@@ -145,7 +145,7 @@ void info(Game& g) {
     Display& d = g.disp;
     for (int nr : {1, 2}) {
         Surface composed;
-        composeinfo(g, nr, composed);
+        composeInfo(g, nr, composed);
         Surface* page = &composed;
         for (;;) {
             int32_t x, y;

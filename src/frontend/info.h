@@ -10,6 +10,6 @@ struct Game;
 void info(Game& g);
 // Info page 1 or 2 as the player sees it, without the pointer: its picture and
 // its text in the player's language.
-void composeinfo(Game& g, int page, Surface& out);
+void composeInfo(Game& g, int page, Surface& out);
 
 }  // namespace rw

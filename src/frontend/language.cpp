@@ -13,19 +13,19 @@ constexpr const char* kSection = "Settings";
 
 }  // namespace
 
-Language startlanguage(SettingsStore& settings,
+Language startLanguage(SettingsStore& settings,
                        const std::function<std::string(const char*)>& getenv) {
     Language lang;
     if (languageOfName(settings.get(kApp, kSection, kLanguageKey, ""), lang)) return lang;
     return languageOfEnvironment(getenv);
 }
 
-void chooselanguage(Game& g) {
-    setLanguage(startlanguage(g.plat.settings(),
+void chooseLanguage(Game& g) {
+    setLanguage(startLanguage(g.plat.settings(),
                               [&](const char* name) { return g.plat.environment(name); }));
 }
 
-void switchlanguage(Game& g) {
+void switchLanguage(Game& g) {
     const Language next =
         currentLanguage() == Language::German ? Language::English : Language::German;
     setLanguage(next);

@@ -16,11 +16,11 @@ class SettingsStore;
 constexpr const char* kLanguageKey = "Language";
 
 // The setting where it names a language we have, else the environment's.
-Language startlanguage(SettingsStore& settings,
+Language startLanguage(SettingsStore& settings,
                        const std::function<std::string(const char*)>& getenv);
 // Chooses the language at the start of the game or the editor.
-void chooselanguage(Game& g);
+void chooseLanguage(Game& g);
 // The other language, at once and from now on.
-void switchlanguage(Game& g);
+void switchLanguage(Game& g);
 
 }  // namespace rw

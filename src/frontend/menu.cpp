@@ -54,7 +54,7 @@ static_assert(std::tuple_size_v<decltype(Frontend::flamePatches)> == kFlamePhase
 
 // Sixty frames a second: frame k is due at tick ceil(k * 50 / 3), so the frames
 // keep to 1000/60 ms on average (17, 17, 16, ...) without a separate counter.
-uint32_t nextframe(uint32_t t) {
+uint32_t nextFrame(uint32_t t) {
     const uint64_t k = uint64_t(t) * 3 / 50 + 1;
     return uint32_t((k * 50 + 2) / 3);
 }
@@ -69,18 +69,18 @@ void pace(Game& g) {
     Frontend& f = g.front;
     if (int32_t(g.plat.tickCount() - f.nextMenuFrame) > 100) f.nextMenuFrame = g.plat.tickCount();
     uint32_t due = f.nextMenuFrame;
-    if (f.slideOffset == 0 && int32_t(f.nextFlame - due) > 0) due = nextframe(f.nextFlame - 1);
+    if (f.slideOffset == 0 && int32_t(f.nextFlame - due) > 0) due = nextFrame(f.nextFlame - 1);
     const uint64_t seen = g.input.taken;
     do {
         g.plat.nextDue(due);
         pumpInput(g);
         if (g.input.taken != seen) {
-            const uint32_t slot = nextframe(g.plat.tickCount() - 1);
+            const uint32_t slot = nextFrame(g.plat.tickCount() - 1);
             if (int32_t(slot - due) < 0) due = slot;
             if (int32_t(f.nextMenuFrame - due) > 0) due = f.nextMenuFrame;
         }
     } while (int32_t(g.plat.tickCount() - due) < 0);
-    f.nextMenuFrame = nextframe(due);
+    f.nextMenuFrame = nextFrame(due);
 }
 
 // Breaks a text into lines of at most `width` characters at spaces; a word
@@ -115,7 +115,7 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
 
 // A level that cannot be played shows why in place of its preview; its
 // heading is in flame letters, drawn with the others (drawFlames).
-void drawproblem(Game& g, Surface& frame) {
+void drawProblem(Game& g, Surface& frame) {
     frame.fillRect(makeRect(50, 120, 320, 240), packRgb(frame, 176, 176, 176));
     int16_t y = 168;
     for (const std::string& line : wrap(g.lvl.malformed, 20)) {
@@ -133,7 +133,7 @@ int16_t bandHeadingTop(const std::string& heading, const std::string& text) {
     return int16_t(240 - h / 2 + 4);
 }
 
-void drawband(Game& g, Surface& frame, const std::string& heading, const std::string& text) {
+void drawBand(Game& g, Surface& frame, const std::string& heading, const std::string& text) {
     const std::vector<std::string> lines = wrap(text, 20);
     const int h = 8 + (heading.empty() ? 0 : 22) + 20 * int(lines.size());
     int16_t y = int16_t(240 - h / 2);
@@ -186,7 +186,7 @@ void composeStill(Game& g, Surface& frame) {
     if (preview)
         frame.copyScaled(makeRect(50, 120, 320, 240), d.surfLevel, WHOLE, BLT_WAIT);
     else
-        drawproblem(g, frame);
+        drawProblem(g, frame);
     // The title and the counter lie over the preview's outer rows: their
     // letters go round the exits there, which are put back over them at the end.
     const ExitCells exits(g.lvl, frame, 50, 120, 16);
@@ -228,8 +228,8 @@ void composeStill(Game& g, Surface& frame) {
     if (g.lvl.malformed.empty() && g.front.unfinished.empty() && g.hiscore[1].pkt->get() > 0)
         drawText(g, frame, Black, 54, 344, std::string(1, char(CHECK_MARK)), 16, false);
     if (preview) exits.putBack(frame);
-    if (!g.front.unfinished.empty()) drawband(g, frame, trFont("UNFERTIG"), g.front.unfinished);
-    if (noteShown(g)) drawband(g, frame, "", g.front.menuNote);
+    if (!g.front.unfinished.empty()) drawBand(g, frame, trFont("UNFERTIG"), g.front.unfinished);
+    if (noteShown(g)) drawBand(g, frame, "", g.front.menuNote);
     const std::string solved = std::to_string(g.front.solvedCount) + trFont(" von ") +
                                std::to_string(g.front.playableCount) + trFont(" gelöst");
     drawText(g, frame, Black, int16_t(636 - 14 * int(solved.size())), 342, solved, 14, false);
@@ -297,7 +297,7 @@ bool composeMenu(Game& g, std::vector<Rect>& drawn) {
 
 // How many levels of the list have a won entry in their stored table; only
 // the levels that can be played count, in both numbers.
-int16_t countsolved(Game& g) {
+int16_t countSolved(Game& g) {
     int16_t n = 0;
     g.front.playableCount = 0;
     std::string label, reason;
@@ -334,7 +334,7 @@ void slide(Game& g) {
 }
 
 // The transition speeds up to the middle and slows down after it.
-void advanceslide(int16_t& s, int16_t& v) {
+void advanceSlide(int16_t& s, int16_t& v) {
     const int a = s < 0 ? -s : s;
     if (a >= 315) ++v;
     if (a > 0 && a < 315) --v;
@@ -359,7 +359,7 @@ void quietEscape(Game& g) {
 
 // START, by button or Enter. A level that cannot be played says so and stays
 // in the menu; true when a round was played.
-bool startround(Game& g) {
+bool startRound(Game& g) {
     if (!g.lvl.malformed.empty() || !g.front.unfinished.empty()) {
         g.plat.beep();
         return false;
@@ -404,7 +404,7 @@ bool solutionOf(Game& g, std::vector<rules::Move>& moves, std::string& why) {
 
 // L: the level's solution played while the player watches; a level without
 // one beeps and says so over the preview.
-bool showsolution(Game& g) {
+bool playStoredSolution(Game& g) {
     std::vector<rules::Move> moves;
     std::string why;
     if (!g.lvl.malformed.empty() || !g.front.unfinished.empty() || !solutionOf(g, moves, why)) {
@@ -429,7 +429,7 @@ bool showsolution(Game& g) {
     return true;
 }
 
-void changelevel(Game& g, int16_t by) {
+void changeLevel(Game& g, int16_t by) {
     playSound(g, rules::Sfx::Browse);
     g.front.menuNote.clear();
     g.front.levelNr = int16_t(g.front.levelNr + by);
@@ -437,7 +437,7 @@ void changelevel(Game& g, int16_t by) {
 }
 
 // The click star: drawn on the screen itself, it stays until the button is let go.
-void clickstar(Game& g, int32_t x, int32_t y) {
+void clickStar(Game& g, int32_t x, int32_t y) {
     Display& d = g.disp;
     playSound(g, rules::Sfx::Klick);
     d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
@@ -452,7 +452,7 @@ void clickstar(Game& g, int32_t x, int32_t y) {
 }
 
 // The level's table on a screen of its own, where its kept rounds can be played.
-void openhighscores(Game& g) {
+void openHighscores(Game& g) {
     playSound(g, rules::Sfx::Browse);
     g.front.pendingKeys.clear();
     showHighscores(g);
@@ -460,7 +460,7 @@ void openhighscores(Game& g) {
 }
 
 // The overview: the level chosen there is the menu's next one, at once.
-void chooselevel(Game& g) {
+void chooseLevel(Game& g) {
     Frontend& f = g.front;
     f.pendingKeys.clear();
     const int16_t n = overview(g, trFont("ALLE LEVEL"), f.levelNr);
@@ -475,8 +475,8 @@ void chooselevel(Game& g) {
 // A pad's own buttons for what its aliases of the keys do not reach: X the
 // info pages, Back the other language, the shoulders the effects and the
 // music. True when it left the frame loop.
-bool padbuttons(Game& g) {
-    if (keyState(g, kPadBack) & 1) switchlanguage(g);
+bool padButtons(Game& g) {
+    if (keyState(g, kPadBack) & 1) switchLanguage(g);
     switchSound(g, (keyState(g, kPadRightShoulder) & 1) != 0,
                 (keyState(g, kPadLeftShoulder) & 1) != 0);
     if ((keyState(g, kPadX) & 1) && g.front.slideOffset == 0) {
@@ -488,7 +488,7 @@ bool padbuttons(Game& g) {
 }
 
 // One menu frame; true when it leaves the frame loop.
-bool menuframe(Game& g) {
+bool menuFrame(Game& g) {
     Frontend& f = g.front;
     Display& d = g.disp;
     const uint32_t now = g.plat.tickCount();
@@ -507,32 +507,32 @@ bool menuframe(Game& g) {
     // A new click acts where it was made.
     int32_t x, y;
     if (leftButton(g, x, y) != 0 && f.slideOffset == 0) {
-        clickstar(g, x, y);
+        clickStar(g, x, y);
         if (insideRect(x, y, 57, 367, 95, 405) && f.levelNr > 1) {
-            changelevel(g, -1);
+            changeLevel(g, -1);
             return true;
         } else if (insideRect(x, y, 324, 367, 362, 405) && f.levelNr < f.levelCount) {
-            changelevel(g, +1);
+            changeLevel(g, +1);
             return true;
         } else if (insideRect(x, y, 117, 367, 304, 405)) {
-            if (startround(g)) return true;
+            if (startRound(g)) return true;
         } else if (insideRect(x, y, 57, 417, 204, 456)) {
             f.pendingKeys.clear();
             info(g);
             return true;
         } else if (insideRect(x, y, LANGUAGE_SWITCH.left - 1, LANGUAGE_SWITCH.top - 1,
                               LANGUAGE_SWITCH.right, LANGUAGE_SWITCH.bottom)) {
-            switchlanguage(g);
+            switchLanguage(g);
             waitForRelease(g);
         } else if (insideRect(x, y, 216, 417, 363, 456)) {
             playSound(g, rules::Sfx::ManTot);
             f.quitRequested = true;
             return true;
         } else if (insideRect(x, y, 400, 367, 634, 405)) {
-            chooselevel(g);
+            chooseLevel(g);
             return true;
         } else if (insideRect(x, y, 400, 120, 638, 359)) {
-            openhighscores(g);
+            openHighscores(g);
             return true;
         } else {
             waitForRelease(g);
@@ -540,8 +540,8 @@ bool menuframe(Game& g) {
     }
 
     soundKeys(g);
-    if (keyState(g, kKeyF2) & 1) switchlanguage(g);
-    if (padbuttons(g)) return true;
+    if (keyState(g, kKeyF2) & 1) switchLanguage(g);
+    if (padButtons(g)) return true;
     const bool shift = keyState(g, kKeyShift) < 0;
     const bool ctrl = keyState(g, kKeyControl) < 0;
     if (shift && ctrl) f.slideOffset = 0;  // the step is kept: the next slide starts faster
@@ -572,22 +572,22 @@ bool menuframe(Game& g) {
         f.pendingKeys.erase(0, 1);
     }
     if (act == kKeyRight && f.levelNr < f.levelCount) {
-        changelevel(g, +1);
+        changeLevel(g, +1);
         return true;
     }
     if (act == kKeyLeft && f.levelNr > 1) {
-        changelevel(g, -1);
+        changeLevel(g, -1);
         return true;
     }
     // Up mirrors Down (the overview): the one way a pad reaches the table.
     if ((keyState(g, kKeyH) & 1 || act == kKeyUp) && f.slideOffset == 0) {
-        openhighscores(g);
+        openHighscores(g);
         return true;
     }
-    if (act == kKeyEnter && startround(g)) return true;
-    if (act == kKeyL && showsolution(g)) return true;
+    if (act == kKeyEnter && startRound(g)) return true;
+    if (act == kKeyL && playStoredSolution(g)) return true;
     if (act == kKeyDown) {
-        chooselevel(g);
+        chooseLevel(g);
         return true;
     }
 
@@ -617,7 +617,7 @@ bool menuframe(Game& g) {
         f.menuFrameVersion = 0;
         d.surfPrimary->copyRect(0, 0, d.surfScratch, WHOLE, COPY);
     }
-    advanceslide(f.slideOffset, f.slideStep);
+    advanceSlide(f.slideOffset, f.slideStep);
 
     // The theme's next piece starts here once the last has faded.
     if (g.music.builtin()) g.music.watchMusic();
@@ -641,7 +641,7 @@ void menuLoop(Game& g) {
     g.front.menuKey.clear();
     g.front.scratchHoldsMenu = false;
     g.front.menuFrameVersion = g.front.menuScreenVersion = 0;
-    g.front.solvedCount = countsolved(g);
+    g.front.solvedCount = countSolved(g);
     std::string label;
     if (!unplayable(g.front.levelTexts[size_t(g.front.levelNr)], label, g.front.unfinished) ||
         label != trFont("UNFERTIG"))
@@ -652,7 +652,7 @@ void menuLoop(Game& g) {
     keyState(g, kKeyL);
     keyState(g, kKeyH);
     keyState(g, kKeyF2);
-    while (!menuframe(g)) {
+    while (!menuFrame(g)) {
     }
 }
 

@@ -24,14 +24,14 @@ bool inside(const Rect& r, int32_t x, int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-std::vector<OverviewTile> tilesof(Game& g) {
+std::vector<OverviewTile> tilesOf(Game& g) {
     std::vector<OverviewTile> tiles;
     for (int i = 1; i <= g.front.levelCount; ++i) tiles.push_back(overviewTile(g, i));
     return tiles;
 }
 
 // The slot under the pointer on a page, or -1.
-int slotat(int32_t x, int32_t y) {
+int slotAt(int32_t x, int32_t y) {
     for (int k = 0; k < kOverviewPerPage; ++k) {
         const Rect r = overviewTileRect(k);
         // The title under the picture belongs to it.
@@ -51,10 +51,11 @@ OverviewTile overviewTile(Game& g, int level) {
     if (parseLevelText(t.text, d).empty()) {
         // Without the arrow every title starts with.
         t.caption = d.title.empty() ? d.title : d.title.substr(1);
-        t.best = bestpoints(g, d.title);
+        t.best = bestPoints(g, d.title);
     } else {
         // A damaged file has no title to trust: its name says which one it is.
-        const std::string file = size_t(level) < f.levelFiles.size() ? f.levelFiles[size_t(level)] : "";
+        const std::string file =
+            size_t(level) < f.levelFiles.size() ? f.levelFiles[size_t(level)] : "";
         std::string name = file.substr(file.rfind('/') + 1);
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rwl") == 0)
             name.resize(name.size() - 4);
@@ -84,7 +85,7 @@ bool unplayable(const std::string& text, std::string& label, std::string& reason
     return true;
 }
 
-int16_t firstunsolved(Game& g) {
+int16_t firstUnsolved(Game& g) {
     const Frontend& f = g.front;
     std::string label, reason;
     for (int i = 1; i <= f.levelCount; ++i) {
@@ -100,7 +101,7 @@ int16_t firstunsolved(Game& g) {
 int16_t overview(Game& g, const std::string& heading, int16_t current) {
     const int count = g.front.levelCount;
     if (count < 1) return 0;
-    const std::vector<OverviewTile> tiles = tilesof(g);
+    const std::vector<OverviewTile> tiles = tilesOf(g);
     const int pages = (count + kOverviewPerPage - 1) / kOverviewPerPage;
     int chosen = std::clamp<int>(current, 1, count) - 1;
     int shownPage = -1;
@@ -116,12 +117,12 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
     for (;;) {
         const int pageNr = chosen / kOverviewPerPage;
         if (pageNr != shownPage) {
-            composeoverviewpage(g, page, heading, tiles, pageNr);
+            composeOverviewPage(g, page, heading, tiles, pageNr);
             shownPage = pageNr;
         }
         int32_t x, y;
         g.plat.pointerPos(x, y);
-        drawoverview(g, page, chosen % kOverviewPerPage, x, y);
+        drawOverview(g, page, chosen % kOverviewPerPage, x, y);
         g.plat.nextDue(g.plat.tickCount() + 16);
         pumpGame(g);
         if (g.plat.displayLost() != 0) {
@@ -134,7 +135,7 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
         // still leaves the keys their choice.
         g.plat.pointerPos(x, y);
         if (x != lastX || y != lastY) {
-            const int k = slotat(x, y);
+            const int k = slotAt(x, y);
             if (k >= 0 && pageNr * kOverviewPerPage + k < count)
                 chosen = pageNr * kOverviewPerPage + k;
             lastX = x, lastY = y;
@@ -170,7 +171,7 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
         }
         if (button) {
             playSound(g, rules::Sfx::Klick);
-            const int k = slotat(x, y);
+            const int k = slotAt(x, y);
             if (k >= 0 && pageNr * kOverviewPerPage + k < count) {
                 waitForRelease(g);
                 return int16_t(pageNr * kOverviewPerPage + k + 1);

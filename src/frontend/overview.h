@@ -18,7 +18,7 @@ int16_t overview(Game& g, const std::string& heading, int16_t current);
 
 // The first level of the list that can be played and is not won yet; 1 when
 // every level is won.
-int16_t firstunsolved(Game& g);
+int16_t firstUnsolved(Game& g);
 
 // What the tile of level `level` (1 .. the level count) of g.front's list shows.
 OverviewTile overviewTile(Game& g, int level);

@@ -678,7 +678,8 @@ void runRound(Game& g, const std::vector<rules::Move>* demo) {
         if (stepDue) R.history.stepped(round);
 #ifdef RW_STEPLOG
         if (stepDue)
-            std::fprintf(stderr, "step %u tick %u\n", unsigned(round.clock.steps), unsigned(lastTick));
+            std::fprintf(stderr, "step %u tick %u\n", unsigned(round.clock.steps),
+                         unsigned(lastTick));
 #endif
         if (stepDue) part = 0;
         if (c.running && !stepDue && round.stepDelay > 0)

@@ -108,7 +108,7 @@ void forgetBoxKeys(Game& g) {
 // folder) would end every start the same way, with nothing the player could
 // see. Say what is wrong instead and play on with an empty table; the
 // deletion is tried again at every load of the level.
-void repairhiscore(Game& g) {
+void repairHiscore(Game& g) {
     const std::string& title = g.lvl.title;
     const StoreResult r = g.plat.settings().remove(kApp, title);
     if (r.ok) {
@@ -178,10 +178,10 @@ std::string encode(const Game& g, int16_t rank, int16_t pkt, const std::string& 
 }
 
 bool levelSolved(Game& g, const std::string& title) {
-    return bestpoints(g, title) > 0;
+    return bestPoints(g, title) > 0;
 }
 
-int32_t bestpoints(Game& g, const std::string& title) {
+int32_t bestPoints(Game& g, const std::string& title) {
     const std::string entry = g.plat.settings().get(kApp, title, key(1), "");
     if (entry.size() != 19) return 0;
     const int points = (uint8_t(entry[0]) - 1) * 255 + (uint8_t(entry[1]) - 1);
@@ -211,7 +211,7 @@ void loadHighscores(Game& g) {
                              points, e.name);
         e.pkt->set(points);
     }
-    if (forged) return repairhiscore(g);
+    if (forged) return repairHiscore(g);
     // A level's table exists in the store from its first load on. Only what is
     // missing is added: a rank another game has just written stays.
     if (missing)
@@ -226,7 +226,7 @@ namespace {
 
 // One result into the stored table of its level, as one change; `took` gets
 // the rank it took (0 for none).
-StoreResult storescore(Game& g, const UnsavedScore& u, int& took) {
+StoreResult storeScore(Game& g, const UnsavedScore& u, int& took) {
     took = 0;
     return g.plat.settings().update(kApp, u.title, [&](SettingsStore::Keys& keys) {
         struct Row {
@@ -267,12 +267,12 @@ int saveHighscores(Game& g, int32_t points, const std::string& name) {
     std::vector<UnsavedScore> still;
     for (const UnsavedScore& u : g.unsavedScores) {
         int ignored;
-        if (!storescore(g, u, ignored).ok) still.push_back(u);
+        if (!storeScore(g, u, ignored).ok) still.push_back(u);
     }
     g.unsavedScores = std::move(still);
     const UnsavedScore now{g.lvl.title, points, name};
     int took = 0;
-    const StoreResult r = storescore(g, now, took);
+    const StoreResult r = storeScore(g, now, took);
     if (r.ok) return took;
     g.unsavedScores.push_back(now);
     // A full or read-only disk must not cost a result without a word.

@@ -57,7 +57,7 @@ void freshHolders(Game& g);
 // deleted, whatever it holds.
 bool levelSolved(Game& g, const std::string& title);
 // The points of that best row when it is sound, 0 otherwise; read as levelSolved reads.
-int32_t bestpoints(Game& g, const std::string& title);
+int32_t bestPoints(Game& g, const std::string& title);
 
 // Last step of openLevel: fills ranks 1..10 from one read of the level's
 // section, writing the defaults of missing ranks; a tampered entry deletes the

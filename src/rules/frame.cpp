@@ -76,7 +76,7 @@ void turn(const Board& b, Person& p) {
         p.dir = int16_t((d + 2) % 4);
 }
 
-bool offmap(int32_t x, int32_t y) {
+bool offMap(int32_t x, int32_t y) {
     return x < 0 || y < 0 || x > 608 || y > 448;
 }
 
@@ -176,13 +176,13 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             return std::pair<int32_t, int32_t>(x, y);
         };
         auto [nx, ny] = moved(p.dir);
-        if (offmap(nx, ny)) {
+        if (offMap(nx, ny)) {
             // Only a person starting on the edge of an open map, facing out, gets
             // here: its start cell is never examined, so the way ahead is looked
             // at now instead of letting it leave the map.
             turn(b, p);
             std::tie(nx, ny) = moved(p.dir);
-            if (offmap(nx, ny)) continue;
+            if (offMap(nx, ny)) continue;
         }
         p.x = int16_t(nx);
         p.y = int16_t(ny);

@@ -12,7 +12,7 @@
 // that drop a move are tried too, since fewer arrows score more. Lists are
 // ranked by students out, then by how near the rest came to an exit, then by
 // the cost of their way out, then by how long the round lasted. Beams start
-// from no arrows and from firebreaks laid before the start that close each
+// from no arrows and from fireBreaks laid before the start that close each
 // fire in. The rounds of a layer are played on every processor at once.
 // After the first win the search goes on for better ones: every list one
 // edit away from the best wins (a move dropped, made earlier or later, turned
@@ -152,7 +152,7 @@ private:
     void beam(int width, int depth, int spread);
     void improve();
     std::vector<std::vector<Move>> edits(const std::vector<Move>& base) const;
-    std::vector<std::vector<Move>> firebreaks() const;
+    std::vector<std::vector<Move>> fireBreaks() const;
 
     const Options& opt_;
     Board start_;
@@ -196,7 +196,7 @@ private:
     // Later beams rank with some noise, so that one that ran dry is not walked again.
     double noise_ = 0;
     uint64_t salt_ = 0;
-    // Where each beam starts: no arrows, and the firebreaks laid before the start.
+    // Where each beam starts: no arrows, and the fireBreaks laid before the start.
     std::vector<std::vector<Move>> roots_;
 };
 
@@ -206,7 +206,7 @@ private:
 // and one for all of them together. Each arrow points a person who walks onto it
 // nearer to an exit, so that closing the fire in sends nobody astray; the beam
 // drops the arrows that turn out to be in the way.
-std::vector<std::vector<Move>> Search::firebreaks() const {
+std::vector<std::vector<Move>> Search::fireBreaks() const {
     auto burning = [&](int c, int r) {
         return c >= 1 && c <= 20 && r >= 1 && r <= 15 &&
                (now_.at(c, r) == 'F' || now_.at(c, r) == 'f');
@@ -705,7 +705,7 @@ void Search::improve() {
             // Now and then a beam from nothing again, ranked differently: a
             // better win may be far from the ones found.
             roots_ = {{}};
-            for (std::vector<Move>& m : firebreaks()) roots_.push_back(std::move(m));
+            for (std::vector<Move>& m : fireBreaks()) roots_.push_back(std::move(m));
             const int widths[] = {150, 400, 1000, 2500};
             const int k = turn / 3;
             noise_ = 30.0 * (k / 4 % 4);
@@ -817,7 +817,7 @@ Found Search::run() {
     const int spreads[] = {3, 2, 4, 3, 5};
     cap_ = std::min<uint32_t>(maxSteps_, from_ + 1200);
     roots_ = {{}};
-    for (std::vector<Move>& m : firebreaks()) roots_.push_back(std::move(m));
+    for (std::vector<Move>& m : fireBreaks()) roots_.push_back(std::move(m));
     for (int k = 0; k < 5 && !timeUp(); ++k) {
         beam(widths[k], depths[k], spreads[k]);
         if (best_.won) break;

@@ -48,7 +48,7 @@ bool switchedOn(Game& g, const char* key) {
     return g.plat.settings().get(kApp, kSection, key, "on") != "off";
 }
 
-void applylevels(Game& g) {
+void applyVolumes(Game& g) {
     const Sound& s = g.snd;
     g.plat.setLevels(s.effectsOn ? s.effectsVolume : 0, s.musicOn ? s.musicVolume : 0);
 }
@@ -64,27 +64,27 @@ int loadEffect(Game& g, int nr) {
 
 void openSound(Game& g) {
     Sound& s = g.snd;
-    showLoading(g, loadingstep(N_("Ton starten"), kNoCapital), 50);
+    showLoading(g, loadingStep(N_("Ton starten"), kNoCapital), 50);
     s.device = g.plat.soundOpen();
     if (!s.device) return;  // no device: the whole game stays silent
     // The capital walks one letter every second effect at first, then every one.
     const char* const step = N_("Effekte laden");
-    showLoading(g, loadingstep(step, 0), 25);
+    showLoading(g, loadingStep(step, 0), 25);
     s.sfx[0] = loadEffect(g, 0);
-    showLoading(g, loadingstep(step, 0), 25);
+    showLoading(g, loadingStep(step, 0), 25);
     s.sfx[1] = loadEffect(g, 1);
-    showLoading(g, loadingstep(step, 1), 25);
+    showLoading(g, loadingStep(step, 1), 25);
     s.sfx[2] = loadEffect(g, 2);
-    showLoading(g, loadingstep(step, 1), 25);
+    showLoading(g, loadingStep(step, 1), 25);
     s.sfx[3] = loadEffect(g, 3);
     for (int nr = 4; nr < 8; ++nr) {
-        showLoading(g, loadingstep(step, size_t(nr - 2)), 50);
+        showLoading(g, loadingStep(step, size_t(nr - 2)), 50);
         s.sfx[size_t(nr)] = loadEffect(g, nr);
     }
     // The small sounds of the acts are loaded with the last step of the screen.
     for (int nr = 8; nr < rules::kSfxCount; ++nr) s.sfx[size_t(nr)] = loadEffect(g, nr);
-    showLoading(g, loadingstep(step, 6), 50);
-    showLoading(g, loadingstep(step, kNoCapital), 50);
+    showLoading(g, loadingStep(step, 6), 50);
+    showLoading(g, loadingStep(step, kNoCapital), 50);
 }
 
 void playSound(Game& g, int32_t nr) {
@@ -165,7 +165,7 @@ void loadSoundLevels(Game& g) {
     s.musicVolume = level(g, "MusicVolume");
     s.effectsOn = switchedOn(g, "Effects");
     s.musicOn = switchedOn(g, "Music");
-    applylevels(g);
+    applyVolumes(g);
 }
 
 void soundKeys(Game& g) {
@@ -186,7 +186,7 @@ void switchSound(Game& g, bool music, bool effects) {
         s.effectsOn = !s.effectsOn;
         g.plat.settings().save(kApp, kSection, "Effects", s.effectsOn ? "on" : "off");
     }
-    applylevels(g);
+    applyVolumes(g);
 }
 
 }  // namespace rw

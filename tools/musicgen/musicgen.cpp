@@ -461,7 +461,7 @@ void pads(Track& tr, Voice v, const std::vector<std::string>& chords, int fromBa
 
 // The bass: the chord's root in `pattern` (per eighth: 'R' root, 'O' an octave
 // up, 'F' the fifth, '.' none), each note `len` eighths long.
-void bassline(Track& tr, Voice v, const std::vector<std::string>& chords, int fromBar, int base,
+void bassLine(Track& tr, Voice v, const std::vector<std::string>& chords, int fromBar, int base,
               const std::string& pattern, double len, double gain, uint64_t seed) {
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         const int root = chordSemis(chords[bar])[0];
@@ -528,10 +528,10 @@ Buf themaRunde() {
     arpeggio(tr, Voice::Pluck, C, 16, 57, {0, 1, 2, 1}, 0.5, 0.18, 1.2, 3700);
 
     // The bass drives in eighths, but walks in half notes through the bridge.
-    bassline(tr, Voice::Bass, A, 0, 38, "RRORRROR", 1, 0.5, 4000);
-    bassline(tr, Voice::Bass, B, 8, 38, "RROROROR", 1, 0.5, 4100);
-    bassline(tr, Voice::Bass, C, 16, 38, "R...F...", 3.5, 0.5, 4200);
-    bassline(tr, Voice::Bass, cat({A, T}), 24, 38, "RRORRROR", 1, 0.5, 4300);
+    bassLine(tr, Voice::Bass, A, 0, 38, "RRORRROR", 1, 0.5, 4000);
+    bassLine(tr, Voice::Bass, B, 8, 38, "RROROROR", 1, 0.5, 4100);
+    bassLine(tr, Voice::Bass, C, 16, 38, "R...F...", 3.5, 0.5, 4200);
+    bassLine(tr, Voice::Bass, cat({A, T}), 24, 38, "RRORRROR", 1, 0.5, 4300);
 
     // Drums: the kick and snare of a hurried pulse, a clock ticking in the
     // bridge, and a hat that thins out before the loop comes round.
@@ -574,7 +574,7 @@ Buf themaMenu() {
 
     pads(tr, Voice::Pad, chords, 0, 53, 0.26, 2000);
     arpeggio(tr, Voice::EPiano, chords, 0, 53, {0, 2, 4, 2, 1, 2, 4, 2}, 0.5, 0.3, 1.6, 3000);
-    bassline(tr, Voice::SoftBass, chords, 0, 41, "R...F...", 3.6, 0.55, 4000);
+    bassLine(tr, Voice::SoftBass, chords, 0, 41, "R...F...", 3.6, 0.55, 4000);
     drums(tr, 8, 16, 'x', "o.x.o.x.o.x.o.xo", 0.1, 5000);
     drums(tr, 8, 16, 'k', "x.......o.......", 0.25, 5100);
     return roomLoop(tr.out, 0.3);

@@ -205,7 +205,8 @@ EM_JS(void, rw_web_show,
                       continue;
                   }
               }
-              if (box) s.ctx.putImageData(s.image, 0, 0, box.l, box.t, box.r - box.l, box.b - box.t);
+              if (box)
+                  s.ctx.putImageData(s.image, 0, 0, box.l, box.t, box.r - box.l, box.b - box.t);
               box = {l : x, t : y, r : x + w, b : y + h, area : w * h};
           }
       });
