@@ -898,7 +898,7 @@ TEST(Sound, EveryActOfARoundSoundsOnce) {
         if (c.map.rows[7][7] != ' ') {
             EXPECT_EQ(t.g.round.play.board.at(8, 8), ' ') << "the arrow is gone";
         }
-        EXPECT_EQ(count(got, Sfx::Applaus), 0u);
+        EXPECT_EQ(count(got, Sfx::Applause), 0u);
     }
 }
 

@@ -170,7 +170,7 @@ TEST(RulesFrame, EventsComeInTheOrderOfTheFrame) {
                                          K::Paint, K::Examined, K::Drawn}));
     EXPECT_EQ(w.ev[1].x, 3);  // the fire cell, painted for the animation only
     EXPECT_FALSE(w.ev[1].full);
-    EXPECT_EQ(w.ev[2].sfx, Sfx::Knister);
+    EXPECT_EQ(w.ev[2].sfx, Sfx::Crackle);
     EXPECT_EQ(w.ev[4].x, 32 + 3 * 8) << "drawn where it stood before the step";
     EXPECT_TRUE(w.ev[5].full) << "the cell it reached is painted again, whole";
     EXPECT_EQ(w.ev[6].x, 3);
@@ -206,7 +206,7 @@ TEST(RulesFrame, ALossStopsTheWalkBeforeTheLaterPersonsAreDrawn) {
     EXPECT_EQ(drawn, 1);
     EXPECT_EQ(e.drawn, 1);
     ASSERT_GE(w.ev.size(), 2u);
-    EXPECT_EQ(w.ev[w.ev.size() - 2].sfx, Sfx::GoodTot);
+    EXPECT_EQ(w.ev[w.ev.size() - 2].sfx, Sfx::StudentBurns);
     EXPECT_EQ(w.ev.back().kind, Event::Ring);
     EXPECT_EQ(e.ringX, 96);
     EXPECT_EQ(e.who, 1);

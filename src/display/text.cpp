@@ -101,21 +101,22 @@ struct GlyphSource {
 // kSize: the glyphs' size where it is one of the own sizes (the copy then
 // knows its width), 0 for any other.
 template <int kSize, typename Source>
-void drawLine(Surface& ziel, const Surface& src, int32_t x, int32_t y, int n, int size,
+void drawLine(Surface& target, const Surface& src, int32_t x, int32_t y, int n, int size,
               Source source) {
     const int32_t left = std::max<int32_t>(0, -x), top = std::max<int32_t>(0, -y);
-    const int32_t right = int32_t(std::min<int64_t>(int64_t(n) * size, int64_t(ziel.width()) - x));
-    const int32_t bottom = std::min<int32_t>(size, ziel.height() - y);
+    const int32_t right =
+        int32_t(std::min<int64_t>(int64_t(n) * size, int64_t(target.width()) - x));
+    const int32_t bottom = std::min<int32_t>(size, target.height() - y);
     if (right <= left || bottom <= top) return;
     const uint16_t key = src.colorKey();
-    const size_t dw = size_t(ziel.width());
+    const size_t dw = size_t(target.width());
     for (int k = left / size; k <= (right - 1) / size; ++k) {
         GlyphSource gs;
         size_t sw = 0;
         if (!source(k, gs, sw)) continue;
         const int r0 = std::max<int>(gs.rowLo, top), r1 = std::min<int>(gs.rowHi, bottom);
         if (r1 <= r0) continue;
-        uint16_t* d = ziel.data() + size_t(y + r0) * dw + (x + k * size);
+        uint16_t* d = target.data() + size_t(y + r0) * dw + (x + k * size);
         const uint16_t* s = gs.px + size_t(r0) * sw;
         const int lo = std::max(0, left - k * size), hi = std::min(size, right - k * size);
         if (lo == 0 && hi == size) {
@@ -134,7 +135,7 @@ void drawLine(Surface& ziel, const Surface& src, int32_t x, int32_t y, int n, in
         } else
             keyedGlyphPart(d, dw, s, sw, r1 - r0, lo, hi, key);
     }
-    ziel.written();
+    target.written();
 }
 
 // The index of an own size in TextCache::inkRows: FONT's 32 first, then FONTSMALL's.
@@ -199,7 +200,7 @@ void measureGlyphs(Display& d) {
         measure(d.surfFontSmall, ownSizeIndex(size), size, smallFontBlock(size));
 }
 
-void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
+void drawText(Game& g, Surface& target, uint8_t font, int16_t x, int16_t y, const std::string& text,
               int16_t size, bool user) {
     // Never draw onto a lost display; waitForRelease returns once it is back.
     if (g.plat.displayLost() != 0 && g.disp.awaitDisplay) g.disp.awaitDisplay();
@@ -223,19 +224,19 @@ void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const 
         };
         switch (size) {
             case 12:
-                drawLine<12>(ziel, src, x, y, n, size, source);
+                drawLine<12>(target, src, x, y, n, size, source);
                 break;
             case 14:
-                drawLine<14>(ziel, src, x, y, n, size, source);
+                drawLine<14>(target, src, x, y, n, size, source);
                 break;
             case 16:
-                drawLine<16>(ziel, src, x, y, n, size, source);
+                drawLine<16>(target, src, x, y, n, size, source);
                 break;
             case 24:
-                drawLine<24>(ziel, src, x, y, n, size, source);
+                drawLine<24>(target, src, x, y, n, size, source);
                 break;
             default:
-                drawLine<32>(ziel, src, x, y, n, size, source);
+                drawLine<32>(target, src, x, y, n, size, source);
                 break;
         }
         return;
@@ -244,7 +245,7 @@ void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const 
     // Another size: each glyph stretched once, then copied like the others.
     // The store's cells move when it fills up, so each glyph is fetched as it
     // is drawn.
-    drawLine<0>(ziel, d.surfFont, x, y, n, size, [&](int k, GlyphSource& gs, size_t& sw) {
+    drawLine<0>(target, d.surfFont, x, y, n, size, [&](int k, GlyphSource& gs, size_t& sw) {
         const int gl = glyphOf(uint8_t(text[size_t(k)]), user);
         if (gl == 0) return false;
         gs.px = stretchedGlyph(d, font, gl, size);

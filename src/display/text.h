@@ -18,7 +18,7 @@ struct Game;
 enum Font : uint8_t { Flame0 = 0, Flame1 = 1, Flame2 = 2, Flame3 = 3, Black = 4, Light = 5 };
 constexpr uint8_t kFlamePhases = 4;
 
-void drawText(Game& g, Surface& ziel, uint8_t font, int16_t x, int16_t y, const std::string& text,
+void drawText(Game& g, Surface& target, uint8_t font, int16_t x, int16_t y, const std::string& text,
               int16_t size, bool user);
 
 // Learns the rows with ink of every glyph of the font bitmaps just loaded and

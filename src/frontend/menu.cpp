@@ -439,7 +439,7 @@ void changeLevel(Game& g, int16_t by) {
 // The click star: drawn on the screen itself, it stays until the button is let go.
 void clickStar(Game& g, int32_t x, int32_t y) {
     Display& d = g.disp;
-    playSound(g, rules::Sfx::Klick);
+    playSound(g, rules::Sfx::Click);
     d.surfFrame.copyRect(x, y, d.surfTiles, POINTER, KEYED);
     Surface& p = *d.surfPrimary;
     p.copyRect(0, 0, d.surfFrame, WHOLE, COPY);
@@ -525,7 +525,7 @@ bool menuFrame(Game& g) {
             switchLanguage(g);
             waitForRelease(g);
         } else if (insideRect(x, y, 216, 417, 363, 456)) {
-            playSound(g, rules::Sfx::ManTot);
+            playSound(g, rules::Sfx::ArsonistBurns);
             f.quitRequested = true;
             return true;
         } else if (insideRect(x, y, 400, 367, 634, 405)) {
@@ -549,7 +549,7 @@ bool menuFrame(Game& g) {
     if (f.escapeQuiet && int32_t(g.plat.tickCount() - f.escapeQuietUntil) >= 0)
         f.escapeQuiet = false;
     if (keyState(g, kKeyEscape) != 0 && !f.escapeQuiet) {
-        playSound(g, rules::Sfx::ManTot);
+        playSound(g, rules::Sfx::ArsonistBurns);
         f.quitRequested = true;
         waitForRelease(g);
         return true;

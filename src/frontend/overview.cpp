@@ -170,7 +170,7 @@ int16_t overview(Game& g, const std::string& heading, int16_t current) {
             return int16_t(chosen + 1);
         }
         if (button) {
-            playSound(g, rules::Sfx::Klick);
+            playSound(g, rules::Sfx::Click);
             const int k = slotAt(x, y);
             if (k >= 0 && pageNr * kOverviewPerPage + k < count) {
                 waitForRelease(g);

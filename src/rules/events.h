@@ -28,19 +28,19 @@ inline bool isLoss(Outcome o) {
 // The effects, numbered as the game loads them, named as their files (the
 // later ones after the acts they sound for).
 enum class Sfx : int32_t {
-    Knister = 0,  // the crackle of the fire, a loop
-    Klick = 1,
-    Gong = 2,       // the points ran out
-    ManAussen = 3,  // an arsonist at the exit, or a meeting
-    NextLevel = 4,
-    ManTot = 5,       // an arsonist in the fire
-    GoodTot = 6,      // a student in the fire
-    Applaus = 7,      // the last student is out
-    Lay = 8,          // LEGEN: an arrow laid
-    TakeBack = 9,     // NEHMEN: an arrow taken back
-    StudentOut = 10,  // RAUS: a student left by an exit
-    Stolen = 11,      // KLAU: an arsonist took an arrow
-    Browse = 12,      // BLAETTERN: the menu turned to another level
+    Crackle = 0,        // KNISTER: the crackle of the fire, a loop
+    Click = 1,          // KLICK: a choice in a menu
+    Gong = 2,           // GONG: the points ran out
+    ArsonistWins = 3,   // MANAUSSEN: an arsonist at the exit, or a meeting
+    NextLevel = 4,      // NEXTLEVEL
+    ArsonistBurns = 5,  // MANTOT: an arsonist in the fire
+    StudentBurns = 6,   // GOODTOT: a student in the fire
+    Applause = 7,       // APPLAUS: the last student is out
+    Lay = 8,            // LEGEN: an arrow laid
+    TakeBack = 9,       // NEHMEN: an arrow taken back
+    StudentOut = 10,    // RAUS: a student left by an exit
+    Stolen = 11,        // KLAU: an arsonist took an arrow
+    Browse = 12,        // BLAETTERN: the menu turned to another level
 };
 constexpr int32_t kSfxCount = 13;
 
@@ -60,7 +60,7 @@ struct Event {
     int16_t x = 0, y = 0;
     char c = 0;
     bool full = false, lit = false;
-    Sfx sfx = Sfx::Knister;
+    Sfx sfx = Sfx::Crackle;
     int16_t n = 0, personKind = 0, dir = 0, dirOut = 0;
     uint32_t step = 0;  // Examined: the step it happened in
 };

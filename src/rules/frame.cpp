@@ -98,7 +98,7 @@ void repaint(Board& b, const Clock& c, int16_t col, int16_t row, bool full, Even
                         b.cell(nc[k], nr[k]) == Cell::Floor)
                         b.at(nc[k], nr[k]) = char(Cell::NewFire);
             }
-            if (!full) sound(ev, Sfx::Knister);
+            if (!full) sound(ev, Sfx::Crackle);
             return;
         case Cell::NewFire:
             ch = char(Cell::Fire);
@@ -204,7 +204,7 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
         switch (Cell(cell)) {
             case Cell::Exit:
                 if (p.kind != Student) {
-                    lose(Outcome::LostExit, Sfx::ManAussen);
+                    lose(Outcome::LostExit, Sfx::ArsonistWins);
                     return end;
                 }
                 sound(ev, Sfx::StudentOut);
@@ -215,10 +215,10 @@ Ending walk(Board& b, const Clock& c, bool step, Events* ev) {
             case Cell::Fire:
             case Cell::Bomb:
                 if (p.kind == Student) {
-                    lose(Outcome::LostFire, Sfx::GoodTot);
+                    lose(Outcome::LostFire, Sfx::StudentBurns);
                     return end;
                 }
-                sound(ev, Sfx::ManTot);
+                sound(ev, Sfx::ArsonistBurns);
                 p.kind = Nobody;
                 gone = true;
                 break;
@@ -326,7 +326,7 @@ Ending frame(Board& b, Clock& c, SafeNr& score, bool step, Events* ev) {
     Ending e = walk(b, c, step, ev);
     if (e.outcome != Outcome::Running) return e;
     if (meeting(b, e.who, e.other)) {
-        sound(ev, Sfx::ManAussen);
+        sound(ev, Sfx::ArsonistWins);
         e.outcome = Outcome::LostCollision;
         e.ringX = b.persons[e.who].x;
         e.ringY = b.persons[e.who].y;
@@ -334,7 +334,7 @@ Ending frame(Board& b, Clock& c, SafeNr& score, bool step, Events* ev) {
         return e;
     }
     if (!e.studentsLeft) {
-        sound(ev, Sfx::Applaus);
+        sound(ev, Sfx::Applause);
         e.outcome = Outcome::Won;
     }
     return e;

@@ -118,7 +118,7 @@ struct SdlAudio : ::testing::Test {
 TEST_F(SdlAudio, LoadsTheEightBuiltInEffectsAndPlaysOne) {
     open();
     std::set<int> handles;
-    int klick = 0;
+    int click = 0;
     for (const char* name :
          {"KNISTER", "KLICK", "GONG", "MANAUSSEN", "NEXTLEVEL", "MANTOT", "GOODTOT", "APPLAUS"}) {
         std::string bytes;
@@ -126,10 +126,10 @@ TEST_F(SdlAudio, LoadsTheEightBuiltInEffectsAndPlaysOne) {
         int h = plat->soundLoad(bytes);
         EXPECT_GT(h, 0) << name << ": " << Mix_GetError();
         handles.insert(h);
-        if (std::string(name) == "KLICK") klick = h;
+        if (std::string(name) == "KLICK") click = h;
     }
     EXPECT_EQ(handles.size(), 8u);
-    int copy = plat->soundDuplicate(klick);
+    int copy = plat->soundDuplicate(click);
     ASSERT_GT(copy, 0);
     plat->soundPlay(copy, false);
     EXPECT_EQ(Mix_Playing(-1), 1);

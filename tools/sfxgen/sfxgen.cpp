@@ -213,7 +213,7 @@ Buf voice(double seconds, const std::function<VoiceState(double)>& shape, double
 // seam. A roar and hiss that swell and settle carry it; on top, sharp broadband
 // pops of wood and sap at uneven places: clusters and lulls, many small ones and
 // a few of a size, so the ear finds no beat and no place where the loop turns.
-Buf knister() {
+Buf crackle() {
     const double loopSeconds = 4.0;
     const size_t n = samples(loopSeconds);
     Rng r(11);
@@ -327,7 +327,7 @@ Buf bell(double f, double t60, double seconds) {
 
 // LEGEN: an arrow laid on the floor: a soft, low tap of wood on stone, the
 // pitch settling downward as a thing put down does.
-Buf legen() {
+Buf layArrow() {
     Rng r(101);
     Buf out(samples(0.16), 0.0);
     addAt(out, woodKnock(520, 0.5, 0.5, r), 0);
@@ -339,7 +339,7 @@ Buf legen() {
 
 // NEHMEN: an arrow taken back: a lighter, higher pick-up, two quick ticks
 // rising, the other way round from the laying.
-Buf nehmen() {
+Buf takeBack() {
     Rng r(111);
     Buf out(samples(0.16), 0.0);
     addAt(out, woodKnock(780, 0.4, 0.3, r), 0, 0.55);
@@ -350,7 +350,7 @@ Buf nehmen() {
 }
 
 // RAUS: a student is out and safe: a small bright chime, a fourth up.
-Buf raus() {
+Buf studentOut() {
     Buf out(samples(0.7), 0.0);
     addAt(out, bell(1567.98, 0.5, 0.7), 0, 0.8);                     // G6
     addAt(out, bell(2093.0, 0.6, 0.62), long(samples(0.075)), 0.7);  // C7
@@ -361,7 +361,7 @@ Buf raus() {
 
 // KLAU: an arsonist pockets an arrow: a quick swipe of cloth and a low,
 // sly pluck that slides down a semitone.
-Buf klau() {
+Buf stolen() {
     Buf out(samples(0.42), 0.0);
     Rng r(121);
     Biquad bp;
@@ -388,7 +388,7 @@ Buf klau() {
 
 // BLAETTERN: the menu turns to the next level: a short, dry tick, lighter
 // than the click of a choice, so that browsing quickly does not tire.
-Buf blaettern() {
+Buf browse() {
     Rng r(131);
     Buf out(samples(0.09), 0.0);
     addAt(out, woodKnock(1500, 0.6, 0.25, r), 0);
@@ -398,7 +398,7 @@ Buf blaettern() {
 
 // KLICK: a short, woody knock: a few damped modes of a small wooden block,
 // struck by a hard, brief impulse, and the softer tick of the release.
-Buf klick() {
+Buf click() {
     Buf out(samples(0.43), 0.0);
     Rng r(21);
     auto knock = [&](double at, double pitch, double gain) {
@@ -473,7 +473,7 @@ Buf gong() {
 
 // MANAUSSEN: the arsonist got away and jeers: the sing-song "nä-nä-nä-nä-nää"
 // of a taunt, then a mocking laugh.
-Buf manaussen() {
+Buf arsonistWins() {
     struct Syl {
         double start, len, f0;
     };
@@ -516,7 +516,7 @@ Buf manaussen() {
 }
 
 // NEXTLEVEL: a quick swoosh up into a bright two-note chime.
-Buf nextlevel() {
+Buf nextLevel() {
     Buf out(samples(1.22), 0.0);
     Rng r(51);
     Biquad bp1, bp2;
@@ -550,7 +550,7 @@ Buf nextlevel() {
 
 // MANTOT: an arsonist caught by the flames: a low groan that sinks and chokes,
 // with the fire flaring up around him and a last breath.
-Buf mantot() {
+Buf arsonistBurns() {
     const double len = 2.49;
     auto shape = [&](double t) {
         VoiceState s;
@@ -734,9 +734,9 @@ Buf revoice(const Buf& in, const std::function<double(double)>& f0, double breat
 
 // GOODTOT: a student in the flames: a cried "Hilfe!", the word spoken by
 // espeak-ng and voiced anew with the rise and fall of a cry, then a falling scream.
-Buf goodtot() {
+Buf studentBurns() {
     Buf out(samples(2.20), 0.0);
-    const char* wav = "/tmp/rw-sfxgen-hilfe.wav";
+    const char* wav = "/tmp/rw-sfxgen-shout.wav";
     std::string cmd =
         std::string("espeak-ng -v de+f4 -p 80 -s 150 -a 180 -w ") + wav + " 'Hilfe!' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) {
@@ -744,17 +744,17 @@ Buf goodtot() {
         std::exit(1);
     }
     double rate = 0;
-    Buf hilfe = readWav16(wav, rate);
+    Buf shout = readWav16(wav, rate);
     std::remove(wav);
-    if (hilfe.empty() || rate != SR) {
+    if (shout.empty() || rate != SR) {
         std::fprintf(stderr, "sfxgen: espeak-ng gave no usable 22050 Hz voice\n");
         std::exit(1);
     }
     // Trim espeak's silence before and after the word.
     size_t lead = 0;
-    while (lead < hilfe.size() && std::abs(hilfe[lead]) < 0.01) ++lead;
-    hilfe.erase(hilfe.begin(), hilfe.begin() + long(lead));
-    while (!hilfe.empty() && std::abs(hilfe.back()) < 0.01) hilfe.pop_back();
+    while (lead < shout.size() && std::abs(shout[lead]) < 0.01) ++lead;
+    shout.erase(shout.begin(), shout.begin() + long(lead));
+    while (!shout.empty() && std::abs(shout.back()) < 0.01) shout.pop_back();
     // A cry, not a reading: the voice leaps up on the "i", holds it, and falls
     // away through "fe", breathy and a little rough with fear.
     auto cry = [](double u) {
@@ -762,15 +762,15 @@ Buf goodtot() {
         return 360.0 * (1 + 0.62 * up) * (1 - 0.48 * down) *
                (1 + 0.03 * std::sin(2 * PI * 7.0 * u));
     };
-    hilfe = revoice(hilfe, cry, 0.45, 0.025, 72);
+    shout = revoice(shout, cry, 0.45, 0.025, 72);
     // Driven into a soft clip like a shout, and brightened a little.
     double peak = 1e-9;
-    for (double v : hilfe) peak = std::max(peak, std::abs(v));
+    for (double v : shout) peak = std::max(peak, std::abs(v));
     Biquad hp;
     hp.highpass(250);
-    for (double& v : hilfe) v = std::tanh(2.0 * hp(v / peak)) * 0.8;
-    addAt(out, hilfe, long(samples(0.02)));
-    double shoutEnd = 0.02 + double(hilfe.size()) / SR;
+    for (double& v : shout) v = std::tanh(2.0 * hp(v / peak)) * 0.8;
+    addAt(out, shout, long(samples(0.02)));
+    double shoutEnd = 0.02 + double(shout.size()) / SR;
     // The scream: a high, strained "aaah" that breaks and falls away.
     double at = shoutEnd + 0.05, len = 2.20 - at - 0.05;
     auto shape = [&](double t) {
@@ -794,7 +794,7 @@ Buf goodtot() {
 
 // APPLAUS: a hall full of people clapping: each clapper has his own pace and
 // his own hand tone; the crowd joins in quickly and drops out one by one.
-Buf applaus() {
+Buf applause() {
     const double len = 7.22;
     Buf out(samples(len), 0.0);
     Rng r(81);
@@ -937,11 +937,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::map<std::string, std::function<Buf()>> effects = {
-        {"KNISTER", knister},     {"KLICK", klick},         {"GONG", gong},
-        {"MANAUSSEN", manaussen}, {"NEXTLEVEL", nextlevel}, {"MANTOT", mantot},
-        {"GOODTOT", goodtot},     {"APPLAUS", applaus},     {"LEGEN", legen},
-        {"NEHMEN", nehmen},       {"RAUS", raus},           {"KLAU", klau},
-        {"BLAETTERN", blaettern}};
+        {"KNISTER", crackle},        {"KLICK", click},         {"GONG", gong},
+        {"MANAUSSEN", arsonistWins}, {"NEXTLEVEL", nextLevel}, {"MANTOT", arsonistBurns},
+        {"GOODTOT", studentBurns},   {"APPLAUS", applause},    {"LEGEN", layArrow},
+        {"NEHMEN", takeBack},        {"RAUS", studentOut},     {"KLAU", stolen},
+        {"BLAETTERN", browse}};
     // The effects that tell the player how a round went sound equally loud; the
     // click of every menu choice and the crackle under a whole round sit below them.
     const double kLoud = -16.0;
