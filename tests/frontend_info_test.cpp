@@ -20,7 +20,7 @@ int page(Game& g) {
 }
 
 struct Pages : FrontGame {
-    Pages() { markpages(g); }
+    Pages() { markPages(g); }
 };
 
 // Schedules one way of moving on at the given time.

@@ -25,13 +25,13 @@ inline const char* const kEffects[8] = {"KNISTER",   "KLICK",  "GONG",    "MANAU
 
 // Every effect gets a buffer even where the build carries no sound files, so
 // the tests can see which effect the game asked for.
-inline void givesounds(ScriptedPlatform& p) {
+inline void giveSounds(ScriptedPlatform& p) {
     for (const char* n : kEffects) p.resources[n] = std::string("RIFF-test-") + n;
 }
 
 struct FrontGame : TestGame {
     FrontGame() {
-        givesounds(plat);
+        giveSounds(plat);
         initScreen();
         openSound(g);
         buildLevelList(g);
@@ -73,7 +73,7 @@ inline int differ(const Surface& a, const Surface& b, int x, int y, int w, int h
 }
 
 // `base` with a text drawn on it, to compare a region of the screen with.
-inline Surface withtext(Game& g, const Surface& base, uint8_t font, int x, int y,
+inline Surface withText(Game& g, const Surface& base, uint8_t font, int x, int y,
                         const std::string& text, int size, bool user) {
     Surface s = base;
     drawText(g, s, font, int16_t(x), int16_t(y), text, int16_t(size), user);
@@ -85,14 +85,14 @@ inline Surface withtext(Game& g, const Surface& base, uint8_t font, int x, int y
 inline int fontof(Game& g, const Surface& screen, const Surface& background, int x, int y,
                   const std::string& text, int size, bool user) {
     for (int f = 0; f <= 4; ++f) {
-        Surface ref = withtext(g, background, uint8_t(f), x, y, text, size, user);
+        Surface ref = withText(g, background, uint8_t(f), x, y, text, size, user);
         if (differ(screen, ref, x, y, int(text.size()) * size, size) == 0) return f;
     }
     return -1;
 }
 
 // Marks the two info pages so a test can tell them apart whatever the bitmaps hold.
-inline void markpages(Game& g) {
+inline void markPages(Game& g) {
     Display& d = g.disp;
     d.surfInfo1.fillRect(makeRect(0, 0, 640, 40), packRgb(d.surfInfo1, 200, 0, 0));
     d.surfInfo2.fillRect(makeRect(0, 0, 640, 40), packRgb(d.surfInfo2, 0, 0, 200));

@@ -48,9 +48,9 @@ TEST(Menu, OpensOnLevelOneWithTheLevelAndABlackPreviousArrow) {
     EXPECT_EQ(differ(scr, preview, 50, 136, 320, 208), 0);
 
     // Title and counter in the plain black font over the preview.
-    Surface title = withtext(g, preview, 4, 50, 120, g.lvl.title, 16, true);
+    Surface title = withText(g, preview, 4, 50, 120, g.lvl.title, 16, true);
     EXPECT_EQ(differ(scr, title, 50, 120, 320, 16), 0);
-    Surface counter = withtext(g, preview, 4, 50, 344, "  Level 1 von 36", 16, false);
+    Surface counter = withText(g, preview, 4, 50, 344, "  Level 1 von 36", 16, false);
     EXPECT_EQ(differ(scr, counter, 50, 344, 320, 16), 0);
 
     // The grey box with its burning heading.
@@ -606,7 +606,7 @@ TEST(Menu, InfoButtonShowsThePagesAndComesBackToTheSameLevel) {
     m.plat.tap(t + 1600, kKeyEnter);
     m.plat.tap(t + 2000, kKeyEnter);
     m.plat.tap(t + 2600, kKeyEscape);
-    markpages(g);
+    markPages(g);
     bool page1 = false, page2 = false;
     Surface info1, info2;
     composeInfo(g, 1, info1);
@@ -725,7 +725,7 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
         for (int n = 0; n <= 2; ++n) {
             const std::string text = counted(n);
             const int x = 636 - 14 * int(text.size()), w = 14 * int(text.size());
-            if (differ(l.screen, withtext(g, grey, 4, x, 342, text, 14, false), x, 342, w, 14) == 0)
+            if (differ(l.screen, withText(g, grey, 4, x, 342, text, 14, false), x, 342, w, 14) == 0)
                 l.count = text;
         }
         looks.push_back(l);
@@ -767,7 +767,7 @@ TEST(Menu, AWonLevelIsMarkedAndCounted) {
     // The same level picture, now with the check mark in the counter's first
     // space and nothing else changed in the row.
     const Surface marked =
-        withtext(g, looks[0].screen, 4, 54, 344, std::string(1, char(143)), 16, false);
+        withText(g, looks[0].screen, 4, 54, 344, std::string(1, char(143)), 16, false);
     EXPECT_GT(differ(marked, looks[0].screen, 50, 344, 320, 16), 0);
     EXPECT_EQ(differ(looks[2].screen, marked, 50, 344, 320, 16), 0);
     EXPECT_EQ(differ(looks[1].screen, looks[0].screen, 50, 344, 32, 16), 0)

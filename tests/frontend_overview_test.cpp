@@ -16,7 +16,7 @@ constexpr int kButtonX = 500, kButtonY = 386;  // ÜBERSICHT in the menu
 
 struct Overview : FrontGame {
     // `n` custom levels after the built-in ones, each a student walking to an exit.
-    void customlevels(int n) {
+    void customLevels(int n) {
         for (int k = 1; k <= n; ++k) {
             std::string text = oneArrowLevel();
             char title[21];
@@ -72,7 +72,7 @@ TEST(Overview, KeysChooseAnyLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Overview o;
-        o.customlevels(30);
+        o.customLevels(30);
         ASSERT_EQ(o.g.front.levelCount, kBuiltinLevels + 30);
         uint32_t t = o.t0() + 300;
         o.plat.tap(t, kKeyDown);
@@ -119,7 +119,7 @@ TEST(Overview, OneClickTakesALevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Overview o;
-        o.customlevels(30);
+        o.customLevels(30);
         uint32_t t = o.t0() + 300;
         o.plat.click(t, kButtonX, kButtonY);
         const Rect next = overviewPageRect(+1);
@@ -136,7 +136,7 @@ TEST(Overview, OneClickTakesALevel) {
 // page's empty slots neither.
 TEST(Overview, ClicksBesideTheTilesChooseNothing) {
     Overview o;
-    o.customlevels(2);  // 20 levels: the third page holds two
+    o.customLevels(2);  // 20 levels: the third page holds two
     uint32_t t = o.t0() + 300;
     o.plat.click(t, 380, 386);  // between the next-level arrow and the button
     o.plat.click(t += 300, kButtonX, kButtonY);
@@ -257,7 +257,7 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
 // whose bytes are no title, by its name, as the player saved it.
 TEST(Overview, TilesAreCaptionedByTitleOrADamagedFilesName) {
     Overview o;
-    o.customlevels(1);
+    o.customLevels(1);
     o.plat.files["/game/k\xC3\xBCrzer als kurz und l\xC3\xA4nger.rwl"] = "kurz";
     o.plat.files["/game/nur.rwl"] = "nonsense";
     buildLevelList(o.g);
@@ -276,7 +276,7 @@ TEST(Overview, TilesAreCaptionedByTitleOrADamagedFilesName) {
 TEST(Overview, LWithoutASolutionSaysSoOnTheScreen) {
     Overview o;
     Game& g = o.g;
-    o.customlevels(1);
+    o.customLevels(1);
     const uint32_t t = o.t0() + 300;
     o.plat.tap(t, kKeyL);
     Surface before, during, after;

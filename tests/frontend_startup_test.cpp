@@ -19,7 +19,7 @@ struct World {
     int ready = prepare(plat);
     Game g{plat};
     static int prepare(ScriptedPlatform& p) {
-        givesounds(p);
+        giveSounds(p);
         p.memSettings.save("KRM2003", "Settings", "MusicPath", "/music");
         p.files["/music/stueck.ogg"] = "ogg";
         p.musicFiles["/music/stueck.ogg"] = 300;
@@ -37,13 +37,13 @@ struct World {
 };
 
 // Which of the four music loading texts the screen shows, or -1.
-int musictext(Game& g) {
+int musicText(Game& g) {
     if (!g.disp.surfPrimary || g.disp.surfFont.width() == 0) return -1;  // not up yet
     const Surface& scr = *g.disp.surfPrimary;
     Surface black(640, 480, scr.format());
     for (int i = 0; i < 4; ++i) {
         const std::string text = loadingStep("Melodien laden", size_t(2 * i));
-        Surface ref = withtext(g, black, 0, 144, 224, text, 32, false);
+        Surface ref = withText(g, black, 0, 144, 224, text, 32, false);
         if (differ(scr, ref, 0, 200, 640, 80) == 0) return i;
     }
     return -1;
@@ -58,7 +58,7 @@ TEST(Startup, LoadsShowsTheMenuOnLevelOneAndQuitsWithStatusZero) {
     std::vector<size_t> musicAtText;  // music calls made when each was first shown
     bool inMenu = false;
     w.plat.onPump = [&] {
-        const int m = musictext(g);
+        const int m = musicText(g);
         if (m >= 0 && (texts.empty() || texts.back() != m)) {
             texts.push_back(m);
             musicAtText.push_back(w.plat.musicCalls.size());

@@ -226,12 +226,12 @@ TEST(Language, F2InTheMenuSwitchesTheLanguageAndTheGameRemembersIt) {
             // The last pictures before the switch and before Escape.
             if (m.plat.now() > t + 50 && m.plat.now() < t + 200) {
                 const Surface& scr = *g.disp.surfPrimary;
-                german = differ(scr, withtext(g, scr, 4, 50, 344, "  Level 1 von 36", 16, false),
+                german = differ(scr, withText(g, scr, 4, 50, 344, "  Level 1 von 36", 16, false),
                                 50, 344, 320, 16) == 0;
             }
             if (m.plat.now() > t + 600 && m.plat.now() < t + 800) {
                 const Surface& scr = *g.disp.surfPrimary;
-                english = differ(scr, withtext(g, scr, 4, 50, 344, "  Level 1 of 36", 16, false),
+                english = differ(scr, withText(g, scr, 4, 50, 344, "  Level 1 of 36", 16, false),
                                  50, 344, 320, 16) == 0;
             }
             return false;

@@ -11,7 +11,7 @@ namespace rw::test {
 namespace {
 
 // A closed room: the student walks into walls for as long as the points last.
-std::string endlessroom() {
+std::string endlessRoom() {
     std::string map;
     for (int r = 1; r <= 15; ++r)
         map += r == 1 || r == 15 ? std::string(20, 'W') : "W                  W";
@@ -21,7 +21,7 @@ std::string endlessroom() {
 TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
     TestGame t;
     t.initScreen();
-    t.load(endlessroom());
+    t.load(endlessRoom());
     RoundState& R = t.g.round;
     enum { Unpause, Running, Lost, Back, Resumed, Done } phase = Unpause;
     uint32_t at = 0, stepsAtLoss = 0, stepsWhileAway = 0, stepsBack = 0;
@@ -79,7 +79,7 @@ TEST(RoundFocus, ALostFocusPausesARunningRoundAndReturningLeavesItPaused) {
 TEST(RoundFocus, AFocusLostWhilePausedDoesNotStartTheRound) {
     TestGame t;
     t.initScreen();
-    t.load(endlessroom());
+    t.load(endlessRoom());
     RoundState& R = t.g.round;
     t.plat.onPump = [&] {
         if (R.frames == 1) {

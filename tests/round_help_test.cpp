@@ -108,7 +108,8 @@ Surface lossStripped(Game& g, const Surface& shown, int top,
     return s;
 }
 
-int hintdiff(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
+// How many pixels of the hint box differ from these lines drawn there.
+int hintPixelsOff(Game& g, const Surface& shown, const std::vector<std::string>& lines) {
     return differ(shown, hinted(g, shown, lines), 0, 448, 224, 32);
 }
 
@@ -183,7 +184,7 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
         const uint32_t now = t.plat.now();
         if (phase == Paused) {
             phase = Running;
-            EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "the pause line";
+            EXPECT_EQ(hintPixelsOff(g, s, kPaused), 0) << "the pause line";
             EXPECT_GE(contrastIn(s, 0, 448, 224, 32), 4.5) << "its letters on their strip";
             EXPECT_GT(differ(s, g.disp.surfLevel, 0, 448, 224, 32), 0);
             t.plat.tap(now, kKeyPause, 1);
@@ -194,7 +195,7 @@ TEST(RoundHints, PausedSaysHowToGoOnAndRunningSaysNothing) {
             pausedAt = now;
         } else if (phase == PausedAgain && now > pausedAt + 500) {
             phase = Done;
-            EXPECT_EQ(hintdiff(g, s, kPaused), 0) << "back when paused again";
+            EXPECT_EQ(hintPixelsOff(g, s, kPaused), 0) << "back when paused again";
             t.plat.tap(now, kKeyEscape, 1);
         }
     };
@@ -334,7 +335,7 @@ TEST(RoundRestart, RStartsTheLevelAfreshAtOnce) {
         EXPECT_EQ(g.round.play.board.persons[i].kind, startPersons[i].kind) << i;
     }
     EXPECT_EQ(store.data, before) << "no highscore";
-    EXPECT_EQ(hintdiff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
+    EXPECT_EQ(hintPixelsOff(g, t.plat.primary(), kPaused), 0) << "the pause line says it waits";
 }
 
 // The loss picture shows every person, also those after the one who lost in
@@ -861,11 +862,11 @@ TEST(RoundHint, ADoomedPositionSaysSo) {
         EXPECT_TRUE(noWin);
         EXPECT_EQ(g.round.hints, 0u);
         ASSERT_EQ(shown.width(), 640);
-        EXPECT_EQ(hintdiff(g, shown,
-                           {"Von hier aus ist kein Sieg", "zu finden.",
-                            "R\xFC"
-                            "cktaste: zur\xFC"
-                            "ck"}),
+        EXPECT_EQ(hintPixelsOff(g, shown,
+                                {"Von hier aus ist kein Sieg", "zu finden.",
+                                 "R\xFC"
+                                 "cktaste: zur\xFC"
+                                 "ck"}),
                   0);
     }
 }
