@@ -73,7 +73,13 @@ std::string replayFolderOf(const std::string& settingsFolder) {
 std::string replayFileName(const std::string& title, const std::string& name, int32_t points,
                            int above) {
     uint64_t h = fnv(kFnvStart, name);
-    h = fnv(h, "\n" + std::to_string(points) + "\n" + std::to_string(above));
+    // Appended, not a chain of +: g++ 12 warns (-Wrestrict) of an overlap in
+    // the chained operator+ that cannot happen. The bytes are the same.
+    std::string rest = "\n";
+    rest += std::to_string(points);
+    rest += '\n';
+    rest += std::to_string(above);
+    h = fnv(h, rest);
     return hex64(fnv(kFnvStart, title)) + "-" + hex64(h) + ".replay";
 }
 
