@@ -242,6 +242,13 @@ TEST(Overview, LevelsThatCannotBePlayedAreMarkedAndDoNotStart) {
         EXPECT_STREQ(rules::outcomeWord(g.round.outcome), "running");
         EXPECT_EQ(g.front.solvedCount, 0);
         EXPECT_EQ(g.front.playableCount, kBuiltinLevels);
+        // A damaged file's bytes are no title: the menu names it by its file.
+        if (c.reason.empty()) {
+            Surface named = menu;
+            named.fillRect(makeRect(50, 120, 320, 16), packRgb(menu, 176, 176, 176));
+            named = withText(g, named, Black, 50, 120, std::string(1, char(141)) + "mine", 16, true);
+            EXPECT_EQ(differ(menu, named, 50, 120, 320, 16), 0);
+        }
         // The grey band across the preview, and the reason written on it.
         if (!c.reason.empty()) {
             EXPECT_EQ(g.front.unfinished, c.reason);

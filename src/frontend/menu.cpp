@@ -22,6 +22,7 @@
 #include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/level.h"
+#include "levels/levellist.h"
 #include "levels/levelsource.h"
 #include "platform/fileio.h"
 #include "rules/moves.h"
@@ -208,7 +209,9 @@ void composeStill(Game& g, Surface& frame) {
     if (nr <= 1) drawText(g, frame, Black, 60, 370, std::string(1, char(142)), 32, false);
     if (nr >= g.front.levelCount)
         drawText(g, frame, Black, 328, 370, std::string(1, char(141)), 32, false);
-    aroundExits(120, 1, g.lvl.title, true);
+    // A damaged file's bytes are no title: its name stands there instead,
+    // after the arrow every title starts with.
+    aroundExits(120, 1, preview ? g.lvl.title : char(141) + levelFileCaption(g, nr), true);
     // Who is who, beside their pictures; the glyphs stand closer than their cells.
     auto beside = [&](int x, int y, const std::string& text, int size, int advance) {
         for (size_t k = 0; k < text.size(); ++k)
@@ -246,6 +249,7 @@ std::string stillKey(Game& g) {
     for (int v : {int(f.levelNr), int(f.levelCount), int(f.solvedCount), int(f.playableCount)})
         k += std::to_string(v) + ',';
     k += g.lvl.title + '\n' + g.lvl.malformed + '\n' + f.unfinished + '\n';
+    if (!g.lvl.malformed.empty()) k += levelFileCaption(g, f.levelNr) + '\n';
     if (noteShown(g)) k += f.menuNote;
     // Every text of the menu changes with the language.
     k += '\n' + std::to_string(int(currentLanguage()));

@@ -13,6 +13,7 @@
 #include "levels/catalog.h"
 #include "levels/hiscore.h"
 #include "levels/levelcheck.h"
+#include "levels/levellist.h"
 #include "levels/levelsource.h"
 #include "sound/sound.h"
 
@@ -54,12 +55,7 @@ OverviewTile overviewTile(Game& g, int level) {
         t.best = bestPoints(g, d.title);
     } else {
         // A damaged file has no title to trust: its name says which one it is.
-        const std::string file =
-            size_t(level) < f.levelFiles.size() ? f.levelFiles[size_t(level)] : "";
-        std::string name = file.substr(file.rfind('/') + 1);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rwl") == 0)
-            name.resize(name.size() - 4);
-        t.caption = cp1252FromUtf8(name).substr(0, 19);
+        t.caption = levelFileCaption(g, level);
     }
     // A win stored before a level lost its student or exit counts no more.
     t.solved = !unplayable(t.text, t.label, t.reason) && t.best > 0;

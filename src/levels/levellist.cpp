@@ -54,4 +54,13 @@ void buildLevelList(Game& g) {
     f.levelNr = 1;
 }
 
+std::string levelFileCaption(const Game& g, int level) {
+    const std::vector<std::string>& files = g.front.levelFiles;
+    if (level < 0 || size_t(level) >= files.size()) return "";
+    std::string name = files[size_t(level)].substr(files[size_t(level)].rfind('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rwl") == 0)
+        name.resize(name.size() - 4);
+    return cp1252FromUtf8(name).substr(0, 19);
+}
+
 }  // namespace rw
