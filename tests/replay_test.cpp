@@ -76,19 +76,7 @@ TEST(Replays, AWonRoundKeepsItsMoves) {
         const uint32_t now = t.plat.now();
         if (!planned && g.round.frames == 2) {
             planned = true;
-            int col = 10, row = 8, type = 0;
-            uint32_t at = now + 10;
-            auto tap = [&](int key, int times) {
-                for (int n = 0; n < times; ++n, at += 20) t.plat.tap(at, key, 5);
-            };
-            for (const rules::Move& m : moves) {
-                tap(m.col > col ? kKeyD : kKeyA, std::abs(m.col - col));
-                tap(m.row > row ? kKeyS : kKeyW, std::abs(m.row - row));
-                tap(kKeyE, (m.type - type + 4) % 4), type = m.type;
-                tap(kKeySpace, 1);
-                col = m.col, row = m.row;
-            }
-            tap(kKeyPause, 1);
+            EXPECT_TRUE(tapMovesWithCursor(t.plat, now + 10, moves, kLetterKeys));
         }
         if (!named && g.round.outcome == rules::Outcome::Won) {
             named = true;

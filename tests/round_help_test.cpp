@@ -551,10 +551,10 @@ TEST(RoundRewind, AWinAfterGoingBackScoresWhatItsMovesScore) {
 TEST(RoundKeys, ALevelIsWonWithTheKeysAloneOrAPadAlone) {
     struct Controls {
         const char* name;
-        int up, down, left, right, typeNext, lay, go;
+        CursorKeys keys;
     } controls[] = {
-        {"keys", kKeyW, kKeyS, kKeyA, kKeyD, kKeyE, kKeySpace, kKeyPause},
-        {"pad", kPadUp, kPadDown, kPadLeft, kPadRight, kPadRightShoulder, kPadA, kPadStart},
+        {"keys", kLetterKeys},
+        {"pad", {kPadUp, kPadDown, kPadLeft, kPadRight, kPadRightShoulder, kPadA, kPadStart}},
     };
     for (int level : {1, 7, 16}) {
         for (const Controls& k : controls) {
@@ -572,24 +572,11 @@ TEST(RoundKeys, ALevelIsWonWithTheKeysAloneOrAPadAlone) {
                 if (!planned && g.round.frames == 2) {
                     planned = true;
                     // From the cursor's first cell, the middle of the map.
-                    int col = 10, row = 8, type = 0;
-                    uint32_t at = now + 10;
-                    auto tap = [&](int key, int times) {
-                        for (int n = 0; n < times; ++n, at += 20) t.plat.tap(at, key, 5);
-                    };
-                    for (const rules::Move& m : moves) {
-                        ASSERT_EQ(m.step, 0u);
-                        tap(m.col > col ? k.right : k.left, std::abs(m.col - col));
-                        tap(m.row > row ? k.down : k.up, std::abs(m.row - row));
-                        if (m.lay) tap(k.typeNext, (m.type - type + 4) % 4), type = m.type;
-                        tap(k.lay, 1);
-                        col = m.col, row = m.row;
-                    }
-                    tap(k.go, 1);
+                    ASSERT_TRUE(tapMovesWithCursor(t.plat, now + 10, moves, k.keys));
                 }
                 if (!answered && g.round.outcome == rules::Outcome::Won) {
                     answered = true;  // leave the highscore screen as the same hand would
-                    if (k.lay == kPadA)
+                    if (k.keys.lay == kPadA)
                         t.plat.tap(now + 300, kPadA, 5);
                     else
                         t.plat.typeChar(now + 300, 13);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -407,79 +408,69 @@ TEST(RoundCost, APausedFireBurnsOnAtItsOwnPaceAndNothingElseMoves) {
     EXPECT_GT(differ(w.first, w.last, 9 * 32, 0, 32, 32), 20) << "the fire under the bar";
 }
 
-}  // namespace
-}  // namespace rw::test
-
-namespace rw::test {
-namespace {
-
-// The pointer leaves no trace where it was: after a click on a cell and a move
-// away, the cells there are the level picture again.
-TEST(RoundCost, ThePointerLeavesNoTraceWhereItWas) {
-    TestGame t;
+// A paused round of one student in room(): at its first picture `act` gets
+// the time and schedules the player's input, answering when to look; then the
+// picture shown and the level picture are kept and the round is left.
+struct Looked {
+    Surface shown, level;
+    bool left = false;
+};
+Looked lookAfter(TestGame& t, const std::function<uint32_t(uint32_t)>& act) {
     t.initScreen();
     t.plat.deadline = t.plat.now() + 60000;
     t.load(TestGame::levelText(room(), 900, {5, 5, 5, 5}, {{STUDENT, 3, 12, RIGHT}}));
-    Surface shown, level;
-    bool started = false, left = false;
-    uint32_t at = 0;
+    Looked l;
+    bool started = false;
+    uint32_t lookAt = 0;
     t.plat.onPump = [&] {
-        if (t.g.round.frames == 0 || left) return false;
+        if (t.g.round.frames == 0 || l.left) return false;
         const uint32_t now = t.plat.now();
         if (!started) {
             started = true;
-            at = now;
-            t.plat.mouseMove(now + 100, 9 * 32 + 16, 7 * 32 + 16);
-            t.plat.mouseMove(now + 300, 9 * 32 + 20, 7 * 32 + 18);
-            t.plat.click(now + 400, 9 * 32 + 20, 7 * 32 + 18, 5);
-            t.plat.mouseMove(now + 600, 300, 400);
-        } else if (now >= at + 1500) {
-            shown = t.plat.primary();
-            level = t.g.disp.surfLevel;
+            lookAt = act(now);
+        } else if (now >= lookAt) {
+            l.shown = t.plat.primary();
+            l.level = t.g.disp.surfLevel;
             t.plat.tap(now, kKeyEscape, 1);
-            left = true;
+            l.left = true;
         }
         return false;
     };
     playLevel(t.g);
     t.plat.onPump = nullptr;
-    ASSERT_TRUE(left);
+    return l;
+}
+
+// The pointer leaves no trace where it was: after a click on a cell and a move
+// away, the cells there are the level picture again.
+TEST(RoundCost, ThePointerLeavesNoTraceWhereItWas) {
+    TestGame t;
+    const Looked l = lookAfter(t, [&](uint32_t now) {
+        t.plat.mouseMove(now + 100, 9 * 32 + 16, 7 * 32 + 16);
+        t.plat.mouseMove(now + 300, 9 * 32 + 20, 7 * 32 + 18);
+        t.plat.click(now + 400, 9 * 32 + 20, 7 * 32 + 18, 5);
+        t.plat.mouseMove(now + 600, 300, 400);
+        return now + 1500;
+    });
+    ASSERT_TRUE(l.left);
     ASSERT_EQ(t.g.round.play.board.at(10, 8), 'o');
-    EXPECT_EQ(differ(shown, level, 8 * 32, 6 * 32, 96, 96), 0);
+    EXPECT_EQ(differ(l.shown, l.level, 8 * 32, 6 * 32, 96, 96), 0);
 }
 
 // A paused round that waits for input reads it when it comes: a click on a
 // cell shows its arrow on the next picture, not after the next wait.
 TEST(RoundCost, AWaitingRoundAnswersAClickAtOnce) {
     TestGame t;
-    t.initScreen();
-    t.plat.deadline = t.plat.now() + 60000;
-    t.load(TestGame::levelText(room(), 900, {5, 5, 5, 5}, {{STUDENT, 3, 12, RIGHT}}));
-    Surface shown, level;
-    bool started = false, left = false;
-    uint32_t clickAt = 0;
-    t.plat.onPump = [&] {
-        if (t.g.round.frames == 0 || left) return false;
-        const uint32_t now = t.plat.now();
-        if (!started) {
-            started = true;
-            clickAt = now + 1000;                                  // well into a wait
-            t.plat.click(clickAt, 9 * 32 + 20, 7 * 32 + 18, 500);  // held: nothing else comes
-        } else if (now >= clickAt + 40) {
-            shown = t.plat.primary();
-            level = t.g.disp.surfLevel;
-            t.plat.tap(now, kKeyEscape, 1);
-            left = true;
-        }
-        return false;
-    };
-    playLevel(t.g);
-    t.plat.onPump = nullptr;
-    ASSERT_TRUE(left);
+    const Looked l = lookAfter(t, [&](uint32_t now) {
+        const uint32_t clickAt = now + 1000;                   // well into a wait
+        t.plat.click(clickAt, 9 * 32 + 20, 7 * 32 + 18, 500);  // held: nothing else comes
+        return clickAt + 40;
+    });
+    ASSERT_TRUE(l.left);
     ASSERT_EQ(t.g.round.play.board.at(10, 8), 'o');
     // The top of the cell, clear of the pointer, shows the level picture with the arrow.
-    EXPECT_GT(differ(level, 9 * 32, 7 * 32, t.g.disp.surfTiles, 0, 0, 32, 8), 20);
-    EXPECT_EQ(differ(shown, level, 9 * 32, 7 * 32, 32, 8), 0);
+    EXPECT_GT(differ(l.level, 9 * 32, 7 * 32, t.g.disp.surfTiles, 0, 0, 32, 8), 20);
+    EXPECT_EQ(differ(l.shown, l.level, 9 * 32, 7 * 32, 32, 8), 0);
 }
 
 }  // namespace

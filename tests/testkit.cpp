@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +47,25 @@ std::vector<rules::Move> storedSolution(int level) {
     std::string why;
     EXPECT_TRUE(rules::parseMoves(ss.str(), moves, why)) << name << ": " << why;
     return moves;
+}
+
+bool tapMovesWithCursor(ScriptedPlatform& plat, uint32_t at, const std::vector<rules::Move>& moves,
+                        const CursorKeys& keys) {
+    for (const rules::Move& m : moves)
+        if (m.step != 0) return false;
+    int col = 10, row = 8, type = 0;
+    auto tap = [&](int key, int times) {
+        for (int n = 0; n < times; ++n, at += 20) plat.tap(at, key, 5);
+    };
+    for (const rules::Move& m : moves) {
+        tap(m.col > col ? keys.right : keys.left, std::abs(m.col - col));
+        tap(m.row > row ? keys.down : keys.up, std::abs(m.row - row));
+        if (m.lay) tap(keys.typeNext, (m.type - type + 4) % 4), type = m.type;
+        tap(keys.lay, 1);
+        col = m.col, row = m.row;
+    }
+    tap(keys.go, 1);
+    return true;
 }
 
 void TestGame::initScreen() {

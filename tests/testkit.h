@@ -19,6 +19,19 @@ inline constexpr int16_t kBuiltinLevels = 36;
 // The moves of a built-in level's stored solution (assets/solutions/NN.moves).
 std::vector<rules::Move> storedSolution(int level);
 
+// The keys (or pad buttons) that move the round's cell cursor, turn the arrow
+// to lay, lay or take it, and start the round.
+struct CursorKeys {
+    int up, down, left, right, typeNext, lay, go;
+};
+inline constexpr CursorKeys kLetterKeys{kKeyW, kKeyS, kKeyA, kKeyD, kKeyE, kKeySpace, kKeyPause};
+
+// Taps `moves`, all made before the start, with the cell cursor from the
+// middle of the map where a round puts it, one tap every 20 ms from `at`, then
+// the start. False (nothing tapped) when a move comes after the start.
+bool tapMovesWithCursor(ScriptedPlatform& plat, uint32_t at, const std::vector<rules::Move>& moves,
+                        const CursorKeys& keys);
+
 struct TestGame {
     explicit TestGame(PixelFormat fmt = PixelFormat::rgb565()) : plat(fmt), g(plat) {}
     // openScreen on the scripted platform (loading waits run on the virtual clock).

@@ -175,7 +175,6 @@ EM_JS(void, rw_web_show,
           }
           var src = HEAPU32;
           var out = s.data32;
-          var left = width, top = height, right = 0, bottom = 0;
           for (var k = 0; k < count; ++k) {
               var r = (rects >> 2) + 4 * k;
               var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
@@ -184,10 +183,7 @@ EM_JS(void, rw_web_show,
                   // The unused byte becomes the canvas's opaque alpha.
                   for (var i = 0; i < w; ++i) out[to + i] = src[from + i] | 0xFF000000;
               }
-              left = Math.min(left, x), top = Math.min(top, y);
-              right = Math.max(right, x + w), bottom = Math.max(bottom, y + h);
           }
-          if (right <= left || bottom <= top) return;
           // The browser copies every pixel a put names, and each put costs a
           // pass of its own: the menu's flames at its top and bottom as one
           // box would name the whole picture between them, each of their
@@ -205,7 +201,7 @@ EM_JS(void, rw_web_show,
                       continue;
                   }
               }
-              if (box)
+              if (box && box.area > 0)
                   s.ctx.putImageData(s.image, 0, 0, box.l, box.t, box.r - box.l, box.b - box.t);
               box = {l : x, t : y, r : x + w, b : y + h, area : w * h};
           }
